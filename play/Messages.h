@@ -1,0 +1,13 @@
+// The game's fixed French texts.
+#pragma once
+
+namespace torvanel::msg {
+
+inline constexpr const char* AbandonGame = "Abandonner la partie ?";
+inline constexpr const char* NoAction = "Ce pion n'a pas d'actions possibles.\r\nSélectionnez l'autre";
+inline constexpr const char* NoMoreAction =
+    "Ce pion n'a plus d'actions possibles.\r\nIl faut annuler au moins la dernière action";
+inline constexpr const char* BlueWins = "bleu gagne";
+inline constexpr const char* GreenWins = "vert gagne";
+
+}  // namespace torvanel::msg

@@ -1,0 +1,83 @@
+// Moving the selected pawn through a door, animated or at once.
+#include "play/Engine.h"
+#include "play/Messages.h"
+
+namespace torvanel {
+
+void TTorvanelEngine::ClickPrologue() {
+    Controls.btnUndoEnabled = false;
+    Controls.rActionIndicator.Visible = false;
+    State.IsUndo = false;
+}
+
+void TTorvanelEngine::MoveBranch() {
+    State.SavePawnCoord = State.PawnCoord[State.CurPawn];
+    SetCurPawn(-1);
+    if (!Controls.cbAnimationChecked) EndMove();
+}
+
+// The move mode of SetCurPawn: the pawn's cell changes at once; the
+// animation only shows it.
+void TTorvanelEngine::MovePawnTo(TPoint cell) {
+    if (Controls.cbAnimationChecked) {
+        // The moving pawn always belongs to the side to play.
+        Controls.rPawnMove.Tag = State.GameMode;
+        StartPos = Geometry.CellToPoint(State.PawnCoord[State.CurPawn]);
+        DestPos = Geometry.CellToPoint(cell);
+        StepX = static_cast<float>((double(DestPos.X) - StartPos.X) / 10);
+        StepY = static_cast<float>((double(DestPos.Y) - StartPos.Y) / 10);
+        StepN = 0;
+        tMove.Tag = State.CurPawn;
+        State.Animating = true;
+        tMove.Enable();
+    }
+    State.PawnCoord[State.CurPawn] = cell;
+}
+
+void TTorvanelEngine::tMoveTimer() {
+    if (!tMove.Enabled) return;
+    auto& pic = Controls.rPawnMove;
+    if (StepN == 10) {
+        tMove.Disable();
+        tMove.Tag = 0;
+        State.Animating = false;
+        pic.Visible = false;
+        Host.Invalidate(pic.Bounds);
+        if (!State.IsUndo) EndMove();
+        return;
+    }
+    const int32_t n = ++StepN;
+    // Shrinks to half size halfway and arrives at full size.
+    const double ps = Geometry.PawnSize;
+    const float s = static_cast<float>(n >= 5 ? n * ps / 10 : ps - n * ps / 10);
+    if (pic.Visible) Host.Invalidate(pic.Bounds);
+    pic.Bounds = {static_cast<float>(StartPos.X + n * double(StepX) - s / 2.0),
+                  static_cast<float>(StartPos.Y + n * double(StepY) - s / 2.0), s, s};
+    pic.Visible = true;
+    Host.Invalidate(pic.Bounds);
+}
+
+void TTorvanelEngine::EndMove() {
+    const int32_t side = State.GameMode == 1 ? 1 : 2;
+    if (HasWon(State, side)) {
+        UpdateActions(+1);
+        Host.ShowMsg(side == 1 ? msg::BlueWins : msg::GreenWins, mtFlag);
+        State.GameMode = 0;
+        btnPlayClick();
+        return;
+    }
+    State.PendingAction.Pellet = 0;
+    for (int i = 1; i <= 8; ++i) {
+        if (State.YPelletsCoord[i] == State.PendingAction.CellCoord) {
+            State.PendingAction.Pellet = 1;
+            State.YPelletsCoord[i].X = -State.YPelletsCoord[i].X;
+            AddYPellets(+1);
+            Host.Invalidate(PawnSquare(State.PendingAction.CellCoord));
+            break;
+        }
+    }
+    State.PendingAction.CellCoord = State.SavePawnCoord;
+    EndAction();
+}
+
+}  // namespace torvanel

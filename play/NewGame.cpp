@@ -1,0 +1,36 @@
+// "Jouer": a new random board.
+#include "play/Engine.h"
+#include "play/Messages.h"
+
+namespace torvanel {
+
+void TTorvanelEngine::btnPlayClick() {
+    if (PelletInUse() || State.Animating) return;
+    if (State.GameMode == 1 || State.GameMode == 2) {
+        if (Host.ShowMsg(msg::AbandonGame, mtQuestion) != mrYes) return;
+    }
+    DrawNewDoors(State.Doors, Rng);
+    for (int i = 1; i <= 8; ++i) State.YPelletsCoord[i] = YPelletStartCells[i];
+    for (int i = 1; i <= 4; ++i) State.PawnCoord[i] = PawnStartCells[i];
+    for (int s = 1; s <= 2; ++s) State.Players[s] = TPlayer{};
+    Controls.btnUndoEnabled = false;
+    Controls.lNbActionsB.clear();
+    Controls.lNbActionsG.clear();
+    Controls.pbYPelletB.Bounds.Width = 0;
+    Controls.pbYPelletG.Bounds.Width = 0;
+    PlaceYPelletBox(1);
+    PlaceYPelletBox(2);
+    for (int k = 1; k <= 8; ++k) {
+        Controls.ORPellets[k].Visible = true;
+        Controls.ORPellets[k].Cursor = crDefault;
+    }
+    State.CurPawn = 0;
+    ComputeActions();
+    State.GameMode = 3;
+    // Whatever the pointer offered on the previous board is gone: a click
+    // before the next pointer movement does nothing.
+    ClearPendingAction();
+    Host.InvalidateBoard();
+}
+
+}  // namespace torvanel

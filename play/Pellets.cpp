@@ -1,0 +1,65 @@
+// Yellow pellets bought from the side's box; orange and red pellets that
+// turn one cell several steps for one action.
+#include "play/Engine.h"
+
+namespace torvanel {
+
+void TTorvanelEngine::rPelletClick(int32_t k) {
+    if (k < 1 || k > 8) return;
+    TPelletControl& pellet = Controls.ORPellets[k];
+    if (State.Animating || !pellet.Visible || pellet.Cursor == crDefault) return;
+    if (!PelletInUse()) {
+        Controls.btnUndoEnabled = false;
+        State.PendingAction.Pellet = 0;
+        faFading.Parent = k;
+        faFading.Tag = pellet.Tag;
+        faFading.Enabled = true;
+        faFading.Start();
+        for (int i = 1; i <= 8; ++i)
+            if (i != k) Controls.ORPellets[i].Cursor = crDefault;
+        if (pellet.Tag == 0) {
+            ComputeActions();
+        } else {
+            TCellActionRegion own;
+            own.CellCoord = State.PawnCoord[State.CurPawn];
+            own.TurnLeft = TRegion::Offered();
+            ActionRegionList.assign(1, own);
+            BuildActionRegions();
+        }
+        return;
+    }
+    faFading.Enabled = false;
+    faFading.Stop();
+    faFading.Parent = 0;
+    const int32_t n = std::abs(State.PendingAction.Pellet) % 6;
+    if (n == 0) {
+        // A full turn or none: the cell stands as before; nothing recorded.
+        ComputeActions();
+        Controls.btnUndoEnabled = !State.Players[State.GameMode].Actions.empty();
+        return;
+    }
+    State.PendingAction.Action = State.PendingAction.Pellet > 0 ? ActionTurnRight : ActionTurnLeft;
+    State.PendingAction.Pellet = n;
+    if (pellet.Tag == 1 || n > 1) pellet.Visible = false;
+    EndAction();
+}
+
+void TTorvanelEngine::CountPelletRotation() {
+    TAction& a = State.PendingAction;
+    if (a.Pellet == 0 && faFading.Tag == 0) {
+        // The first step with an orange pellet fixes the cell.
+        std::erase_if(ActionRegionList, [&](const TCellActionRegion& e) { return !(e.CellCoord == a.CellCoord); });
+    }
+    a.Pellet += a.Action == ActionTurnRight ? 1 : -1;
+}
+
+void TTorvanelEngine::pbYPelletClick(int32_t side) {
+    const TBoxControl& box = side == 1 ? Controls.pbYPelletB : Controls.pbYPelletG;
+    if (State.Animating || PelletInUse() || box.Cursor != crHandPoint) return;
+    if (side != State.GameMode || State.Players[side].NbYPellets <= 0) return;
+    AddYPellets(-1);
+    State.PendingAction.Action = ActionYPellet;
+    UpdateActions(+1);
+}
+
+}  // namespace torvanel

@@ -1,0 +1,129 @@
+// Turning a cell by 60 degrees, animated or at once.
+#include "play/Engine.h"
+
+namespace torvanel {
+
+void TTorvanelEngine::TurnBranch() {
+    if (!PelletInUse()) State.PendingAction.Pellet = 0;
+    StartRotation();
+}
+
+// Single turns that an undo takes back: the pellet count, at least one.
+int32_t TTorvanelEngine::UndoTurnCount() const {
+    return State.IsUndo && State.PendingAction.Pellet > 1 ? State.PendingAction.Pellet : 1;
+}
+
+void TTorvanelEngine::RotateTimes(int32_t k) {
+    const bool left = State.PendingAction.Action == ActionTurnLeft;
+    for (int32_t i = 0; i < k; ++i) State.SaveCellDoors = RotateCellDoors(State.SaveCellDoors, left);
+}
+
+TRectF TTorvanelEngine::OverlayArea() const {
+    const TRectF& b = Controls.rCellRotate.Bounds;
+    // The turning rectangle stays inside the circle through its corners.
+    const float r = std::sqrt(b.Width * b.Width + b.Height * b.Height) / 2 + 2;
+    const float cx = b.Left + b.Width / 2, cy = b.Top + b.Height / 2;
+    return {cx - r, cy - r, 2 * r, 2 * r};
+}
+
+void TTorvanelEngine::StartRotation() {
+    const TPoint cell = State.PendingAction.CellCoord;
+    State.SaveCellDoors = GetCellDoors(State.Doors, cell);
+    auto& ov = Controls.rCellRotate;
+    const TPointF c = Geometry.CellToPoint(cell);
+    ov.Bounds.Left = c.X - ov.Bounds.Width / 2;
+    ov.Bounds.Top = c.Y - ov.Bounds.Height / 2;
+    if (Controls.cbAnimationChecked) {
+        State.Animating = true;
+        // The only walls of the cell on the screen are the overlay's.
+        OpenCellDoors(State.Doors, cell);
+        StepX = static_cast<float>(0.58 * Geometry.SideSize);
+        StepY = static_cast<float>(Geometry.SideSize / 12.0);
+        StepN = 2;
+        ov.RotationAngle = 0;
+        ov.Visible = true;
+        tRotate.Enable();
+        Host.Invalidate(OverlayArea());
+    } else {
+        RotateTimes(UndoTurnCount());
+        EndRotation();
+    }
+}
+
+void TTorvanelEngine::tRotateTimer() {
+    if (!tRotate.Enabled) return;
+    ++StepN;
+    if (StepN == 10) {
+        tRotate.Disable();
+        Controls.rCellRotate.Visible = false;
+        Host.Invalidate(OverlayArea());
+        EndRotation();
+        State.Animating = false;
+    } else if (StepN == 5) {
+        tRotate.Disable();
+        const float k = float(UndoTurnCount());
+        if (State.PendingAction.Action == ActionTurnLeft) {
+            aRotate.StartValue = -60 * k;
+            aRotate.StopValue = 0;
+            aRotate.Inverse = true;
+        } else {
+            aRotate.StartValue = 0;
+            aRotate.StopValue = 60 * k;
+            aRotate.Inverse = false;
+        }
+        Controls.rCellRotate.RotationAngle = aRotate.From();
+        aRotate.Start();
+    } else {
+        Host.Invalidate(OverlayArea());
+    }
+}
+
+void TTorvanelEngine::SetRotationAngle(float angle) {
+    Controls.rCellRotate.RotationAngle = angle;
+    Host.Invalidate(OverlayArea());
+}
+
+void TTorvanelEngine::aRotateFinish() {
+    if (!aRotate.Running) return;
+    aRotate.Stop();
+    RotateTimes(UndoTurnCount());
+    Controls.rCellRotate.RotationAngle = 0;
+    Host.Invalidate(OverlayArea());
+    if (!State.IsUndo && PelletInUse() && LMouseIsDown) {
+        CountPelletRotation();
+        Controls.rCellRotate.RotationAngle = aRotate.From();
+        aRotate.Start();
+    } else {
+        tRotate.Enable();
+    }
+}
+
+void TTorvanelEngine::EndRotation() {
+    StoreCellDoors(State.Doors, State.PendingAction.CellCoord, State.SaveCellDoors);
+    if (!Controls.cbAnimationChecked) Host.Invalidate(OverlayArea());
+    if (State.IsUndo) {
+        EndUndoRotation();
+        return;
+    }
+    if (PelletInUse()) {
+        CountPelletRotation();
+        if (!Controls.cbAnimationChecked && LMouseIsDown) {
+            tRepeat.Enable();
+            return;
+        }
+    }
+    EndAction();
+}
+
+void TTorvanelEngine::tRepeatTimer() {
+    if (!tRepeat.Enabled) return;
+    if (LMouseIsDown) {
+        RotateTimes(1);
+        EndRotation();
+    } else {
+        tRepeat.Disable();
+        EndAction();
+    }
+}
+
+}  // namespace torvanel

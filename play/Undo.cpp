@@ -1,0 +1,81 @@
+// "Annuler": taking back the last action of the current turn.
+#include "play/Engine.h"
+#include "play/Messages.h"
+
+namespace torvanel {
+
+void TTorvanelEngine::btnUndoClick() {
+    if (State.Animating || PelletInUse()) return;
+    Controls.btnUndoEnabled = false;
+    if (State.GameMode != 1 && State.GameMode != 2) return;
+    TPlayer& p = State.Players[State.GameMode];
+    if (p.Actions.empty()) return;
+    State.PendingAction = p.Actions.back();
+    switch (State.PendingAction.Action) {
+    case ActionYPellet:
+        AddYPellets(+1);
+        break;
+    case ActionTurnLeft:
+    case ActionTurnRight:
+        State.IsUndo = true;
+        SetCurPawn(State.PendingAction.Pawn);
+        State.PendingAction.Action = State.PendingAction.Action == ActionTurnLeft ? ActionTurnRight : ActionTurnLeft;
+        StartRotation();
+        return;  // closed by EndRotation
+    case ActionMove: {
+        State.IsUndo = true;
+        SetCurPawn(State.PendingAction.Pawn);
+        if (State.PendingAction.Pellet > 0) {
+            const TPoint here = State.PawnCoord[State.CurPawn];
+            for (int i = 1; i <= 8; ++i) {
+                if (State.YPelletsCoord[i] == TPoint{-here.X, here.Y}) {
+                    State.YPelletsCoord[i].X = here.X;
+                    AddYPellets(-1);
+                    break;
+                }
+            }
+        }
+        SetCurPawn(-1);
+        break;
+    }
+    default:
+        break;
+    }
+    UpdateActions(-1);
+    if (p.RemainingActions == 0) {
+        // A yellow pellet bought after the budget ran out was taken back.
+        SetCurPawn(0);
+        SetSidePelletCursors(State.GameMode, crDefault, crDefault);
+    }
+    ComputeActions();
+    KeepPawnLockAfterUndo();
+}
+
+void TTorvanelEngine::EndUndoRotation() {
+    const TAction& a = State.PendingAction;
+    const bool ownCell = State.CurPawn != 0 && a.CellCoord == State.PawnCoord[State.CurPawn];
+    if (ownCell && a.Pellet >= 1) GiveBackPellet(1);
+    else if (!ownCell && a.Pellet > 1) GiveBackPellet(0);
+    UpdateActions(-1);
+    ComputeActions();
+    KeepPawnLockAfterUndo();
+}
+
+void TTorvanelEngine::GiveBackPellet(int32_t tag) {
+    const int first = (State.GameMode == 2 ? 5 : 1) + (tag == 1 ? 2 : 0);
+    if (Controls.ORPellets[first].Visible) Controls.ORPellets[first + 1].Visible = true;
+    else Controls.ORPellets[first].Visible = true;
+}
+
+// Undo selects the pawn of the entry it took back; that pawn may be the one
+// the pawn lock bars, and then the side's other pawn must act.
+void TTorvanelEngine::KeepPawnLockAfterUndo() {
+    if (!MustSwitchPawn(State)) return;
+    const auto ref = LockReferencePawn(State.Players[State.GameMode].Actions);
+    if (!ref || State.CurPawn != *ref) return;
+    SetCurPawn(OtherPawn(State.CurPawn));
+    ComputeActions();
+    if (ActionRegionList.empty()) Host.ShowMsg(msg::NoMoreAction, mtWarning);
+}
+
+}  // namespace torvanel

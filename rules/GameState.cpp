@@ -1,0 +1,34 @@
+#include "rules/GameState.h"
+
+namespace torvanel {
+
+std::optional<int32_t> LockReferencePawn(const TActionList& log) {
+    std::optional<int32_t> ref;
+    for (const auto& a : log) {
+        if (a.Action == ActionYPellet) continue;
+        if (!ref) ref = a.Pawn;
+        else if (a.Pawn != *ref) return std::nullopt;
+    }
+    return ref;
+}
+
+bool MustSwitchPawn(const TGameState& s) {
+    if (s.CurPawn == 0) return false;
+    if (s.GameMode != 1 && s.GameMode != 2) return false;
+    const TPlayer& p = s.Players[s.GameMode];
+    if (p.RemainingActions > 1) return false;
+    // A spent yellow pellet records whatever pawn the pointer last offered,
+    // so the reference is taken from the first move or turn only.
+    return LockReferencePawn(p.Actions).has_value();
+}
+
+bool HasWon(const TGameState& s, int32_t side) {
+    const int32_t first = side == 1 ? 1 : 3;
+    const int32_t goalSide = 3 - side;
+    const TPoint g1 = PawnStartCells[goalSide == 1 ? 1 : 3];
+    const TPoint g2 = PawnStartCells[goalSide == 1 ? 2 : 4];
+    auto onGoal = [&](TPoint c) { return c == g1 || c == g2; };
+    return onGoal(s.PawnCoord[first]) && onGoal(s.PawnCoord[first + 1]);
+}
+
+}  // namespace torvanel

@@ -1,0 +1,162 @@
+// Hit regions of the offered actions, hover feedback and click dispatch.
+#include "play/Engine.h"
+
+namespace torvanel {
+
+namespace {
+
+std::array<TPoint, 5> Offset(const std::array<TPoint, 5>& tpl, TPoint c) {
+    std::array<TPoint, 5> pts;
+    for (size_t i = 0; i < pts.size(); ++i) pts[i] = {tpl[i].X + c.X, tpl[i].Y + c.Y};
+    return pts;
+}
+
+bool LeftAlone(TShiftState shift) { return shift == ssLeft; }
+
+}  // namespace
+
+void TTorvanelEngine::ComputeActions() {
+    TComputedActions c = ComputeActionList(State, PelletInUse());
+    ActionRegionList = std::move(c.List);
+    if (State.CurPawn == 0) return;
+    BuildActionRegions();
+    if (PelletInUse()) return;
+    SetSidePelletCursors(State.GameMode, c.OrangeUsable ? crHandPoint : crDefault,
+                         c.RedUsable ? crHandPoint : crDefault);
+}
+
+void TTorvanelEngine::BuildActionRegions() {
+    const TActionRegion& t = Geometry.ActionRegion;
+    for (auto& e : ActionRegionList) {
+        const TPoint c = Geometry.CellToPixel(e.CellCoord);
+        if (e.TurnLeft.IsOffered()) {
+            e.TurnLeft.Build(Offset(t.TurnLeft, c));
+            e.TurnRight.Build(Offset(t.TurnRight, c));
+        }
+        if (e.Move.IsOffered()) e.Move.Build(Offset(t.Move, c));
+    }
+}
+
+void TTorvanelEngine::UpdateHover(int32_t x, int32_t y) {
+    if (!PelletInUse()) {
+        const int32_t side = CandidateSide();
+        const int first = side == 2 ? 3 : 1;
+        const int last = side == 1 ? 2 : 4;
+        const int32_t s = RoundEven(Geometry.PawnSize);
+        const int32_t half = (s + 1) / 2;
+        for (int i = first; i <= last; ++i) {
+            if (i == State.CurPawn) continue;
+            const TPoint c = Geometry.CellToPixel(State.PawnCoord[i]);
+            if (x < c.X - half || x > c.X + half || y < c.Y - half || y > c.Y + half) continue;
+            if (MustSwitchPawn(State)) {
+                ClearPendingAction();
+                return;
+            }
+            Controls.WindowCursor = crHandPoint;
+            State.PendingAction.Action = ActionSelectPawn;
+            State.PendingAction.Pawn = i;
+            return;
+        }
+    }
+    if (State.GameMode == 0) {
+        ClearPendingAction();
+        return;
+    }
+    const TPoint p{x, y};
+    for (const auto& e : ActionRegionList) {
+        State.PendingAction.CellCoord = e.CellCoord;
+        if (e.TurnLeft.Contains(p)) {
+            ShowActionIndicator(4, x, y);
+            State.PendingAction.Action = ActionTurnLeft;
+            return;
+        }
+        if (e.TurnRight.Contains(p)) {
+            ShowActionIndicator(5, x, y);
+            State.PendingAction.Action = ActionTurnRight;
+            return;
+        }
+        if (e.Move.Contains(p)) {
+            ShowActionIndicator(6, x, y);
+            State.PendingAction.Action = ActionMove;
+            return;
+        }
+    }
+    ClearPendingAction();
+}
+
+void TTorvanelEngine::ShowActionIndicator(int32_t index, int32_t x, int32_t y) {
+    Controls.WindowCursor = crNone;
+    auto& ind = Controls.rActionIndicator;
+    ind.Tag = index;  // the window takes the picture of this index
+    const float w = ind.Bounds.Width;
+    // The pointer's spot in each picture.
+    const float dx = index == 5 ? w / 4 : w / 2;
+    const float dy = index == 6 ? w / 2 : w / 4;
+    ind.Bounds.Left = float(x) - dx;
+    ind.Bounds.Top = float(y) - dy;
+    ind.Visible = true;
+}
+
+void TTorvanelEngine::FormMouseMove(TShiftState shift, float x, float y) {
+    if (shift != 0 || State.GameMode == 0 || State.Animating) return;
+    UpdateHover(RoundEven(x), RoundEven(y));
+}
+
+void TTorvanelEngine::PointerLeft() { FormMouseMove(0, -1, -1); }
+
+void TTorvanelEngine::FormMouseDown(TMouseButton button, TShiftState shift, float x, float y) {
+    if (button != mbLeft || !LeftAlone(shift)) return;
+    LMouseIsDown = true;
+    if (State.PendingAction.Action == ActionNone || State.Animating || !PendingIsOffered()) return;
+    switch (State.PendingAction.Action) {
+    case ActionSelectPawn:
+        SelectPawnBranch(x, y);
+        break;
+    case ActionMove:
+        ClickPrologue();
+        MoveBranch();
+        break;
+    case ActionTurnLeft:
+    case ActionTurnRight:
+        ClickPrologue();
+        TurnBranch();
+        break;
+    default:
+        break;
+    }
+}
+
+// The pending action is offered by the present state. The hover keeps it
+// current; this guards clicks that come before the hover could follow a
+// change made by a button or a dialog.
+bool TTorvanelEngine::PendingIsOffered() const {
+    const TAction& a = State.PendingAction;
+    if (a.Action == ActionSelectPawn) return PawnSelectable(a.Pawn);
+    for (const auto& e : ActionRegionList) {
+        if (!(e.CellCoord == a.CellCoord)) continue;
+        if (a.Action == ActionMove) return e.Move.IsOffered();
+        if (a.Action == ActionTurnLeft || a.Action == ActionTurnRight) return e.TurnLeft.IsOffered();
+    }
+    return false;
+}
+
+bool TTorvanelEngine::PawnSelectable(int32_t pawn) const {
+    if (PelletInUse() || State.GameMode == 0 || pawn < 1 || pawn > 4 || pawn == State.CurPawn) return false;
+    const int32_t side = CandidateSide();
+    if (side != 0 && SideOfPawn(pawn) != side) return false;
+    return !MustSwitchPawn(State);
+}
+
+// The side whose pawns may be offered: the side to play while it has
+// actions, the other side once its budget is spent, 0 for any on a new board.
+int32_t TTorvanelEngine::CandidateSide() const {
+    if (State.GameMode != 1 && State.GameMode != 2) return 0;
+    const bool playing = State.Players[State.GameMode].RemainingActions > 0;
+    return playing ? State.GameMode : 3 - State.GameMode;
+}
+
+void TTorvanelEngine::FormMouseUp() { LMouseIsDown = false; }
+
+void TTorvanelEngine::PointerReleased() { LMouseIsDown = false; }
+
+}  // namespace torvanel
