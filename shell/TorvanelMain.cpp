@@ -1,0 +1,372 @@
+#include "shell/TorvanelMain.h"
+
+#include <QCursor>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QWindow>
+#include <cmath>
+
+#include "shell/MessageForm.h"
+
+// The pictures and the style live in a static library: register them.
+static void InitResources() { Q_INIT_RESOURCE(resources); }
+
+namespace torvanel {
+
+namespace {
+
+constexpr QColor ActiveTitle(0xB0, 0xC4, 0xDE);    // light steel blue
+constexpr QColor InactiveTitle(0xA9, 0xA9, 0xA9);  // dark gray
+
+QFont NamedFont(const QString& family, bool bold, bool italic = false) {
+    QFont f(family);
+    f.setBold(bold);
+    f.setItalic(italic);
+    return f;
+}
+
+Qt::CursorShape ShapeOf(TCursor c) {
+    switch (c) {
+    case crHandPoint: return Qt::PointingHandCursor;
+    case crNone: return Qt::BlankCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+QRect PixelRect(const TRectF& r) {
+    const int l = int(std::nearbyint(r.Left)), t = int(std::nearbyint(r.Top));
+    return QRect(l, t, int(std::nearbyint(r.Left + r.Width)) - l, int(std::nearbyint(r.Top + r.Height)) - t);
+}
+
+QRect Covering(const TRectF& r) { return QRectF(r.Left, r.Top, r.Width, r.Height).toAlignedRect().adjusted(-1, -1, 1, 1); }
+
+}  // namespace
+
+QRect TTorvanelMain::InitialBounds(int screenWidth) {
+    const int w = screenWidth / 2;
+    const int h = (7 * w) / 10;
+    return QRect(w / 2, h / 4, w, h);
+}
+
+TTorvanelMain::TTorvanelMain(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), Eng(*this), BoardPainter(TArtwork::Shared()),
+      slResize(QSizeF(700, 480)) {
+    InitResources();
+    setObjectName(QStringLiteral("TorvanelMain"));
+    setWindowTitle(QStringLiteral("Torvanel"));
+    setAttribute(Qt::WA_Hover);
+    BuildControls();
+    ConnectEvents();
+    Message = std::make_unique<TMessageForm>(this);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    setGeometry(InitialBounds(screen ? int(std::nearbyint(screen->geometry().width())) : 1280));
+}
+
+TTorvanelMain::~TTorvanelMain() = default;
+
+void TTorvanelMain::BuildControls() {
+    // The board lies under the scaled controls and takes the window's
+    // pointer events wherever no control is.
+    pbBoard = new TBoardWidget(*this, this);
+    pbBoard->setObjectName(QStringLiteral("pbBoard"));
+
+    const QString counterFont = QStringLiteral("DejaVu Sans");
+    lNbActionsB = new QLabel(this);
+    lNbActionsB->setObjectName(QStringLiteral("lNbActionsB"));
+    lNbActionsB->setStyleSheet(QStringLiteral("color: #6495ED; background: transparent;"));
+    slResize.Add(lNbActionsB, QRectF(80, 344, 20, 38), 24, NamedFont(counterFont, true));
+    lNbActionsG = new QLabel(this);
+    lNbActionsG->setObjectName(QStringLiteral("lNbActionsG"));
+    lNbActionsG->setStyleSheet(QStringLiteral("color: #3CB371; background: transparent;"));
+    slResize.Add(lNbActionsG, QRectF(608, 344, 20, 38), 24, NamedFont(counterFont, true));
+    for (QLabel* l : {lNbActionsB, lNbActionsG}) {
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    rTitleBar = new TTitleBar(this);
+    rTitleBar->setObjectName(QStringLiteral("rTitleBar"));
+    slResize.Add(rTitleBar, QRectF(0, 0, 700, 20));
+    btnAbout = new TTitleButton(TTitleButton::gAbout, rTitleBar);
+    btnMinimize = new TTitleButton(TTitleButton::gMinimize, rTitleBar);
+    btnMaximize = new TTitleButton(TTitleButton::gMaximize, rTitleBar);
+    btnClose = new TTitleButton(TTitleButton::gClose, rTitleBar);
+    btnAbout->setToolTip(QStringLiteral("À propos"));
+    btnMinimize->setToolTip(QStringLiteral("Réduire"));
+    btnMaximize->setToolTip(QStringLiteral("Agrandir"));
+    btnClose->setToolTip(QStringLiteral("Fermer"));
+    btnClose->setFocusPolicy(Qt::StrongFocus);
+    slResize.Add(btnAbout, QRectF(598, 1, 20, 18));
+    slResize.Add(btnMinimize, QRectF(626, 1, 20, 18));
+    slResize.Add(btnMaximize, QRectF(648, 1, 20, 18));
+    slResize.Add(btnClose, QRectF(672, 1, 20, 18));
+    const QFont title = NamedFont(QStringLiteral("DejaVu Sans Mono"), true, true);
+    lShadow = new QLabel(QStringLiteral("Torvanel"), rTitleBar);
+    lShadow->setStyleSheet(QStringLiteral("color: #2D407C; background: transparent;"));
+    slResize.Add(lShadow, QRectF(58, 1, 110, 20), 19, title);
+    lCaption = new QLabel(QStringLiteral("Torvanel"), rTitleBar);
+    lCaption->setStyleSheet(QStringLiteral("color: #4169E1; background: transparent;"));
+    slResize.Add(lCaption, QRectF(56, 0, 110, 20), 19, title);
+    for (QLabel* l : {lShadow, lCaption}) {
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    auto* rIcon = new TPictureWidget(QStringLiteral("TitleIcon"), rTitleBar, false, QSizeF(64, 58));
+    slResize.Add(rIcon, QRectF(2, 1, 20, 18));
+
+    btnPlay = new QPushButton(QStringLiteral("        Jouer"), this);
+    btnPlay->setObjectName(QStringLiteral("btnPlay"));
+    slResize.Add(btnPlay, QRectF(20, 34, 72, 26), 12, QFont(QStringLiteral("DejaVu Sans")));
+    slResize.Add(new TPictureWidget(QStringLiteral("Die"), btnPlay), QRectF(4, 2, 21, 21));
+    btnUndo = new QPushButton(QStringLiteral("      Annuler"), this);
+    btnUndo->setObjectName(QStringLiteral("btnUndo"));
+    btnUndo->setEnabled(false);
+    slResize.Add(btnUndo, QRectF(104, 34, 72, 26), 12, QFont(QStringLiteral("DejaVu Sans")));
+    slResize.Add(new TPictureWidget(QStringLiteral("Undo"), btnUndo), QRectF(2, 2, 22, 22));
+    for (QPushButton* b : {btnPlay, btnUndo}) b->setFocusPolicy(Qt::NoFocus);
+    cbAnimation = new QCheckBox(QStringLiteral("Avec animations"), this);
+    cbAnimation->setObjectName(QStringLiteral("cbAnimation"));
+    cbAnimation->setChecked(true);
+    cbAnimation->setFocusPolicy(Qt::NoFocus);
+    slResize.Add(cbAnimation, QRectF(560, 68, 110, 19), 11, QFont(QStringLiteral("DejaVu Sans")));
+
+    pbYPelletB = new TYPelletBoxWidget(*this, 1, pbBoard);
+    pbYPelletG = new TYPelletBoxWidget(*this, 2, pbBoard);
+    pbPelletB = new QWidget(pbBoard);
+    pbPelletG = new QWidget(pbBoard);
+    for (int k = 1; k <= 8; ++k) {
+        ORPellets[k] = new TPelletWidget(*this, k, k <= 4 ? pbPelletB : pbPelletG);
+        ORPellets[k]->hide();
+    }
+    pbYPelletB->hide();
+    pbYPelletG->hide();
+
+    tResize.setInterval(Eng.tResize.Interval);
+    tMove.setInterval(Eng.tMove.Interval);
+    tRotate.setInterval(Eng.tRotate.Interval);
+    tRepeat.setInterval(Eng.tRepeat.Interval);
+    for (QTimer* t : {&tMove, &tRotate}) t->setTimerType(Qt::PreciseTimer);
+    aRotate.setDuration(Eng.aRotate.DurationMs);
+
+    FadeIn = new QVariantAnimation(&faFading);
+    FadeOut = new QVariantAnimation(&faFading);
+    FadeIn->setStartValue(0.0);
+    FadeIn->setEndValue(1.0);
+    FadeOut->setStartValue(1.0);
+    FadeOut->setEndValue(0.0);
+    for (QVariantAnimation* a : {FadeIn, FadeOut}) {
+        a->setDuration(Eng.faFading.DurationMs);
+        faFading.addAnimation(a);
+        connect(a, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            if (FadingPellet) ORPellets[FadingPellet]->SetOpacity(v.toReal());
+        });
+    }
+    faFading.setLoopCount(-1);
+}
+
+void TTorvanelMain::ConnectEvents() {
+    connect(&tResize, &QTimer::timeout, this, [this] { Run([&] { Eng.tResizeTimer(); }); });
+    connect(&tMove, &QTimer::timeout, this, [this] { Run([&] { Eng.tMoveTimer(); }); });
+    connect(&tRotate, &QTimer::timeout, this, [this] { Run([&] { Eng.tRotateTimer(); }); });
+    connect(&tRepeat, &QTimer::timeout, this, [this] { Run([&] { Eng.tRepeatTimer(); }); });
+    connect(&aRotate, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        if (aRotate.state() == QAbstractAnimation::Running) Run([&] { Eng.SetRotationAngle(v.toFloat()); });
+    });
+    connect(&aRotate, &QVariantAnimation::finished, this, [this] { Run([&] { Eng.aRotateFinish(); }); });
+    connect(btnPlay, &QPushButton::clicked, this, [this] { Run([&] { Eng.btnPlayClick(); }); });
+    connect(btnUndo, &QPushButton::clicked, this, [this] { Run([&] { Eng.btnUndoClick(); }); });
+    connect(cbAnimation, &QCheckBox::toggled, this, [this](bool on) { Eng.Controls.cbAnimationChecked = on; });
+    connect(btnClose, &QAbstractButton::clicked, this, &QWidget::close);
+    connect(btnMinimize, &QAbstractButton::clicked, this, &QWidget::showMinimized);
+    connect(btnMaximize, &QAbstractButton::clicked, this, &TTorvanelMain::btnMaximizeClick);
+    rTitleBar->OnDrag = [this] { TitleDrag(); };
+}
+
+void TTorvanelMain::btnMaximizeClick() {
+    if (isMaximized()) {
+        showNormal();
+        btnMaximize->SetGlyph(TTitleButton::gMaximize);
+    } else {
+        showMaximized();
+        btnMaximize->SetGlyph(TTitleButton::gRestore);
+    }
+}
+
+void TTorvanelMain::TitleDrag() {
+    if (isMaximized()) btnMaximizeClick();
+    if (QWindow* w = windowHandle()) w->startSystemMove();
+}
+
+void TTorvanelMain::showEvent(QShowEvent* ev) {
+    QWidget::showEvent(ev);
+    if (Shown) return;
+    Shown = true;
+    const auto seed = uint32_t(QDateTime::currentMSecsSinceEpoch() ^ QRandomGenerator::system()->generate());
+    Run([&] { Eng.FormShow(seed); });
+}
+
+void TTorvanelMain::resizeEvent(QResizeEvent* ev) {
+    QWidget::resizeEvent(ev);
+    pbBoard->setGeometry(rect());
+    slResize.Apply(QSizeF(size()));
+    Run([&] { Eng.FormResize(); });
+}
+
+void TTorvanelMain::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QLinearGradient g(QPointF(0, height() / 2.0), QPointF(width(), height() / 2.0));
+    g.setColorAt(0.15555556, QColor(0xE2, 0xEE, 0xFE));
+    g.setColorAt(0.97283953, QColor(0xE6, 0xFE, 0xE6));
+    p.fillRect(rect(), g);
+    // A thin frame in place of the system's.
+    p.setPen(QColor(0x7A, 0x8C, 0xA8));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void TTorvanelMain::changeEvent(QEvent* ev) {
+    QWidget::changeEvent(ev);
+    if (ev->type() != QEvent::ActivationChange) return;
+    rTitleBar->SetColor(isActiveWindow() ? ActiveTitle : InactiveTitle);
+    // A button held when the window lost the pointer can no longer be
+    // released here.
+    if (!isActiveWindow()) Run([&] { Eng.PointerReleased(); });
+}
+
+void TTorvanelMain::focusOutEvent(QFocusEvent* ev) {
+    QWidget::focusOutEvent(ev);
+    Run([&] { Eng.PointerReleased(); });
+}
+
+// --- the engine's host ---
+
+int TTorvanelMain::ShowMsg(const std::string& msg, TMsgType type) {
+    Sync();
+    const int result = Message->ShowMsg(QString::fromStdString(msg), type, Eng.Geometry.ScaleFactor);
+    // The button may have been released over the dialog.
+    Eng.PointerReleased();
+    return result;
+}
+
+TPointF TTorvanelMain::PointerPosition() {
+    const QPointF p = pbBoard->mapFromGlobal(QCursor::pos());
+    return {float(p.x()), float(p.y())};
+}
+
+void TTorvanelMain::Invalidate(const TRectF& r) { pbBoard->update(Covering(r)); }
+
+void TTorvanelMain::InvalidateBoard() {
+    BoardPainter.Invalidate();
+    pbBoard->update();
+}
+
+TWindowSize TTorvanelMain::GetWindowSize() {
+    const QRect outer = frameGeometry();
+    return {outer.width(), outer.height(), float(pbBoard->width()), float(pbBoard->height())};
+}
+
+void TTorvanelMain::SetWindowSize(int32_t outerWidth, int32_t outerHeight) {
+    const QRect outer = frameGeometry();
+    resize(outerWidth - (outer.width() - width()), outerHeight - (outer.height() - height()));
+}
+
+// --- mirroring ---
+
+void TTorvanelMain::Sync() {
+    const TControls& c = Eng.Controls;
+    lNbActionsB->setText(QString::fromStdString(c.lNbActionsB));
+    lNbActionsG->setText(QString::fromStdString(c.lNbActionsG));
+    btnUndo->setEnabled(c.btnUndoEnabled);
+    if (cbAnimation->isChecked() != c.cbAnimationChecked) {
+        const QSignalBlocker block(cbAnimation);
+        cbAnimation->setChecked(c.cbAnimationChecked);
+    }
+    if (pbBoard->cursor().shape() != ShapeOf(c.WindowCursor)) pbBoard->setCursor(ShapeOf(c.WindowCursor));
+
+    pbPelletB->setGeometry(PixelRect(c.pbPelletB));
+    pbPelletG->setGeometry(PixelRect(c.pbPelletG));
+    for (int k = 1; k <= 8; ++k) {
+        const TPelletControl& pc = c.ORPellets[k];
+        ORPellets[k]->setGeometry(PixelRect(pc.Bounds));
+        ORPellets[k]->setCursor(pc.Cursor == crHandPoint ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        ORPellets[k]->setVisible(pc.Visible);
+    }
+    for (TYPelletBoxWidget* box : {pbYPelletB, pbYPelletG}) {
+        const TBoxControl& bc = box->Side() == 1 ? c.pbYPelletB : c.pbYPelletG;
+        const QRect r = PixelRect(bc.Bounds);
+        if (box->geometry() != r) box->setGeometry(r);
+        box->setCursor(bc.Cursor == crHandPoint ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        box->setVisible(r.width() > 0 && r.height() > 0);
+        box->update();
+    }
+    SyncFloating();
+    SyncAnimations();
+}
+
+// The pictures that float over the board are painted by the board itself:
+// repaint where they were and where they are.
+void TTorvanelMain::SyncFloating() {
+    auto follow = [this](const TPictureRect& now, TPictureRect& last) {
+        const bool moved = now.Visible != last.Visible || now.Tag != last.Tag || now.Bounds.Left != last.Bounds.Left ||
+                           now.Bounds.Top != last.Bounds.Top || now.Bounds.Width != last.Bounds.Width ||
+                           now.Bounds.Height != last.Bounds.Height;
+        if (!moved) return;
+        if (last.Visible) pbBoard->update(Covering(last.Bounds));
+        if (now.Visible) pbBoard->update(Covering(now.Bounds));
+        last = now;
+    };
+    follow(Eng.Controls.rActionIndicator, LastIndicator);
+    follow(Eng.Controls.rPawnMove, LastPawnMove);
+}
+
+void TTorvanelMain::SyncTimer(const TTimerState& s, QTimer& t, unsigned& seen) {
+    if (s.Enabled && s.Generation != seen) {
+        seen = s.Generation;
+        t.start();
+    } else if (!s.Enabled && t.isActive()) {
+        t.stop();
+    }
+}
+
+void TTorvanelMain::SyncAnimations() {
+    SyncTimer(Eng.tResize, tResize, SeenResize);
+    SyncTimer(Eng.tMove, tMove, SeenMove);
+    SyncTimer(Eng.tRotate, tRotate, SeenRotate);
+    SyncTimer(Eng.tRepeat, tRepeat, SeenRepeat);
+    const TFloatAnimationState& a = Eng.aRotate;
+    if (a.Running && a.Generation != SeenARotate) {
+        SeenARotate = a.Generation;
+        aRotate.stop();
+        aRotate.setStartValue(double(a.From()));
+        aRotate.setEndValue(double(a.To()));
+        aRotate.start();
+    } else if (!a.Running && aRotate.state() == QAbstractAnimation::Running) {
+        aRotate.stop();
+    }
+    if (Eng.faFading.Enabled && Eng.faFading.Generation != SeenFading) {
+        SeenFading = Eng.faFading.Generation;
+        StartFading(Eng.faFading.Parent);
+    } else if (!Eng.faFading.Enabled && FadingPellet) {
+        StopFading();
+    }
+}
+
+void TTorvanelMain::StartFading(int pellet) {
+    StopFading();
+    if (pellet < 1 || pellet > 8) return;
+    FadingPellet = pellet;
+    ORPellets[pellet]->SetOpacity(0);
+    faFading.start();
+}
+
+void TTorvanelMain::StopFading() {
+    faFading.stop();
+    // The pellet stays fully opaque once its use ends.
+    if (FadingPellet) ORPellets[FadingPellet]->SetOpacity(1);
+    FadingPellet = 0;
+}
+
+}  // namespace torvanel

@@ -1,0 +1,109 @@
+// The main window: the board, the counters, the buttons and the title strip.
+// It turns Qt events into engine calls and mirrors the engine onto its widgets.
+#pragma once
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSequentialAnimationGroup>
+#include <QTimer>
+#include <QVariantAnimation>
+#include <QWidget>
+#include <memory>
+
+#include "play/Engine.h"
+#include "shell/ScaledLayout.h"
+#include "shell/Widgets.h"
+#include "view/BoardPainter.h"
+
+namespace torvanel {
+
+class TMessageForm;
+class TAboutForm;
+
+class TTorvanelMain : public QWidget, public IEngineHost {
+public:
+    explicit TTorvanelMain(QWidget* parent = nullptr);
+    ~TTorvanelMain() override;
+
+    // IEngineHost
+    int ShowMsg(const std::string& msg, TMsgType type) override;
+    TPointF PointerPosition() override;
+    void Invalidate(const TRectF& r) override;
+    void InvalidateBoard() override;
+    TWindowSize GetWindowSize() override;
+    void SetWindowSize(int32_t outerWidth, int32_t outerHeight) override;
+
+    // Runs an engine call, then shows its outcome.
+    template <class F>
+    void Run(F&& f) {
+        f();
+        Sync();
+    }
+    // Mirrors the engine's control state, timers and animations.
+    void Sync();
+
+    TTorvanelEngine& Engine() { return Eng; }
+    TBoardPainter& Painter() { return BoardPainter; }
+    TMessageForm& MessageForm() { return *Message; }
+
+    // Initial bounds from the screen width.
+    static QRect InitialBounds(int screenWidth);
+
+    // Controls, named as the game names them.
+    TBoardWidget* pbBoard;
+    QLabel* lNbActionsB;
+    QLabel* lNbActionsG;
+    TTitleBar* rTitleBar;
+    TTitleButton* btnAbout;
+    TTitleButton* btnMinimize;
+    TTitleButton* btnMaximize;
+    TTitleButton* btnClose;
+    QLabel* lShadow;
+    QLabel* lCaption;
+    QPushButton* btnPlay;
+    QPushButton* btnUndo;
+    QCheckBox* cbAnimation;
+    TYPelletBoxWidget* pbYPelletB;
+    TYPelletBoxWidget* pbYPelletG;
+    QWidget* pbPelletB;
+    QWidget* pbPelletG;
+    TPelletWidget* ORPellets[9] = {};
+
+    QTimer tResize, tMove, tRotate, tRepeat;
+    QVariantAnimation aRotate;
+
+    void btnMaximizeClick();
+
+protected:
+    void showEvent(QShowEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void paintEvent(QPaintEvent*) override;
+    void changeEvent(QEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
+
+private:
+    void BuildControls();
+    void ConnectEvents();
+    void SyncTimer(const TTimerState& s, QTimer& t, unsigned& seen);
+    void SyncAnimations();
+    void SyncFloating();
+    void StartFading(int pellet);
+    void StopFading();
+    void TitleDrag();
+
+    TTorvanelEngine Eng;
+    TBoardPainter BoardPainter;
+    TScaledLayout slResize;
+    std::unique_ptr<TMessageForm> Message;
+    QSequentialAnimationGroup faFading;
+    QVariantAnimation* FadeIn = nullptr;
+    QVariantAnimation* FadeOut = nullptr;
+    int FadingPellet = 0;
+    unsigned SeenResize = 0, SeenMove = 0, SeenRotate = 0, SeenRepeat = 0, SeenARotate = 0, SeenFading = 0;
+    bool Shown = false;
+    // Last mirrored state of the pictures that float over the board.
+    TPictureRect LastIndicator, LastPawnMove;
+};
+
+}  // namespace torvanel

@@ -1,0 +1,179 @@
+#include "shell/Widgets.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "shell/TorvanelMain.h"
+
+namespace torvanel {
+
+namespace {
+
+TShiftState ShiftOf(const QMouseEvent* ev, bool doubleClick = false) {
+    TShiftState s = 0;
+    const Qt::KeyboardModifiers m = ev->modifiers();
+    if (m & Qt::ShiftModifier) s |= ssShift;
+    if (m & Qt::AltModifier) s |= ssAlt;
+    if (m & Qt::ControlModifier) s |= ssCtrl;
+    const Qt::MouseButtons b = ev->buttons();
+    if (b & Qt::LeftButton) s |= ssLeft;
+    if (b & Qt::RightButton) s |= ssRight;
+    if (b & Qt::MiddleButton) s |= ssMiddle;
+    if (doubleClick) s |= ssDouble;
+    return s;
+}
+
+TMouseButton ButtonOf(const QMouseEvent* ev) {
+    switch (ev->button()) {
+    case Qt::LeftButton: return mbLeft;
+    case Qt::RightButton: return mbRight;
+    default: return mbMiddle;
+    }
+}
+
+bool PlainLeftClick(const QMouseEvent* ev, const QWidget* w) {
+    return ev->button() == Qt::LeftButton && w->rect().contains(ev->position().toPoint());
+}
+
+}  // namespace
+
+TBoardWidget::TBoardWidget(TTorvanelMain& main, QWidget* parent) : QWidget(parent), Main(main) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void TBoardWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    Main.Painter().Paint(p, Main.Engine(), devicePixelRatioF());
+}
+
+void TBoardWidget::mousePressEvent(QMouseEvent* ev) {
+    const QPointF pos = ev->position();
+    Main.Run([&] { Main.Engine().FormMouseDown(ButtonOf(ev), ShiftOf(ev), float(pos.x()), float(pos.y())); });
+}
+
+void TBoardWidget::mouseDoubleClickEvent(QMouseEvent* ev) {
+    // The second press of a double click carries the double-click mark and
+    // is ignored by the game.
+    const QPointF pos = ev->position();
+    Main.Run([&] { Main.Engine().FormMouseDown(ButtonOf(ev), ShiftOf(ev, true), float(pos.x()), float(pos.y())); });
+}
+
+void TBoardWidget::mouseMoveEvent(QMouseEvent* ev) {
+    const QPointF pos = ev->position();
+    Main.Run([&] { Main.Engine().FormMouseMove(ShiftOf(ev), float(pos.x()), float(pos.y())); });
+}
+
+void TBoardWidget::mouseReleaseEvent(QMouseEvent*) {
+    Main.Run([&] { Main.Engine().FormMouseUp(); });
+}
+
+void TBoardWidget::leaveEvent(QEvent*) {
+    Main.Run([&] { Main.Engine().PointerLeft(); });
+}
+
+TYPelletBoxWidget::TYPelletBoxWidget(TTorvanelMain& main, int side, QWidget* parent)
+    : QWidget(parent), Main(main), SideIndex(side) {}
+
+void TYPelletBoxWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    Main.Painter().PaintYPelletBox(p, Main.Engine(), Main.Engine().State.Players[SideIndex].NbYPellets,
+                                   devicePixelRatioF());
+}
+
+void TYPelletBoxWidget::mouseReleaseEvent(QMouseEvent* ev) {
+    if (PlainLeftClick(ev, this)) Main.Run([&] { Main.Engine().pbYPelletClick(SideIndex); });
+}
+
+TPelletWidget::TPelletWidget(TTorvanelMain& main, int index, QWidget* parent)
+    : QWidget(parent), Main(main), Index(index) {}
+
+void TPelletWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setOpacity(Opacity);
+    const int image = Main.Engine().Controls.ORPellets[Index].Tag == 0 ? imgPelletO : imgPelletR;
+    p.drawPixmap(QPointF(0, 0), TArtwork::Shared().Image(image, QSizeF(size()), devicePixelRatioF()));
+}
+
+void TPelletWidget::mouseReleaseEvent(QMouseEvent* ev) {
+    if (PlainLeftClick(ev, this)) Main.Run([&] { Main.Engine().rPelletClick(Index); });
+}
+
+TPictureWidget::TPictureWidget(QString name, QWidget* parent, bool stretch, QSizeF ownSize)
+    : QWidget(parent), Name(std::move(name)), Stretch(stretch), OwnSize(ownSize) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TPictureWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QSizeF size = Stretch ? QSizeF(this->size()) : OwnSize;
+    if (!Stretch) {
+        // Drawn at its own proportions, fitted into the widget.
+        const qreal k = std::min(width() / size.width(), height() / size.height());
+        size *= k;
+    }
+    const QPixmap pm = TArtwork::Shared().Picture(Name, size, devicePixelRatioF());
+    p.drawPixmap(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), pm);
+}
+
+void TTitleBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Color);
+}
+
+void TTitleBar::mousePressEvent(QMouseEvent* ev) {
+    // Left button alone, no modifier.
+    if (ev->button() != Qt::LeftButton || ev->buttons() != Qt::LeftButton || ev->modifiers() != Qt::NoModifier) return;
+    if (OnDrag) OnDrag();
+}
+
+TTitleButton::TTitleButton(TGlyph glyph, QWidget* parent) : QAbstractButton(parent), Glyph(glyph) {
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::ArrowCursor);
+}
+
+void TTitleButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool hot = underMouse() || isDown();
+    if (hot) p.fillRect(rect(), Glyph == gClose ? QColor(0xE8, 0x11, 0x23) : QColor(255, 255, 255, 110));
+    const QColor ink = (Glyph == gClose && hot) ? Qt::white : QColor(0x20, 0x20, 0x30);
+    const qreal u = std::min(width(), height()) / 18.0;  // one design pixel
+    const QPointF c(width() / 2.0, height() / 2.0);
+    QPen pen(ink, std::max<qreal>(1, 1.4 * u), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    const qreal r = 4.5 * u;
+    switch (Glyph) {
+    case gAbout: {
+        QFont f = font();
+        f.setPixelSize(std::max(6, int(13 * u)));
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("?"));
+        break;
+    }
+    case gMinimize:
+        p.drawLine(QPointF(c.x() - r, c.y() + r), QPointF(c.x() + r, c.y() + r));
+        break;
+    case gMaximize:
+        p.drawRect(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r));
+        p.drawLine(QPointF(c.x() - r, c.y() - r + u), QPointF(c.x() + r, c.y() - r + u));
+        break;
+    case gRestore:
+        p.drawRect(QRectF(c.x() - r, c.y() - r + 2.5 * u, 2 * r - 2.5 * u, 2 * r - 2.5 * u));
+        p.drawPolyline(QPolygonF({QPointF(c.x() - r + 2.5 * u, c.y() - r + 2.5 * u), QPointF(c.x() - r + 2.5 * u, c.y() - r),
+                                  QPointF(c.x() + r, c.y() - r), QPointF(c.x() + r, c.y() + r - 2.5 * u),
+                                  QPointF(c.x() + r - 2.5 * u, c.y() + r - 2.5 * u)}));
+        break;
+    case gClose:
+        p.drawLine(QPointF(c.x() - r, c.y() - r), QPointF(c.x() + r, c.y() + r));
+        p.drawLine(QPointF(c.x() - r, c.y() + r), QPointF(c.x() + r, c.y() - r));
+        break;
+    }
+}
+
+}  // namespace torvanel

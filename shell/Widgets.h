@@ -1,0 +1,128 @@
+// Small widgets of the main window: the board area, the pellet controls,
+// pictures and the title strip.
+#pragma once
+
+#include <QAbstractButton>
+#include <QWidget>
+#include <functional>
+
+#include "view/BoardPainter.h"
+
+namespace torvanel {
+
+class TTorvanelMain;
+
+// pbBoard: paints the board and takes the pointer events of the window.
+class TBoardWidget : public QWidget {
+public:
+    TBoardWidget(TTorvanelMain& main, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void leaveEvent(QEvent*) override;
+
+private:
+    TTorvanelMain& Main;
+};
+
+// A yellow pellet box: the side's stock, clicked to spend one.
+class TYPelletBoxWidget : public QWidget {
+public:
+    TYPelletBoxWidget(TTorvanelMain& main, int side, QWidget* parent);
+    int Side() const { return SideIndex; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+
+private:
+    TTorvanelMain& Main;
+    int SideIndex;
+};
+
+// An orange or red pellet; blinks while in use.
+class TPelletWidget : public QWidget {
+public:
+    TPelletWidget(TTorvanelMain& main, int index, QWidget* parent);
+    void SetOpacity(qreal o) {
+        if (o != Opacity) {
+            Opacity = o;
+            update();
+        }
+    }
+    qreal CurrentOpacity() const { return Opacity; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+
+private:
+    TTorvanelMain& Main;
+    int Index;
+    qreal Opacity = 1;
+};
+
+// A picture stretched over the widget; lets the pointer through.
+class TPictureWidget : public QWidget {
+public:
+    TPictureWidget(QString name, QWidget* parent, bool stretch = true, QSizeF ownSize = {});
+    void SetName(const QString& name) {
+        Name = name;
+        update();
+    }
+    const QString& GetName() const { return Name; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString Name;
+    bool Stretch;
+    QSizeF OwnSize;
+};
+
+// The title strip: caption, drag and its buttons.
+class TTitleBar : public QWidget {
+public:
+    explicit TTitleBar(QWidget* parent) : QWidget(parent) {}
+    void SetColor(QColor c) {
+        Color = c;
+        update();
+    }
+    QColor GetColor() const { return Color; }
+    std::function<void()> OnDrag;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override {}
+
+private:
+    QColor Color{0xB0, 0xC4, 0xDE};
+};
+
+// A title button drawing its own symbol.
+class TTitleButton : public QAbstractButton {
+public:
+    enum TGlyph { gAbout, gMinimize, gMaximize, gRestore, gClose };
+    TTitleButton(TGlyph glyph, QWidget* parent);
+    void SetGlyph(TGlyph g) {
+        Glyph = g;
+        update();
+    }
+    TGlyph GetGlyph() const { return Glyph; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void enterEvent(QEnterEvent*) override { update(); }
+    void leaveEvent(QEvent*) override { update(); }
+
+private:
+    TGlyph Glyph;
+};
+
+}  // namespace torvanel

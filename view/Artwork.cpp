@@ -1,0 +1,140 @@
+#include "view/Artwork.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QSvgRenderer>
+#include <array>
+#include <cmath>
+
+namespace torvanel {
+
+QString TArtwork::ImageName(int index) {
+    static const std::array<const char*, 13> Names{"Torvanel", "PionB",    "PionV",      "Door",     "TurnL",
+                                                   "TurnR",    "Move",     "WallLeft",   "WallCenter",
+                                                   "WallRight", "PelletY", "PelletO",    "PelletR"};
+    return (index >= 0 && index < int(Names.size())) ? QString::fromLatin1(Names[index]) : QString();
+}
+
+TArtwork& TArtwork::Shared() {
+    static TArtwork art;
+    return art;
+}
+
+QPixmap TArtwork::Picture(const QString& name, QSizeF size, qreal dpr) {
+    const QSize px(std::max(1, int(std::ceil(size.width() * dpr))), std::max(1, int(std::ceil(size.height() * dpr))));
+    const QString key = QStringLiteral("%1@%2x%3").arg(name).arg(px.width()).arg(px.height());
+    auto it = Cache.find(key);
+    if (it != Cache.end()) return *it;
+    QPixmap pm(px);
+    pm.fill(Qt::transparent);
+    QSvgRenderer svg(QStringLiteral(":/Png/%1.svg").arg(name));
+    if (svg.isValid()) {
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        svg.render(&p, QRectF(QPointF(0, 0), QSizeF(px)));
+    }
+    pm.setDevicePixelRatio(dpr);
+    Cache.insert(key, pm);
+    return pm;
+}
+
+namespace {
+
+constexpr double Sqrt3Half = 0.866;
+
+// Centre of cell (x, y) in a picture whose hexagon box starts at (ox, oy).
+QPointF CellCentre(int x, int y, double s, double ox, double oy) {
+    return {ox + (3 * (x + y) - 1) * s / 2, oy + (10 - (x - y)) * s * Sqrt3Half};
+}
+
+std::array<QPointF, 6> Corners(QPointF c, double s) {
+    const double h = s * Sqrt3Half;
+    return {QPointF(c.x() - s, c.y()),          QPointF(c.x() - s / 2, c.y() + h), QPointF(c.x() + s / 2, c.y() + h),
+            QPointF(c.x() + s, c.y()),          QPointF(c.x() + s / 2, c.y() - h), QPointF(c.x() - s / 2, c.y() - h)};
+}
+
+bool IsCell(int x, int y) { return x >= 0 && x <= 9 && y >= 0 && y <= 9 && !(x == 0 && y == 0) && !(x == 9 && y == 9); }
+
+}  // namespace
+
+QPixmap RenderBoardPicture(QSizeF size, float sideSize, float scaleFactor, qreal dpr) {
+    const QSize px(std::max(1, int(std::ceil(size.width() * dpr))), std::max(1, int(std::ceil(size.height() * dpr))));
+    QPixmap pm(px);
+    pm.fill(Qt::transparent);
+    pm.setDevicePixelRatio(dpr);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double s = sideSize;
+    const double margin = 10.0 * scaleFactor;  // the picture reaches this far beyond the hexagons
+    const double ox = margin, oy = margin;
+
+    // Outline of the board: the union of every cell hexagon.
+    QPainterPath board;
+    for (int y = 0; y <= 9; ++y)
+        for (int x = 0; x <= 9; ++x) {
+            if (!IsCell(x, y)) continue;
+            const auto c = Corners(CellCentre(x, y, s, ox, oy), s * 1.002);
+            board.addPolygon(QPolygonF(QList<QPointF>(c.begin(), c.end())));
+        }
+    board = board.simplified();
+
+    // Dark red band outside the outer wall.
+    QPen band(QColor(89, 33, 24), margin * 2 + s * 0.05, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(band);
+    p.setBrush(QColor(193, 177, 155));
+    p.drawPath(board);
+    p.setPen(Qt::NoPen);
+    p.drawPath(board);
+
+    // Walls: a shaded grey bar on every edge, drawn once per edge.
+    const double wall = s * 0.16;
+    QPen shade(QColor(70, 70, 74), wall + s * 0.05, Qt::SolidLine, Qt::RoundCap);
+    QPen bar(QColor(150, 150, 156), wall, Qt::SolidLine, Qt::RoundCap);
+    QPen light(QColor(196, 196, 202), wall * 0.35, Qt::SolidLine, Qt::RoundCap);
+    QList<QLineF> edges;
+    for (int y = 0; y <= 9; ++y)
+        for (int x = 0; x <= 9; ++x) {
+            if (!IsCell(x, y)) continue;
+            const auto c = Corners(CellCentre(x, y, s, ox, oy), s);
+            // Lower-left, bottom, lower-right edges always; the upper three
+            // only on the outline, where no neighbour draws them.
+            edges << QLineF(c[0], c[1]) << QLineF(c[1], c[2]) << QLineF(c[2], c[3]);
+            if (!IsCell(x + 1, y)) edges << QLineF(c[3], c[4]);
+            if (!IsCell(x + 1, y - 1)) edges << QLineF(c[4], c[5]);
+            if (!IsCell(x, y - 1)) edges << QLineF(c[5], c[0]);
+        }
+    for (const QPen& pen : {shade, bar}) {
+        p.setPen(pen);
+        p.drawLines(edges);
+    }
+    p.setPen(light);
+    const QPointF lift(-wall * 0.15, -wall * 0.15);
+    for (const QLineF& e : edges) p.drawLine(e.translated(lift));
+
+    // Slate-blue balls on the vertices.
+    p.setPen(Qt::NoPen);
+    const double r = s * 0.13;
+    QList<QPointF> done;
+    auto seen = [&](QPointF v) {
+        for (const QPointF& d : done)
+            if (std::abs(d.x() - v.x()) < 0.01 * s && std::abs(d.y() - v.y()) < 0.01 * s) return true;
+        return false;
+    };
+    for (const QLineF& e : edges)
+        for (QPointF v : {e.p1(), e.p2()}) {
+            if (seen(v)) continue;
+            done << v;
+            QRadialGradient g(v + QPointF(-r * 0.35, -r * 0.35), r * 1.2);
+            g.setColorAt(0, QColor(170, 185, 220));
+            g.setColorAt(0.5, QColor(84, 100, 146));
+            g.setColorAt(1, QColor(40, 48, 80));
+            p.setBrush(g);
+            p.drawEllipse(v, r, r);
+        }
+    return pm;
+}
+
+}  // namespace torvanel

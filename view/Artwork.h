@@ -1,0 +1,56 @@
+// The game's pictures: vector artwork rendered once per requested size and
+// device pixel ratio, and the board picture drawn to measure.
+#pragma once
+
+#include <QHash>
+#include <QPixmap>
+#include <QString>
+
+namespace torvanel {
+
+// Entries of the board's picture list, by index.
+enum TImageIndex : int {
+    imgTorvanel = 0,
+    imgPionB = 1,
+    imgPionV = 2,
+    imgDoor = 3,
+    imgTurnL = 4,
+    imgTurnR = 5,
+    imgMove = 6,
+    imgWallLeft = 7,
+    imgWallCenter = 8,
+    imgWallRight = 9,
+    imgPelletY = 10,
+    imgPelletO = 11,
+    imgPelletR = 12,
+};
+
+// The cells' beige; the door patch has exactly this colour so that it hides
+// the wall beneath it.
+inline constexpr unsigned CellBeige = 0xFFC1B19Bu;
+
+class TArtwork {
+public:
+    // Name of a picture of the board list ("PionB", "Door", ...).
+    static QString ImageName(int index);
+
+    // A picture of the resources at a size in device-independent pixels,
+    // rendered for the given device pixel ratio; cached until Clear().
+    QPixmap Picture(const QString& name, QSizeF size, qreal dpr = 1.0);
+    QPixmap Image(int index, QSizeF size, qreal dpr = 1.0) { return Picture(ImageName(index), size, dpr); }
+
+    // Drops every cached rendering (after a layout).
+    void Clear() { Cache.clear(); }
+
+    static TArtwork& Shared();
+
+private:
+    QHash<QString, QPixmap> Cache;
+};
+
+// Draws the empty board (every edge a wall) into a pixmap of the given size:
+// the rectangle the board picture fills, with its hexagons placed exactly
+// where the layout puts the cells.
+QPixmap RenderBoardPicture(QSizeF size, float sideSize, float scaleFactor, qreal dpr);
+
+}  // namespace torvanel

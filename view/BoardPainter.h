@@ -1,0 +1,39 @@
+// Paints the board from the engine's state. Reads the engine, never writes it.
+#pragma once
+
+#include <QPainter>
+#include <QPixmap>
+
+#include "play/Engine.h"
+#include "view/Artwork.h"
+
+namespace torvanel {
+
+class TBoardPainter {
+public:
+    explicit TBoardPainter(TArtwork& art) : Art(art) {}
+
+    // Everything drawn on the board area, clipped by the painter.
+    void Paint(QPainter& p, const TTorvanelEngine& e, qreal dpr);
+    // The walls of the turning cell, in overlay coordinates (before the turn).
+    void PaintOverlay(QPainter& p, const TTorvanelEngine& e, qreal dpr);
+    // n yellow pellets at the box's pitch.
+    void PaintYPelletBox(QPainter& p, const TTorvanelEngine& e, int n, qreal dpr);
+
+    // Forget the cached board picture (after a layout).
+    void Invalidate() { Background = QPixmap(); }
+
+private:
+    void PaintBackground(QPainter& p, const TTorvanelEngine& e, qreal dpr);
+    void PaintDoors(QPainter& p, const TTorvanelEngine& e, qreal dpr);
+    void PaintPellets(QPainter& p, const TTorvanelEngine& e, qreal dpr);
+    void PaintPawns(QPainter& p, const TTorvanelEngine& e, qreal dpr);
+    void PaintFloating(QPainter& p, const TTorvanelEngine& e, qreal dpr);
+
+    TArtwork& Art;
+    QPixmap Background;
+    float BackgroundSide = -1;
+    qreal BackgroundDpr = 0;
+};
+
+}  // namespace torvanel
