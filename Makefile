@@ -1,0 +1,33 @@
+# make run   builds and starts the game
+# make test  builds and runs every test, headless
+# make bench builds and runs the benchmarks
+
+BUILD ?= build
+JOBS ?= $(shell nproc)
+WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
+
+.PHONY: run test bench setup configure build clean
+
+setup:
+	@bash scripts/setup.sh
+
+configure: setup
+	cmake -S . -B $(BUILD) -DTORVANEL_WERROR=$(WERROR)
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/torvanel
+
+test: build
+	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench: setup
+	@bash scripts/setup-bench.sh
+	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DTORVANEL_UI=OFF -DTORVANEL_TESTS=OFF -DTORVANEL_BENCH=ON
+	cmake --build $(BUILD)-bench -j $(JOBS)
+	./$(BUILD)-bench/bench/torvanel_bench
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-bench

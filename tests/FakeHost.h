@@ -1,0 +1,64 @@
+// A window stand-in for engine tests: records messages and repaint requests,
+// answers the modal dialog from a queue, and reports a settable pointer
+// position and window size.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "play/Engine.h"
+
+namespace torvanel {
+
+class FakeHost : public IEngineHost {
+public:
+    struct TMessage {
+        std::string Text;
+        TMsgType Type;
+    };
+
+    std::vector<TMessage> Messages;
+    // Modal results given to the next dialogs; OK once it runs dry.
+    std::deque<int> Answers;
+    TPointF Pointer{-1, -1};
+    std::vector<TRectF> Invalidated;
+    int BoardInvalidations = 0;
+    // A 1280 x 720 board in a window with a 16 x 39 frame.
+    TWindowSize Size{1296, 759, 1280, 720};
+    std::vector<std::pair<int32_t, int32_t>> SetSizeCalls;
+
+    int ShowMsg(const std::string& msg, TMsgType type) override {
+        Messages.push_back({msg, type});
+        if (Answers.empty()) return mrOk;
+        const int answer = Answers.front();
+        Answers.pop_front();
+        return answer;
+    }
+
+    TPointF PointerPosition() override { return Pointer; }
+    void Invalidate(const TRectF& r) override { Invalidated.push_back(r); }
+    void InvalidateBoard() override { ++BoardInvalidations; }
+    TWindowSize GetWindowSize() override { return Size; }
+
+    void SetWindowSize(int32_t outerWidth, int32_t outerHeight) override {
+        SetSizeCalls.emplace_back(outerWidth, outerHeight);
+        Resize(outerWidth, outerHeight);
+    }
+
+    // The window's outer size changes; the board keeps filling the client area.
+    void Resize(int32_t outerWidth, int32_t outerHeight) {
+        const int32_t frameW = Size.OuterWidth - static_cast<int32_t>(Size.BoardWidth);
+        const int32_t frameH = Size.OuterHeight - static_cast<int32_t>(Size.BoardHeight);
+        Size = {outerWidth, outerHeight, float(outerWidth - frameW), float(outerHeight - frameH)};
+    }
+
+    std::vector<std::string> MessageTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& m : Messages) texts.push_back(m.Text);
+        return texts;
+    }
+};
+
+}  // namespace torvanel

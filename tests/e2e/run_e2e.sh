@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Starts the real game under Xvfb on a 1920 x 1080 screen, checks the
+# window's bounds and the board on screen, then plays: a new board, a pawn
+# selected and moved with real clicks.
+set -euo pipefail
+
+game="$1"
+out="${2:-$(mktemp -d)}"
+mkdir -p "$out"
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+displayfile="$out/display"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$displayfile" 2>"$out/xvfb.log" &
+xvfb=$!
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.1; done
+[ -s "$displayfile" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$displayfile")"
+unset QT_QPA_PLATFORM
+
+"$game" >"$out/game.log" 2>&1 &
+game_pid=$!
+
+win=""
+for _ in $(seq 100); do
+  win=$(xdotool search --onlyvisible --name '^Torvanel$' 2>/dev/null | head -n1 || true)
+  [ -n "$win" ] && break
+  sleep 0.1
+done
+[ -n "$win" ] || fail "no window"
+sleep 1
+
+geom=$(xdotool getwindowgeometry --shell "$win")
+eval "$geom"
+echo "window: ${WIDTH}x${HEIGHT} at ${X},${Y}"
+[ "$WIDTH" = 960 ] && [ "$HEIGHT" = 672 ] || fail "size ${WIDTH}x${HEIGHT}, expected 960x672"
+[ "$X" = 480 ] && [ "$Y" = 168 ] || fail "position ${X},${Y}, expected 480,168"
+
+shot() { import -window root "$out/$1.png"; }
+# Colour of a screen pixel as "r g b".
+pixel() {
+  convert "$out/$1.png" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:
+}
+is_beige() { [ "$1" = "193 177 155" ]; }
+# An opaque blue pawn, or one faded over the beige.
+is_blue() { local r g b; read -r r g b <<<"$1"; [ "$b" -gt $((r + 60)) ]; }
+is_faded_blue() { local r g b; read -r r g b <<<"$1"; [ "$b" -gt $((r + 15)) ] && [ "$b" -le $((r + 60)) ]; }
+
+# Cell centres of the board laid out for 960 x 672, in screen pixels.
+side=$(awk 'BEGIN { printf "%.6f", 960 / 27 }')
+cell() {
+  awk -v s="$side" -v cx="$1" -v cy="$2" -v wx="$X" -v wy="$Y" 'BEGIN {
+    d = s / 52 * 20; bw = s * 26 + d; bh = s * 17.32 + d
+    bx = (960 - bw + d) / 2; by = (672 - bh + d) / 2
+    x = bx + (3 * (cx + cy) - 1) * s / 2; y = by + (10 - (cx - cy)) * s * 0.866
+    printf "%d %d", wx + x + 0.5, wy + y + 0.5 }'
+}
+
+shot empty
+read -r cx cy <<<"$(cell 4 4)"
+p=$(pixel empty "$cx" "$cy")
+is_beige "$p" || fail "empty board: centre of (4,4) is '$p', expected the cells' beige"
+read -r px py <<<"$(cell 1 0)"
+p=$(pixel empty "$px" "$py")
+is_beige "$p" || fail "empty board: a pawn is drawn at (1,0): '$p'"
+echo "empty board on screen"
+
+# "Jouer": design position (20, 34) 72 x 26, scaled to the window.
+xdotool mousemove $((X + 56 * 960 / 700)) $((Y + 47 * 672 / 480)) click 1
+sleep 0.5
+xdotool mousemove 10 10
+sleep 0.3
+shot newgame
+p=$(pixel newgame "$px" "$py")
+is_faded_blue "$p" || fail "new board: no faded blue pawn at (1,0): '$p'"
+echo "new board drawn"
+
+# Select pawn 1 and move it into (1,1): (1,0) always has a door there.
+xdotool mousemove "$px" "$py"; sleep 0.3; xdotool click 1; sleep 0.3
+read -r tx ty <<<"$(cell 1 1)"
+xdotool mousemove "$tx" $((ty + 8)); sleep 0.3
+xdotool click 1
+sleep 1.2
+xdotool mousemove 10 10
+sleep 0.3
+shot moved
+p=$(pixel moved "$tx" "$ty")
+is_blue "$p" || fail "after the move: no selected pawn at (1,1): '$p'"
+p=$(pixel moved "$px" "$py")
+is_beige "$p" || fail "after the move: (1,0) is not empty: '$p'"
+echo "pawn selected and moved"
+echo "1 passed, 0 failed"

@@ -1,0 +1,92 @@
+// The board as painted: doors hide walls, pawns show the selection.
+#include "UiFixture.h"
+
+#include "view/Artwork.h"
+
+namespace torvanel::test {
+namespace {
+
+const QColor Beige(193, 177, 155);
+
+bool IsBeige(QColor c) { return c == Beige; }
+bool IsGreyWall(QColor c) {
+    return std::abs(c.red() - c.green()) < 16 && std::abs(c.green() - c.blue()) < 16 && c.red() < 215 && c.red() > 50;
+}
+int Distance(QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+using BoardPaint = TWindowFixture;
+
+// Midpoint of the bottom edge and of the lower-left edge of a cell.
+QPoint BottomEdge(const TGeometry& g, TPoint c) {
+    const TPointF p = g.CellToPoint(c);
+    return QPoint(int(p.X), int(p.Y + 0.866f * g.SideSize));
+}
+QPoint LowerLeftEdge(const TGeometry& g, TPoint c) {
+    const TPointF p = g.CellToPoint(c);
+    return QPoint(int(p.X - 0.75f * g.SideSize), int(p.Y + 0.433f * g.SideSize));
+}
+
+TEST_F(BoardPaint, EmptyBoardShowsOnlyWalls) {
+    const QImage img = Board();
+    const TGeometry& g = E().Geometry;
+    EXPECT_TRUE(IsGreyWall(img.pixelColor(BottomEdge(g, {4, 4})))) << img.pixelColor(BottomEdge(g, {4, 4})).name().toStdString();
+    EXPECT_TRUE(IsGreyWall(img.pixelColor(LowerLeftEdge(g, {4, 4}))));
+    // No pawn on the start cells, no pellet.
+    const TPoint pawn = g.CellToPixel({1, 0});
+    EXPECT_TRUE(IsBeige(img.pixelColor(pawn.X, pawn.Y)));
+    const TPoint pellet = g.CellToPixel({4, 4});
+    EXPECT_TRUE(IsBeige(img.pixelColor(pellet.X, pellet.Y)));
+}
+
+TEST_F(BoardPaint, DoorHidesItsWallAndWallsStayWhereTheBitIsClear) {
+    Main->Run([&] { E().btnPlayClick(); });
+    E().State.Doors[4][4] = 2;  // (4,4): bottom door, lower-left and lower-right walls
+    Main->InvalidateBoard();
+    const QImage img = Board();
+    const TGeometry& g = E().Geometry;
+    EXPECT_TRUE(IsBeige(img.pixelColor(BottomEdge(g, {4, 4})))) << img.pixelColor(BottomEdge(g, {4, 4})).name().toStdString();
+    EXPECT_TRUE(IsGreyWall(img.pixelColor(LowerLeftEdge(g, {4, 4}))));
+}
+
+TEST_F(BoardPaint, SelectedPawnIsOpaqueOthersFaded) {
+    Main->Run([&] { E().btnPlayClick(); });
+    Main->Run([&] { E().SetCurPawn(1); });
+    const QImage img = Board();
+    const TGeometry& g = E().Geometry;
+    const TPoint p1 = g.CellToPixel(E().State.PawnCoord[1]);
+    const TPoint p2 = g.CellToPixel(E().State.PawnCoord[2]);
+    const QColor selected = img.pixelColor(p1.X, p1.Y), faded = img.pixelColor(p2.X, p2.Y);
+    EXPECT_GT(selected.blue(), selected.red() + 60) << "an opaque blue token";
+    EXPECT_LT(Distance(faded, Beige), Distance(selected, Beige));
+    EXPECT_GT(Distance(faded, Beige), 20) << "still visible";
+}
+
+TEST_F(BoardPaint, TakenYellowPelletIsNotDrawn) {
+    Main->Run([&] { E().btnPlayClick(); });
+    const TGeometry& g = E().Geometry;
+    const TPoint onBoard = g.CellToPixel(E().State.YPelletsCoord[3]);
+    auto yellow = [](QColor c) { return c.red() > 180 && c.green() > 140 && c.blue() < 90; };
+    EXPECT_TRUE(yellow(Board().pixelColor(onBoard.X, onBoard.Y)));
+    E().State.YPelletsCoord[3].X = -E().State.YPelletsCoord[3].X;
+    Main->InvalidateBoard();
+    EXPECT_FALSE(yellow(Board().pixelColor(onBoard.X, onBoard.Y)));
+}
+
+TEST(Artwork, EveryPictureRenders) {
+    TArtwork art;
+    for (int i = imgPionB; i <= imgPelletR; ++i) {
+        const QImage img = art.Image(i, QSizeF(40, 40)).toImage();
+        bool painted = false;
+        for (int y = 0; y < img.height() && !painted; ++y)
+            for (int x = 0; x < img.width() && !painted; ++x) painted = qAlpha(img.pixel(x, y)) > 0;
+        EXPECT_TRUE(painted) << TArtwork::ImageName(i).toStdString();
+    }
+    // The door patch is the cells' beige, so that it hides the wall.
+    const QImage door = art.Image(imgDoor, QSizeF(44, 44)).toImage();
+    EXPECT_EQ(QColor::fromRgba(door.pixel(22, 22)), QColor(193, 177, 155));
+}
+
+}  // namespace
+}  // namespace torvanel::test

@@ -1,0 +1,127 @@
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "shell/MessageForm.h"
+#include "UiFixture.h"
+
+namespace torvanel::test {
+
+void TWindowFixture::AnswerMessages(int result) {
+    delete Answering;
+    Answering = new QTimer(Main.get());
+    QObject::connect(Answering, &QTimer::timeout, Main.get(), [this, result] {
+        if (Main->MessageForm().isVisible()) Main->MessageForm().done(result);
+    });
+    Answering->start(5);
+}
+
+namespace {
+
+TEST(MainWindowBounds, FollowTheScreenWidth) {
+    struct TCase {
+        int Screen;
+        QRect Expected;
+    };
+    for (const TCase& c : {TCase{1920, QRect(480, 168, 960, 672)}, TCase{1366, QRect(341, 119, 683, 478)}}) {
+        EXPECT_EQ(TTorvanelMain::InitialBounds(c.Screen), c.Expected) << c.Screen;
+    }
+}
+
+using MainWindow = TWindowFixture;
+
+TEST_F(MainWindow, StartsWithNoGame) {
+    EXPECT_FALSE(Main->btnUndo->isEnabled());
+    EXPECT_TRUE(Main->lNbActionsB->text().isEmpty());
+    EXPECT_TRUE(Main->lNbActionsG->text().isEmpty());
+    EXPECT_TRUE(Main->cbAnimation->isChecked());
+    for (int k = 1; k <= 8; ++k) EXPECT_FALSE(Main->ORPellets[k]->isVisible()) << k;
+    EXPECT_EQ(E().State.GameMode, 0);
+    EXPECT_EQ(Main->windowFlags() & Qt::FramelessWindowHint, Qt::FramelessWindowHint);
+}
+
+TEST_F(MainWindow, LaysTheBoardOutForItsSize) {
+    EXPECT_FLOAT_EQ(E().Geometry.SideSize, 40);
+    // The scaled controls stretch by independent factors.
+    EXPECT_EQ(Main->btnPlay->geometry(), QRect(37, 51, 131, 39));
+    EXPECT_EQ(Main->rTitleBar->geometry(), QRect(0, 0, 1280, 30));
+}
+
+TEST_F(MainWindow, KeepsItsMinimumSize) {
+    Main->resize(300, 400);
+    QApplication::processEvents();
+    Main->Run([&] { E().tResizeTimer(); });
+    EXPECT_EQ(Main->size(), QSize(360, 400));
+    EXPECT_FLOAT_EQ(E().Geometry.SideSize, 40) << "the layout waits for the next countdown";
+    EXPECT_TRUE(Main->tResize.isActive());
+    Main->Run([&] { E().tResizeTimer(); });
+    EXPECT_FLOAT_EQ(E().Geometry.SideSize, 360.0f / 27);
+}
+
+TEST_F(MainWindow, ResizeBurstGivesOneCountdown) {
+    for (int i = 0; i < 10; ++i) Main->resize(1000 + i, 700);
+    QApplication::processEvents();
+    EXPECT_TRUE(Main->tResize.isActive());
+    EXPECT_FLOAT_EQ(E().Geometry.SideSize, 40) << "no layout before the countdown ends";
+    QTRY_COMPARE_WITH_TIMEOUT(Main->tResize.isActive(), false, 2000);
+    EXPECT_FLOAT_EQ(E().Geometry.SideSize, 1009.0f / 27) << "laid out once, for the last size";
+}
+
+TEST_F(MainWindow, MaximiseButtonAlternates) {
+    Main->btnMaximize->click();
+    EXPECT_EQ(Main->btnMaximize->GetGlyph(), TTitleButton::gRestore);
+    Main->btnMaximize->click();
+    EXPECT_EQ(Main->btnMaximize->GetGlyph(), TTitleButton::gMaximize);
+}
+
+TEST_F(MainWindow, TitleStripRestoresOnlyForAPlainLeftPress) {
+    Main->btnMaximize->click();
+    ASSERT_EQ(Main->btnMaximize->GetGlyph(), TTitleButton::gRestore);
+    const QPoint p(300, 5);
+    QTest::mouseClick(Main->rTitleBar, Qt::RightButton, {}, p);
+    QTest::mouseClick(Main->rTitleBar, Qt::LeftButton, Qt::ControlModifier, p);
+    QTest::mouseClick(Main->rTitleBar, Qt::LeftButton, Qt::AltModifier, p);
+    EXPECT_EQ(Main->btnMaximize->GetGlyph(), TTitleButton::gRestore);
+    QTest::mouseClick(Main->rTitleBar, Qt::LeftButton, {}, p);
+    EXPECT_EQ(Main->btnMaximize->GetGlyph(), TTitleButton::gMaximize);
+    // The second press of a double click does not maximise again.
+    QTest::mouseDClick(Main->rTitleBar, Qt::LeftButton, {}, p);
+    EXPECT_EQ(Main->btnMaximize->GetGlyph(), TTitleButton::gMaximize);
+}
+
+TEST_F(MainWindow, NewGameShowsPelletsAndAsksDuringATurn) {
+    Main->btnPlay->click();
+    ASSERT_EQ(E().State.GameMode, 3);
+    for (int k = 1; k <= 8; ++k) EXPECT_TRUE(Main->ORPellets[k]->isVisible()) << k;
+
+    // Select pawn 1: blue begins.
+    const TPoint c = E().Geometry.CellToPixel(E().State.PawnCoord[1]);
+    QTest::mouseMove(Main->pbBoard, QPoint(c.X, c.Y));
+    EXPECT_EQ(Main->pbBoard->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(Main->pbBoard, Qt::LeftButton, {}, QPoint(c.X, c.Y));
+    ASSERT_EQ(E().State.GameMode, 1);
+    EXPECT_EQ(Main->lNbActionsB->text(), QStringLiteral("3"));
+
+    const TGameState before = E().State;
+    AnswerMessages(mrNo);
+    Main->btnPlay->click();
+    EXPECT_EQ(E().State, before) << "refusing keeps the game";
+    AnswerMessages(mrYes);
+    Main->btnPlay->click();
+    EXPECT_EQ(E().State.GameMode, 3);
+    EXPECT_TRUE(Main->lNbActionsB->text().isEmpty());
+}
+
+TEST_F(MainWindow, ReleaseOutsideOrLosingFocusClearsTheHeldButton) {
+    QTest::mousePress(Main->pbBoard, Qt::LeftButton, {}, QPoint(600, 300));
+    ASSERT_TRUE(E().LMouseIsDown);
+    QTest::mouseRelease(Main->pbBoard, Qt::LeftButton, {}, QPoint(-50, 2000));
+    EXPECT_FALSE(E().LMouseIsDown) << "released outside the window";
+    E().LMouseIsDown = true;
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(Main.get(), &out);
+    EXPECT_FALSE(E().LMouseIsDown);
+}
+
+}  // namespace
+}  // namespace torvanel::test
