@@ -18,7 +18,7 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	./$(BUILD)/torvanel
+	$(BUILD)/torvanel
 
 test: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -27,7 +27,7 @@ bench: setup
 	@bash scripts/setup-bench.sh
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DTORVANEL_UI=OFF -DTORVANEL_TESTS=OFF -DTORVANEL_BENCH=ON
 	cmake --build $(BUILD)-bench -j $(JOBS)
-	./$(BUILD)-bench/bench/torvanel_bench
+	$(BUILD)-bench/bench/torvanel_bench
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench
