@@ -1,0 +1,152 @@
+// An engine on a 1280 x 720 board, driven the way the window drives it:
+// pointer moves and presses at pixel positions, button clicks, and the timer
+// and animation handlers fired in the window's order.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "FakeHost.h"
+#include "play/Engine.h"
+
+namespace torvanel {
+
+// Readable failure output for the records of the game.
+inline void PrintTo(const TPoint& p, std::ostream* os) { *os << "(" << p.X << "," << p.Y << ")"; }
+
+inline void PrintTo(const TAction& a, std::ostream* os) {
+    static const char* const names[] = {"None", "SelectPawn", "TurnLeft", "TurnRight", "Move", "YPellet"};
+    *os << "{" << (a.Action <= ActionYPellet ? names[a.Action] : "?") << " ";
+    PrintTo(a.CellCoord, os);
+    *os << " pawn " << a.Pawn << " pellet " << a.Pellet << "}";
+}
+
+inline void PrintTo(const TPlayer& p, std::ostream* os) {
+    *os << "{remaining " << p.RemainingActions << ", yellow " << p.NbYPellets << ", log [";
+    for (const auto& a : p.Actions) PrintTo(a, os);
+    *os << "]}";
+}
+
+inline void PrintTo(const TRectF& r, std::ostream* os) {
+    *os << "{" << r.Left << ", " << r.Top << ", " << r.Width << " x " << r.Height << "}";
+}
+
+class EngineTest : public ::testing::Test {
+protected:
+    FakeHost Host;
+    TTorvanelEngine Engine{Host};
+    TGameState& S = Engine.State;
+
+    // Shows the window (first layout) and draws a fresh board.
+    void StartGame(uint32_t seed = 1) {
+        Engine.FormShow(seed);
+        Engine.btnPlayClick();
+    }
+
+    // A fresh board whose every edge is a wall, to be opened edge by edge.
+    void StartWalledGame(uint32_t seed = 1) {
+        StartGame(seed);
+        S.Doors = {};
+    }
+
+    void SetAnimations(bool on) { Engine.Controls.cbAnimationChecked = on; }
+
+    // Stores the edge between two neighbouring cells in the byte of the cell
+    // for which it is a lower edge.
+    static uint8_t LowerEdgeBit(TPoint a, TPoint b) {
+        const int dx = b.X - a.X, dy = b.Y - a.Y;
+        if (dx == -1 && dy == 0) return 1;
+        if (dx == -1 && dy == 1) return 2;
+        if (dx == 0 && dy == 1) return 4;
+        return 0;
+    }
+    static uint8_t* EdgeByte(TDoorGrid& doors, TPoint a, TPoint b, uint8_t& bit) {
+        if ((bit = LowerEdgeBit(a, b)) != 0) return &doors[a.Y][a.X];
+        if ((bit = LowerEdgeBit(b, a)) != 0) return &doors[b.Y][b.X];
+        ADD_FAILURE() << "cells (" << a.X << "," << a.Y << ") and (" << b.X << "," << b.Y << ") are not neighbours";
+        static uint8_t scratch;
+        return &scratch;
+    }
+
+    void SetEdge(TPoint a, TPoint b, bool door) {
+        uint8_t bit = 0;
+        uint8_t* byte = EdgeByte(S.Doors, a, b, bit);
+        *byte = door ? (*byte | bit) : (*byte & ~bit);
+    }
+    void OpenEdge(TPoint a, TPoint b) { SetEdge(a, b, true); }
+    bool IsDoor(TPoint a, TPoint b) {
+        uint8_t bit = 0;
+        return (*EdgeByte(S.Doors, a, b, bit) & bit) != 0;
+    }
+
+    // Points on the 1280 x 720 board (SideSize 40): the centre of a cell lies
+    // in its Move region, its upper left in TurnLeft, its upper right in TurnRight.
+    TPointF MovePoint(TPoint cell) const {
+        const TPoint c = Engine.Geometry.CellToPixel(cell);
+        return {float(c.X), float(c.Y)};
+    }
+    TPointF TurnLeftPoint(TPoint cell) const {
+        const TPointF c = MovePoint(cell);
+        return {c.X - 10, c.Y - 25};
+    }
+    TPointF TurnRightPoint(TPoint cell) const {
+        const TPointF c = MovePoint(cell);
+        return {c.X + 10, c.Y - 25};
+    }
+    TPointF TurnPoint(TPoint cell, bool right) const { return right ? TurnRightPoint(cell) : TurnLeftPoint(cell); }
+    TPointF PawnPoint(int pawn) const { return MovePoint(S.PawnCoord[pawn]); }
+
+    void Hover(TPointF p) {
+        Host.Pointer = p;
+        Engine.FormMouseMove(0, p.X, p.Y);
+    }
+    void Press(TPointF p) { Engine.FormMouseDown(mbLeft, ssLeft, p.X, p.Y); }
+    void Release() { Engine.FormMouseUp(); }
+    void Click(TPointF p) {
+        Hover(p);
+        Press(p);
+        Release();
+    }
+
+    // Fires the move timer, the rotation timer and the end of the turning
+    // animation as the window would, until nothing runs any more.
+    void RunAnimations() {
+        for (int guard = 0; guard < 10000; ++guard) {
+            if (Engine.tMove.Enabled) Engine.tMoveTimer();
+            else if (Engine.tRotate.Enabled) Engine.tRotateTimer();
+            else if (Engine.aRotate.Running) Engine.aRotateFinish();
+            else return;
+        }
+        FAIL() << "the animations never came to rest";
+    }
+
+    void SelectPawn(int pawn) { Click(PawnPoint(pawn)); }
+    void MoveTo(TPoint cell) {
+        Click(MovePoint(cell));
+        RunAnimations();
+    }
+    void TurnLeft(TPoint cell) {
+        Click(TurnLeftPoint(cell));
+        RunAnimations();
+    }
+    void TurnRight(TPoint cell) {
+        Click(TurnRightPoint(cell));
+        RunAnimations();
+    }
+    void Undo() {
+        Engine.btnUndoClick();
+        RunAnimations();
+    }
+
+    const TCellActionRegion* EntryFor(TPoint cell) const {
+        for (const auto& e : Engine.ActionRegionList)
+            if (e.CellCoord == cell) return &e;
+        return nullptr;
+    }
+
+    TPlayer& Side(int side) { return S.Players[side]; }
+    const TActionList& Log(int side) { return S.Players[side].Actions; }
+};
+
+}  // namespace torvanel
