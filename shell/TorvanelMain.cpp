@@ -136,8 +136,8 @@ void TTorvanelMain::BuildControls() {
 
     pbYPelletB = new TYPelletBoxWidget(*this, 1, pbBoard);
     pbYPelletG = new TYPelletBoxWidget(*this, 2, pbBoard);
-    pbPelletB = new QWidget(pbBoard);
-    pbPelletG = new QWidget(pbBoard);
+    pbPelletB = new TBoardControl(*this, pbBoard);
+    pbPelletG = new TBoardControl(*this, pbBoard);
     for (int k = 1; k <= 8; ++k) {
         ORPellets[k] = new TPelletWidget(*this, k, k <= 4 ? pbPelletB : pbPelletG);
         ORPellets[k]->hide();

@@ -74,6 +74,7 @@ public:
     QVariantAnimation aRotate;
 
     void btnMaximizeClick();
+    bool faFadingRunning() const { return faFading.state() == QAbstractAnimation::Running; }
 
 protected:
     void showEvent(QShowEvent*) override;

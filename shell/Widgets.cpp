@@ -73,8 +73,18 @@ void TBoardWidget::leaveEvent(QEvent*) {
     Main.Run([&] { Main.Engine().PointerLeft(); });
 }
 
+TBoardControl::TBoardControl(TTorvanelMain& main, QWidget* parent) : QWidget(parent), Main(main) {
+    setAttribute(Qt::WA_NoMousePropagation);
+}
+
+void TBoardControl::mousePressEvent(QMouseEvent* ev) { ev->accept(); }
+
+void TBoardControl::enterEvent(QEnterEvent*) {
+    Main.Run([&] { Main.Engine().PointerLeft(); });
+}
+
 TYPelletBoxWidget::TYPelletBoxWidget(TTorvanelMain& main, int side, QWidget* parent)
-    : QWidget(parent), Main(main), SideIndex(side) {}
+    : TBoardControl(main, parent), SideIndex(side) {}
 
 void TYPelletBoxWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -88,7 +98,7 @@ void TYPelletBoxWidget::mouseReleaseEvent(QMouseEvent* ev) {
 }
 
 TPelletWidget::TPelletWidget(TTorvanelMain& main, int index, QWidget* parent)
-    : QWidget(parent), Main(main), Index(index) {}
+    : TBoardControl(main, parent), Index(index) {}
 
 void TPelletWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);

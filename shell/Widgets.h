@@ -29,8 +29,21 @@ private:
     TTorvanelMain& Main;
 };
 
+// A control lying on the board that handles the pointer itself: its presses
+// never reach the board, and entering it is the pointer leaving the board.
+class TBoardControl : public QWidget {
+public:
+    TBoardControl(TTorvanelMain& main, QWidget* parent);
+
+protected:
+    void mousePressEvent(QMouseEvent* ev) override;
+    void enterEvent(QEnterEvent*) override;
+
+    TTorvanelMain& Main;
+};
+
 // A yellow pellet box: the side's stock, clicked to spend one.
-class TYPelletBoxWidget : public QWidget {
+class TYPelletBoxWidget : public TBoardControl {
 public:
     TYPelletBoxWidget(TTorvanelMain& main, int side, QWidget* parent);
     int Side() const { return SideIndex; }
@@ -40,12 +53,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override;
 
 private:
-    TTorvanelMain& Main;
     int SideIndex;
 };
 
 // An orange or red pellet; blinks while in use.
-class TPelletWidget : public QWidget {
+class TPelletWidget : public TBoardControl {
 public:
     TPelletWidget(TTorvanelMain& main, int index, QWidget* parent);
     void SetOpacity(qreal o) {
@@ -61,7 +73,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override;
 
 private:
-    TTorvanelMain& Main;
     int Index;
     qreal Opacity = 1;
 };

@@ -112,6 +112,46 @@ TEST_F(MainWindow, NewGameShowsPelletsAndAsksDuringATurn) {
     EXPECT_TRUE(Main->lNbActionsB->text().isEmpty());
 }
 
+// A held turn with an orange pellet, in the real widgets: the pellet's own
+// clicks never reach the board behind it.
+TEST_F(MainWindow, PelletUseWithAHeldButtonEndsOnTheSecondPelletClick) {
+    E().Controls.cbAnimationChecked = false;
+    Main->btnPlay->click();
+    E().State.Doors[1][1] = 1;  // (1,1) can be turned: one door, not to pawn 1
+    const TPoint pawn = E().Geometry.CellToPixel({1, 0});
+    QTest::mouseMove(Main->pbBoard, QPoint(pawn.X, pawn.Y));
+    QTest::mouseClick(Main->pbBoard, Qt::LeftButton, {}, QPoint(pawn.X, pawn.Y));
+    ASSERT_EQ(E().State.CurPawn, 1);
+    ASSERT_EQ(E().Controls.ORPellets[1].Cursor, crHandPoint);
+
+    const QPoint pelletAt = Main->ORPellets[1]->rect().center();
+    QTest::mouseClick(Main->ORPellets[1], Qt::LeftButton, {}, pelletAt);
+    ASSERT_TRUE(E().PelletInUse());
+    EXPECT_TRUE(Main->ORPellets[1]->CurrentOpacity() < 1 || Main->faFadingRunning());
+
+    const TPoint cell = E().Geometry.CellToPixel({1, 1});
+    const QPoint turnLeft(cell.X - 10, cell.Y - 25);
+    QTest::mouseMove(Main->pbBoard, turnLeft);
+    QTest::mousePress(Main->pbBoard, Qt::LeftButton, {}, turnLeft);
+    Main->Run([&] { E().tRepeatTimer(); });
+    QTest::mouseRelease(Main->pbBoard, Qt::LeftButton, {}, turnLeft);
+    Main->Run([&] { E().tRepeatTimer(); });
+    EXPECT_FALSE(E().tRepeat.Enabled);
+    EXPECT_EQ(E().State.PendingAction.Pellet, -2);
+
+    // The pointer goes over the pellet and clicks it: the pending turn under
+    // the pointer's last board position must not run.
+    QTest::mouseMove(Main->ORPellets[1], pelletAt);
+    QTest::mouseClick(Main->ORPellets[1], Qt::LeftButton, {}, pelletAt);
+    EXPECT_FALSE(E().PelletInUse());
+    EXPECT_FALSE(E().LMouseIsDown);
+    ASSERT_EQ(E().State.Players[1].Actions.size(), 1u);
+    EXPECT_EQ(E().State.Players[1].Actions[0].Action, ActionTurnLeft);
+    EXPECT_EQ(E().State.Players[1].Actions[0].Pellet, 2);
+    EXPECT_FALSE(Main->ORPellets[1]->isVisible()) << "two steps use the orange pellet up";
+    EXPECT_EQ(Main->ORPellets[2]->CurrentOpacity(), 1.0);
+}
+
 TEST_F(MainWindow, ReleaseOutsideOrLosingFocusClearsTheHeldButton) {
     QTest::mousePress(Main->pbBoard, Qt::LeftButton, {}, QPoint(600, 300));
     ASSERT_TRUE(E().LMouseIsDown);
