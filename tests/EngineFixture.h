@@ -32,6 +32,35 @@ inline void PrintTo(const TRectF& r, std::ostream* os) {
     *os << "{" << r.Left << ", " << r.Top << ", " << r.Width << " x " << r.Height << "}";
 }
 
+// The edge between two neighbouring cells is stored in the byte of the cell
+// for which it is a lower edge.
+inline uint8_t LowerEdgeBit(TPoint a, TPoint b) {
+    const int dx = b.X - a.X, dy = b.Y - a.Y;
+    if (dx == -1 && dy == 0) return 1;
+    if (dx == -1 && dy == 1) return 2;
+    if (dx == 0 && dy == 1) return 4;
+    return 0;
+}
+
+inline uint8_t* EdgeByte(TDoorGrid& doors, TPoint a, TPoint b, uint8_t& bit) {
+    if ((bit = LowerEdgeBit(a, b)) != 0) return &doors[a.Y][a.X];
+    if ((bit = LowerEdgeBit(b, a)) != 0) return &doors[b.Y][b.X];
+    ADD_FAILURE() << "cells (" << a.X << "," << a.Y << ") and (" << b.X << "," << b.Y << ") are not neighbours";
+    static uint8_t scratch;
+    return &scratch;
+}
+
+inline void SetEdge(TDoorGrid& doors, TPoint a, TPoint b, bool door) {
+    uint8_t bit = 0;
+    uint8_t* byte = EdgeByte(doors, a, b, bit);
+    *byte = door ? (*byte | bit) : (*byte & ~bit);
+}
+
+inline bool IsDoor(TDoorGrid doors, TPoint a, TPoint b) {
+    uint8_t bit = 0;
+    return (*EdgeByte(doors, a, b, bit) & bit) != 0;
+}
+
 class EngineTest : public ::testing::Test {
 protected:
     FakeHost Host;
@@ -39,9 +68,16 @@ protected:
     TGameState& S = Engine.State;
 
     // Shows the window (first layout) and draws a fresh board.
+    // A table of cases may start a game over one already under way: the
+    // players agree to abandon it.
     void StartGame(uint32_t seed = 1) {
+        EXPECT_FALSE(S.Animating || Engine.PelletInUse()) << "a new game cannot start now";
         Engine.FormShow(seed);
+        if (S.GameMode == 1 || S.GameMode == 2) Host.Answers.push_front(mrYes);
         Engine.btnPlayClick();
+        EXPECT_EQ(S.GameMode, 3);
+        Host.Messages.clear();
+        Host.Invalidated.clear();
     }
 
     // A fresh board whose every edge is a wall, to be opened edge by edge.
@@ -52,33 +88,9 @@ protected:
 
     void SetAnimations(bool on) { Engine.Controls.cbAnimationChecked = on; }
 
-    // Stores the edge between two neighbouring cells in the byte of the cell
-    // for which it is a lower edge.
-    static uint8_t LowerEdgeBit(TPoint a, TPoint b) {
-        const int dx = b.X - a.X, dy = b.Y - a.Y;
-        if (dx == -1 && dy == 0) return 1;
-        if (dx == -1 && dy == 1) return 2;
-        if (dx == 0 && dy == 1) return 4;
-        return 0;
-    }
-    static uint8_t* EdgeByte(TDoorGrid& doors, TPoint a, TPoint b, uint8_t& bit) {
-        if ((bit = LowerEdgeBit(a, b)) != 0) return &doors[a.Y][a.X];
-        if ((bit = LowerEdgeBit(b, a)) != 0) return &doors[b.Y][b.X];
-        ADD_FAILURE() << "cells (" << a.X << "," << a.Y << ") and (" << b.X << "," << b.Y << ") are not neighbours";
-        static uint8_t scratch;
-        return &scratch;
-    }
-
-    void SetEdge(TPoint a, TPoint b, bool door) {
-        uint8_t bit = 0;
-        uint8_t* byte = EdgeByte(S.Doors, a, b, bit);
-        *byte = door ? (*byte | bit) : (*byte & ~bit);
-    }
-    void OpenEdge(TPoint a, TPoint b) { SetEdge(a, b, true); }
-    bool IsDoor(TPoint a, TPoint b) {
-        uint8_t bit = 0;
-        return (*EdgeByte(S.Doors, a, b, bit) & bit) != 0;
-    }
+    void SetEdge(TPoint a, TPoint b, bool door) { torvanel::SetEdge(S.Doors, a, b, door); }
+    void OpenEdge(TPoint a, TPoint b) { torvanel::SetEdge(S.Doors, a, b, true); }
+    bool IsDoor(TPoint a, TPoint b) { return torvanel::IsDoor(S.Doors, a, b); }
 
     // Points on the 1280 x 720 board (SideSize 40): the centre of a cell lies
     // in its Move region, its upper left in TurnLeft, its upper right in TurnRight.
