@@ -184,6 +184,7 @@ void TTorvanelMain::ConnectEvents() {
     connect(btnMinimize, &QAbstractButton::clicked, this, &QWidget::showMinimized);
     connect(btnMaximize, &QAbstractButton::clicked, this, &TTorvanelMain::btnMaximizeClick);
     rTitleBar->OnDrag = [this] { TitleDrag(); };
+    rTitleBar->OnEdgePress = [this](QPoint p) { return BoardPress(p); };
 }
 
 void TTorvanelMain::btnMaximizeClick() {
@@ -194,6 +195,29 @@ void TTorvanelMain::btnMaximizeClick() {
         showMaximized();
         btnMaximize->SetGlyph(TTitleButton::gRestore);
     }
+}
+
+Qt::Edges TTorvanelMain::ResizeEdgesAt(QPoint p) const {
+    constexpr int Margin = 5;
+    Qt::Edges e;
+    if (isMaximized() || isFullScreen()) return e;
+    if (p.x() < Margin) e |= Qt::LeftEdge;
+    if (p.x() >= width() - Margin) e |= Qt::RightEdge;
+    if (p.y() < Margin) e |= Qt::TopEdge;
+    if (p.y() >= height() - Margin) e |= Qt::BottomEdge;
+    return e;
+}
+
+bool TTorvanelMain::BoardPress(QPoint p) {
+    const Qt::Edges e = ResizeEdgesAt(p);
+    if (!e) return false;
+    if (QWindow* w = windowHandle()) w->startSystemResize(e);
+    return true;
+}
+
+void TTorvanelMain::BoardHover(QPoint p) {
+    HoverEdges = ResizeEdgesAt(p);
+    Sync();
 }
 
 void TTorvanelMain::TitleDrag() {
@@ -259,6 +283,11 @@ TPointF TTorvanelMain::PointerPosition() {
 void TTorvanelMain::Invalidate(const TRectF& r) { pbBoard->update(Covering(r)); }
 
 void TTorvanelMain::InvalidateBoard() {
+    // Pictures are rendered for the present layout; a new one drops them.
+    if (Eng.Geometry.SideSize != CachedSide) {
+        CachedSide = Eng.Geometry.SideSize;
+        TArtwork::Shared().Clear();
+    }
     BoardPainter.Invalidate();
     pbBoard->update();
 }
@@ -284,7 +313,16 @@ void TTorvanelMain::Sync() {
         const QSignalBlocker block(cbAnimation);
         cbAnimation->setChecked(c.cbAnimationChecked);
     }
-    if (pbBoard->cursor().shape() != ShapeOf(c.WindowCursor)) pbBoard->setCursor(ShapeOf(c.WindowCursor));
+    Qt::CursorShape shape = ShapeOf(c.WindowCursor);
+    if (HoverEdges == (Qt::LeftEdge | Qt::TopEdge) || HoverEdges == (Qt::RightEdge | Qt::BottomEdge))
+        shape = Qt::SizeFDiagCursor;
+    else if (HoverEdges == (Qt::RightEdge | Qt::TopEdge) || HoverEdges == (Qt::LeftEdge | Qt::BottomEdge))
+        shape = Qt::SizeBDiagCursor;
+    else if (HoverEdges & (Qt::LeftEdge | Qt::RightEdge))
+        shape = Qt::SizeHorCursor;
+    else if (HoverEdges)
+        shape = Qt::SizeVerCursor;
+    if (pbBoard->cursor().shape() != shape) pbBoard->setCursor(shape);
 
     pbPelletB->setGeometry(PixelRect(c.pbPelletB));
     pbPelletG->setGeometry(PixelRect(c.pbPelletG));

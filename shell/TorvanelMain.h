@@ -74,6 +74,12 @@ public:
     QVariantAnimation aRotate;
 
     void btnMaximizeClick();
+    // The window edges under a point of the window, where a press resizes
+    // the frameless window; none while maximised.
+    Qt::Edges ResizeEdgesAt(QPoint p) const;
+    // Pointer events on the board area: edges resize, the rest is the game's.
+    bool BoardPress(QPoint p);
+    void BoardHover(QPoint p);
     bool faFadingRunning() const { return faFading.state() == QAbstractAnimation::Running; }
 
 protected:
@@ -103,6 +109,8 @@ private:
     int FadingPellet = 0;
     unsigned SeenResize = 0, SeenMove = 0, SeenRotate = 0, SeenRepeat = 0, SeenARotate = 0, SeenFading = 0;
     bool Shown = false;
+    Qt::Edges HoverEdges;
+    float CachedSide = -1;
     // Last mirrored state of the pictures that float over the board.
     TPictureRect LastIndicator, LastPawnMove;
 };

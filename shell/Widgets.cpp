@@ -50,6 +50,7 @@ void TBoardWidget::paintEvent(QPaintEvent*) {
 
 void TBoardWidget::mousePressEvent(QMouseEvent* ev) {
     const QPointF pos = ev->position();
+    if (ev->button() == Qt::LeftButton && Main.BoardPress(pos.toPoint())) return;
     Main.Run([&] { Main.Engine().FormMouseDown(ButtonOf(ev), ShiftOf(ev), float(pos.x()), float(pos.y())); });
 }
 
@@ -62,6 +63,7 @@ void TBoardWidget::mouseDoubleClickEvent(QMouseEvent* ev) {
 
 void TBoardWidget::mouseMoveEvent(QMouseEvent* ev) {
     const QPointF pos = ev->position();
+    if (ev->buttons() == Qt::NoButton) Main.BoardHover(pos.toPoint());
     Main.Run([&] { Main.Engine().FormMouseMove(ShiftOf(ev), float(pos.x()), float(pos.y())); });
 }
 
@@ -137,6 +139,7 @@ void TTitleBar::paintEvent(QPaintEvent*) {
 void TTitleBar::mousePressEvent(QMouseEvent* ev) {
     // Left button alone, no modifier.
     if (ev->button() != Qt::LeftButton || ev->buttons() != Qt::LeftButton || ev->modifiers() != Qt::NoModifier) return;
+    if (OnEdgePress && OnEdgePress(mapTo(window(), ev->position().toPoint()))) return;
     if (OnDrag) OnDrag();
 }
 

@@ -106,6 +106,8 @@ public:
     }
     QColor GetColor() const { return Color; }
     std::function<void()> OnDrag;
+    // A press on the window's edge resizes it instead of dragging.
+    std::function<bool(QPoint)> OnEdgePress;
 
 protected:
     void paintEvent(QPaintEvent*) override;
