@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "shell/MessageForm.h"
 #include "shell/TorvanelMain.h"
 
 namespace torvanel::test {
@@ -34,6 +35,7 @@ protected:
 
     std::unique_ptr<TTorvanelMain> Main;
     QPointer<QTimer> Answering;
+    QStringList Shown;  // texts of the answered messages
 };
 
 }  // namespace torvanel::test

@@ -11,7 +11,9 @@ void TWindowFixture::AnswerMessages(int result) {
     delete Answering;
     Answering = new QTimer(Main.get());
     QObject::connect(Answering, &QTimer::timeout, Main.get(), [this, result] {
-        if (Main->MessageForm().isVisible()) Main->MessageForm().done(result);
+        if (!Main->MessageForm().isVisible()) return;
+        Shown.push_back(Main->MessageForm().lMessage->text());
+        Main->MessageForm().done(result);
     });
     Answering->start(5);
 }
