@@ -31,6 +31,9 @@ void TTorvanelEngine::rPelletClick(int32_t k) {
     faFading.Enabled = false;
     faFading.Stop();
     faFading.Parent = 0;
+    // A held turn's repeat ends with the use: the tick that closes it would
+    // otherwise record the turns a second time once no pellet is in use.
+    tRepeat.Disable();
     const int32_t n = std::abs(State.PendingAction.Pellet) % 6;
     if (n == 0) {
         // A full turn or none: the cell stands as before; nothing recorded.
