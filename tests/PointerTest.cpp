@@ -225,6 +225,36 @@ TEST_F(PointerTest, HoverOffersSelectablePawns) {
     }
 }
 
+TEST_F(PointerTest, ACellOffersOnlyTheRegionsOfItsActions) {
+    // Pawn 1 on (1,4): (0,4) on the rim may only be entered, (2,4) behind a
+    // wall may only be turned.
+    StartWalledGame();
+    S.PawnCoord[1] = {1, 4};
+    OpenEdge({1, 4}, {0, 4});
+    OpenEdge({2, 4}, {3, 4});
+    SelectPawn(1);
+    struct TCase {
+        const char* Name;
+        TPointF Point;
+        TActionType Action;
+    };
+    const TCase cases[] = {
+        {"entered only: its lower part", MovePoint({0, 4}), ActionMove},
+        {"entered only: its upper left", TurnLeftPoint({0, 4}), ActionNone},
+        {"entered only: its upper right", TurnRightPoint({0, 4}), ActionNone},
+        {"turned only: its lower part", MovePoint({2, 4}), ActionNone},
+        {"turned only: its upper left", TurnLeftPoint({2, 4}), ActionTurnLeft},
+        {"turned only: its upper right", TurnRightPoint({2, 4}), ActionTurnRight},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Hover(c.Point);
+        EXPECT_EQ(S.PendingAction.Action, c.Action);
+        EXPECT_EQ(Engine.Controls.rActionIndicator.Visible, c.Action != ActionNone);
+        EXPECT_EQ(Engine.Controls.WindowCursor, c.Action != ActionNone ? crNone : crDefault);
+    }
+}
+
 TEST_F(PointerTest, TheIndicatorStandsInForTheCursor) {
     StartBlueTurn();
     struct TCase {
