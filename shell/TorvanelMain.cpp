@@ -10,6 +10,8 @@
 #include <QWindow>
 #include <cmath>
 
+#include "shell/AboutForm.h"
+#include "shell/Fonts.h"
 #include "shell/MessageForm.h"
 
 // The pictures and the style live in a static library: register them.
@@ -21,13 +23,6 @@ namespace {
 
 constexpr QColor ActiveTitle(0xB0, 0xC4, 0xDE);    // light steel blue
 constexpr QColor InactiveTitle(0xA9, 0xA9, 0xA9);  // dark gray
-
-QFont NamedFont(const QString& family, bool bold, bool italic = false) {
-    QFont f(family);
-    f.setBold(bold);
-    f.setItalic(italic);
-    return f;
-}
 
 Qt::CursorShape ShapeOf(TCursor c) {
     switch (c) {
@@ -62,6 +57,7 @@ TTorvanelMain::TTorvanelMain(QWidget* parent)
     BuildControls();
     ConnectEvents();
     Message = std::make_unique<TMessageForm>(this);
+    About = std::make_unique<TAboutForm>(this);
     const QScreen* screen = QGuiApplication::primaryScreen();
     setGeometry(InitialBounds(screen ? int(std::nearbyint(screen->geometry().width())) : 1280));
 }
@@ -74,15 +70,14 @@ void TTorvanelMain::BuildControls() {
     pbBoard = new TBoardWidget(*this, this);
     pbBoard->setObjectName(QStringLiteral("pbBoard"));
 
-    const QString counterFont = QStringLiteral("DejaVu Sans");
     lNbActionsB = new QLabel(this);
     lNbActionsB->setObjectName(QStringLiteral("lNbActionsB"));
     lNbActionsB->setStyleSheet(QStringLiteral("color: #6495ED; background: transparent;"));
-    slResize.Add(lNbActionsB, QRectF(80, 344, 20, 38), 24, NamedFont(counterFont, true));
+    slResize.Add(lNbActionsB, QRectF(80, 344, 20, 38), 24, TextFont(true));
     lNbActionsG = new QLabel(this);
     lNbActionsG->setObjectName(QStringLiteral("lNbActionsG"));
     lNbActionsG->setStyleSheet(QStringLiteral("color: #3CB371; background: transparent;"));
-    slResize.Add(lNbActionsG, QRectF(608, 344, 20, 38), 24, NamedFont(counterFont, true));
+    slResize.Add(lNbActionsG, QRectF(608, 344, 20, 38), 24, TextFont(true));
     for (QLabel* l : {lNbActionsB, lNbActionsG}) {
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -104,7 +99,7 @@ void TTorvanelMain::BuildControls() {
     slResize.Add(btnMinimize, QRectF(626, 1, 20, 18));
     slResize.Add(btnMaximize, QRectF(648, 1, 20, 18));
     slResize.Add(btnClose, QRectF(672, 1, 20, 18));
-    const QFont title = NamedFont(QStringLiteral("DejaVu Sans Mono"), true, true);
+    const QFont title = TitleFont(true, true);
     lShadow = new QLabel(QStringLiteral("Torvanel"), rTitleBar);
     lShadow->setStyleSheet(QStringLiteral("color: #2D407C; background: transparent;"));
     slResize.Add(lShadow, QRectF(58, 1, 110, 20), 19, title);
@@ -120,19 +115,21 @@ void TTorvanelMain::BuildControls() {
 
     btnPlay = new QPushButton(QStringLiteral("        Jouer"), this);
     btnPlay->setObjectName(QStringLiteral("btnPlay"));
-    slResize.Add(btnPlay, QRectF(20, 34, 72, 26), 12, QFont(QStringLiteral("DejaVu Sans")));
+    // 11 design pixels: DejaVu Sans runs wider than the usual button face,
+    // and "      Annuler" must keep clear of its picture and its border.
+    slResize.Add(btnPlay, QRectF(20, 34, 72, 26), 11, TextFont());
     slResize.Add(new TPictureWidget(QStringLiteral("Die"), btnPlay), QRectF(4, 2, 21, 21));
     btnUndo = new QPushButton(QStringLiteral("      Annuler"), this);
     btnUndo->setObjectName(QStringLiteral("btnUndo"));
     btnUndo->setEnabled(false);
-    slResize.Add(btnUndo, QRectF(104, 34, 72, 26), 12, QFont(QStringLiteral("DejaVu Sans")));
+    slResize.Add(btnUndo, QRectF(104, 34, 72, 26), 11, TextFont());
     slResize.Add(new TPictureWidget(QStringLiteral("Undo"), btnUndo), QRectF(2, 2, 22, 22));
     for (QPushButton* b : {btnPlay, btnUndo}) b->setFocusPolicy(Qt::NoFocus);
     cbAnimation = new QCheckBox(QStringLiteral("Avec animations"), this);
     cbAnimation->setObjectName(QStringLiteral("cbAnimation"));
     cbAnimation->setChecked(true);
     cbAnimation->setFocusPolicy(Qt::NoFocus);
-    slResize.Add(cbAnimation, QRectF(560, 68, 110, 19), 11, QFont(QStringLiteral("DejaVu Sans")));
+    slResize.Add(cbAnimation, QRectF(560, 68, 110, 19), 11, TextFont());
 
     pbYPelletB = new TYPelletBoxWidget(*this, 1, pbBoard);
     pbYPelletG = new TYPelletBoxWidget(*this, 2, pbBoard);
@@ -183,6 +180,7 @@ void TTorvanelMain::ConnectEvents() {
     connect(btnClose, &QAbstractButton::clicked, this, &QWidget::close);
     connect(btnMinimize, &QAbstractButton::clicked, this, &QWidget::showMinimized);
     connect(btnMaximize, &QAbstractButton::clicked, this, &TTorvanelMain::btnMaximizeClick);
+    connect(btnAbout, &QAbstractButton::clicked, this, &TTorvanelMain::btnAboutClick);
     rTitleBar->OnDrag = [this] { TitleDrag(); };
     rTitleBar->OnEdgePress = [this](QPoint p) { return BoardPress(p); };
 }
@@ -219,6 +217,8 @@ void TTorvanelMain::BoardHover(QPoint p) {
     HoverEdges = ResizeEdgesAt(p);
     Sync();
 }
+
+void TTorvanelMain::btnAboutClick() { About->ShowModal(Eng.Geometry.ScaleFactor); }
 
 void TTorvanelMain::TitleDrag() {
     if (isMaximized()) btnMaximizeClick();

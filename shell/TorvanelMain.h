@@ -46,6 +46,7 @@ public:
     TTorvanelEngine& Engine() { return Eng; }
     TBoardPainter& Painter() { return BoardPainter; }
     TMessageForm& MessageForm() { return *Message; }
+    TAboutForm& AboutForm() { return *About; }
 
     // Initial bounds from the screen width.
     static QRect InitialBounds(int screenWidth);
@@ -74,6 +75,7 @@ public:
     QVariantAnimation aRotate;
 
     void btnMaximizeClick();
+    void btnAboutClick();
     // The window edges under a point of the window, where a press resizes
     // the frameless window; none while maximised.
     Qt::Edges ResizeEdgesAt(QPoint p) const;
@@ -103,6 +105,7 @@ private:
     TBoardPainter BoardPainter;
     TScaledLayout slResize;
     std::unique_ptr<TMessageForm> Message;
+    std::unique_ptr<TAboutForm> About;
     QSequentialAnimationGroup faFading;
     QVariantAnimation* FadeIn = nullptr;
     QVariantAnimation* FadeOut = nullptr;

@@ -1,0 +1,181 @@
+#include "shell/AboutForm.h"
+
+#include <QDesktopServices>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "play/Controls.h"
+#include "shell/BuildInfo.h"
+#include "shell/Fonts.h"
+#include "shell/MessageForm.h"
+
+namespace torvanel {
+
+namespace {
+
+const QString RoyalBlue = QStringLiteral("color: #4169E1; background: transparent;");
+
+// Design font sizes, in pixels of the 276 x 232 design.
+constexpr qreal TitlePx = 22, InfoPx = 12, DescPx = 11, LinkPx = 14;
+
+// Smallest size a text may shrink to so that it fits its label.
+constexpr int MinFontPx = 6;
+
+// Shrinks a wrapping label's font until its text fits the label's height.
+void ShrinkToHeight(QLabel& label) {
+    QFont f = label.font();
+    while (f.pixelSize() > MinFontPx && label.heightForWidth(label.width()) > label.height()) {
+        f.setPixelSize(f.pixelSize() - 1);
+        label.setFont(f);
+    }
+}
+
+// Shrinks a one-line label's font until its text fits the label's width.
+void ShrinkToWidth(QLabel& label) {
+    QFont f = label.font();
+    while (f.pixelSize() > MinFontPx && QFontMetrics(f).horizontalAdvance(label.text()) > label.width()) {
+        f.setPixelSize(f.pixelSize() - 1);
+        label.setFont(f);
+    }
+}
+
+bool LeftClickInside(const QMouseEvent* ev, const QWidget& w) {
+    return ev->button() == Qt::LeftButton && w.rect().contains(ev->position().toPoint());
+}
+
+}  // namespace
+
+void TLinkLabel::mousePressEvent(QMouseEvent* ev) { ev->accept(); }
+
+void TLinkLabel::mouseReleaseEvent(QMouseEvent* ev) {
+    ev->accept();
+    if (LeftClickInside(ev, *this) && OnClick) OnClick();
+}
+
+QString TAboutForm::InfoText() {
+    return QStringLiteral("Version %1\n%2\n%3")
+        .arg(QString::fromUtf8(build::Version), QString::fromUtf8(build::ReleaseDate), QString::fromUtf8(build::Author));
+}
+
+bool TAboutForm::IsWebAddress(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+TAboutForm::TAboutForm(QWidget* main)
+    : QDialog(main, Qt::Dialog | Qt::FramelessWindowHint), Main(main),
+      OpenUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
+    setObjectName(QStringLiteral("AboutForm"));
+    setWindowTitle(QStringLiteral("À propos de Torvanel"));
+    setModal(true);
+    setFocusPolicy(Qt::StrongFocus);
+
+    // The panel and everything on it let clicks through to the box.
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Layout.Add(Panel1, QRectF(12, 8, 252, 124));
+
+    lTitle = new QLabel(QStringLiteral("Torvanel"), Panel1);
+    lTitle->setObjectName(QStringLiteral("lTitle"));
+    lTitle->setStyleSheet(RoyalBlue);
+    lTitle->setAlignment(Qt::AlignCenter);
+    Layout.Add(lTitle, QRectF(8, 4, 236, 30), TitlePx, TitleFont(true));
+
+    rIcon = new TPictureWidget(QStringLiteral("Icon"), Panel1);
+    rIcon->setObjectName(QStringLiteral("rIcon"));
+    Layout.Add(rIcon, QRectF(8, 34, 82, 82));
+
+    lInfo = new QLabel(Panel1);
+    lInfo->setObjectName(QStringLiteral("lInfo"));
+    lInfo->setTextFormat(Qt::PlainText);
+    lInfo->setAlignment(Qt::AlignCenter);
+    lInfo->setWordWrap(true);
+    Layout.Add(lInfo, QRectF(100, 38, 144, 80), InfoPx, TextFont(true));
+
+    Desc = new QLabel(
+        QStringLiteral("Ce jeu consiste à placer ses deux pions le premier sur les cases de départ opposées.\n"
+                       "Pour plus de précisions, lire le fichier Torvanel.txt ou consulter le site Internet :"),
+        this);
+    Desc->setObjectName(QStringLiteral("Desc"));
+    Desc->setTextFormat(Qt::PlainText);
+    Desc->setWordWrap(true);
+    Desc->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Layout.Add(Desc, QRectF(12, 132, 252, 76), DescPx, TextFont());
+
+    lLink = new TLinkLabel(this);
+    lLink->setObjectName(QStringLiteral("lLink"));
+    lLink->setTextFormat(Qt::PlainText);
+    lLink->setStyleSheet(RoyalBlue);
+    lLink->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lLink->setCursor(Qt::PointingHandCursor);
+    lLink->OnClick = [this] { lLinkClick(); };
+    Layout.Add(lLink, QRectF(12, 208, 252, 24), LinkPx, TextFont());
+    SetLink(QString::fromUtf8(build::Url));
+
+    for (QLabel* l : {lTitle, lInfo, Desc}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    resize(Layout.Design().toSize());
+}
+
+void TAboutForm::SetLink(const QString& address) {
+    lLink->setText(address);
+    lLink->setToolTip(address);
+    FitTexts();
+}
+
+int TAboutForm::ShowModal(double scaleFactor) {
+    CenterOnMain(*this, Layout, *Main, scaleFactor > 0 ? scaleFactor : 1.0);
+    FitTexts();
+    return exec();
+}
+
+void TAboutForm::showEvent(QShowEvent* ev) {
+    // Filled at every showing.
+    lInfo->setText(InfoText());
+    FitTexts();
+    Pressed = false;
+    QDialog::showEvent(ev);
+    setFocus();
+}
+
+void TAboutForm::resizeEvent(QResizeEvent* ev) {
+    QDialog::resizeEvent(ev);
+    FitTexts();
+}
+
+// The texts follow the box's scale and shrink only when a long setting (an
+// author's name, an address) would not fit.
+void TAboutForm::FitTexts() {
+    Layout.Apply(QSizeF(size()));
+    ShrinkToHeight(*lInfo);
+    ShrinkToHeight(*Desc);
+    ShrinkToWidth(*lLink);
+}
+
+void TAboutForm::keyPressEvent(QKeyEvent* ev) {
+    ev->accept();
+    done(mrCancel);
+}
+
+void TAboutForm::mousePressEvent(QMouseEvent* ev) {
+    Pressed = ev->button() == Qt::LeftButton;
+    ev->accept();
+}
+
+void TAboutForm::mouseReleaseEvent(QMouseEvent* ev) {
+    ev->accept();
+    // A click that both began and ended on the box closes it.
+    const bool click = Pressed && LeftClickInside(ev, *this);
+    Pressed = false;
+    if (click) done(mrCancel);
+}
+
+void TAboutForm::reject() { done(mrCancel); }
+
+void TAboutForm::lLinkClick() {
+    const QUrl url(lLink->text().trimmed(), QUrl::StrictMode);
+    if (IsWebAddress(url) && OpenUrl) OpenUrl(url);
+}
+
+}  // namespace torvanel

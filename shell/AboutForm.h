@@ -1,0 +1,76 @@
+// The about box: what the game is, its version, date and author, and a link
+// to its web site. Any key or a click anywhere but on the link closes it.
+#pragma once
+
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QUrl>
+#include <functional>
+
+#include "shell/ScaledLayout.h"
+#include "shell/Widgets.h"
+
+namespace torvanel {
+
+// A label that reports a left click made on it and keeps the click to
+// itself.
+class TLinkLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    std::function<void()> OnClick;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+};
+
+class TAboutForm : public QDialog {
+public:
+    // Opens an address in the user's browser.
+    using TUrlOpener = std::function<void(const QUrl&)>;
+
+    explicit TAboutForm(QWidget* main);
+
+    // Sizes and centres the box over the main window, shows it modally and
+    // returns its modal result.
+    int ShowModal(double scaleFactor);
+
+    // The address of the link (the game's web site unless changed).
+    void SetLink(const QString& address);
+    // Replaces the browser call (QDesktopServices::openUrl).
+    void SetUrlOpener(TUrlOpener opener) { OpenUrl = std::move(opener); }
+
+    // The three lines of lInfo: version, release date, author.
+    static QString InfoText();
+    // Only http and https addresses are opened.
+    static bool IsWebAddress(const QUrl& url);
+
+    TScaledLayout Layout{QSizeF(276, 232)};
+    QFrame* Panel1;
+    QLabel* lTitle;
+    TPictureWidget* rIcon;
+    QLabel* lInfo;
+    QLabel* Desc;
+    TLinkLabel* lLink;
+
+protected:
+    void showEvent(QShowEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    // Tab is a key like the others: it closes the box.
+    bool focusNextPrevChild(bool) override { return false; }
+    void reject() override;
+
+private:
+    void lLinkClick();
+    void FitTexts();
+
+    QWidget* Main;
+    TUrlOpener OpenUrl;
+    bool Pressed = false;
+};
+
+}  // namespace torvanel

@@ -1,0 +1,31 @@
+// The game's two typefaces. Each names the intended face first and, behind
+// it, the closest free face Debian packages (fonts-dejavu-core), so the text
+// keeps its look where the first one is not installed.
+#pragma once
+
+#include <QFont>
+#include <QStringList>
+
+namespace torvanel {
+
+// The title: a monospaced face, as "Cascadia Code".
+inline QFont TitleFont(bool bold = true, bool italic = false) {
+    QFont f;
+    f.setFamilies({QStringLiteral("Cascadia Code"), QStringLiteral("DejaVu Sans Mono")});
+    f.setStyleHint(QFont::Monospace);
+    f.setBold(bold);
+    f.setItalic(italic);
+    return f;
+}
+
+// Counters, buttons and texts: a wide humanist sans with a large x-height,
+// as "Verdana"; DejaVu Sans is the free face closest to it.
+inline QFont TextFont(bool bold = false) {
+    QFont f;
+    f.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
+    f.setStyleHint(QFont::SansSerif);
+    f.setBold(bold);
+    return f;
+}
+
+}  // namespace torvanel

@@ -1,0 +1,187 @@
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include "play/Controls.h"
+#include "shell/AboutForm.h"
+#include "shell/BuildInfo.h"
+#include "UiFixture.h"
+
+namespace torvanel::test {
+namespace {
+
+// What ShowModal returns when the box was still open after the action.
+constexpr int StillOpen = -1;
+
+class AboutForm : public TWindowFixture {
+protected:
+    void SetUp() override {
+        TWindowFixture::SetUp();
+        Main->AboutForm().SetUrlOpener([this](const QUrl& url) { Opened.push_back(url); });
+    }
+
+    // Shows the about box at the given scale, runs the action on it once it
+    // is up, and closes it if the action left it open.
+    int Show(const std::function<void(TAboutForm&)>& act, double scale = 40.0 / 52) {
+        TAboutForm& f = Main->AboutForm();
+        QTimer::singleShot(0, Main.get(), [&f, act] {
+            act(f);
+            if (f.isVisible()) f.done(StillOpen);
+        });
+        return f.ShowModal(scale);
+    }
+
+    // A left click where the player sees the widget, delivered to the box's
+    // window so that it reaches whatever takes the pointer there.
+    static void ClickOn(TAboutForm& f, const QWidget* w, QPoint at = {-1, -1}) {
+        const QPoint local = at.x() < 0 ? w->rect().center() : at;
+        QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, w->mapTo(&f, local));
+    }
+
+    std::vector<QUrl> Opened;
+};
+
+TEST_F(AboutForm, AnyKeyClosesIt) {
+    struct TCase {
+        const char* Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Mods;
+    };
+    const TCase cases[] = {
+        {"a letter", Qt::Key_A, {}},
+        {"Escape", Qt::Key_Escape, {}},
+        {"Enter", Qt::Key_Return, {}},
+        {"Space", Qt::Key_Space, {}},
+        {"Tab", Qt::Key_Tab, {}},
+        {"F1", Qt::Key_F1, {}},
+        {"Shift alone", Qt::Key_Shift, Qt::ShiftModifier},
+        {"Shift+A", Qt::Key_A, Qt::ShiftModifier},
+        {"Ctrl+Q", Qt::Key_Q, Qt::ControlModifier},
+        {"Alt+X", Qt::Key_X, Qt::AltModifier},
+        {"Ctrl+Shift+Tab", Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier},
+    };
+    for (const TCase& c : cases) {
+        const int r = Show([&c](TAboutForm& f) { QTest::keyClick(&f, c.Key, c.Mods); });
+        EXPECT_EQ(r, mrCancel) << c.Name;
+    }
+    EXPECT_TRUE(Opened.empty());
+}
+
+TEST_F(AboutForm, AClickAnywhereButOnTheLinkClosesIt) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TAboutForm&)> Click;
+    };
+    const TCase cases[] = {
+        {"title", [](TAboutForm& f) { ClickOn(f, f.lTitle); }},
+        {"icon", [](TAboutForm& f) { ClickOn(f, f.rIcon); }},
+        {"information", [](TAboutForm& f) { ClickOn(f, f.lInfo); }},
+        {"description", [](TAboutForm& f) { ClickOn(f, f.Desc); }},
+        {"panel margin", [](TAboutForm& f) { ClickOn(f, f.Panel1, QPoint(2, f.Panel1->height() - 3)); }},
+        {"empty corner", [](TAboutForm& f) { ClickOn(f, &f, QPoint(2, 2)); }},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(Show(c.Click), mrCancel) << c.Name;
+    EXPECT_TRUE(Opened.empty());
+}
+
+TEST_F(AboutForm, AClickOnTheLinkOpensTheWebSiteAndKeepsItOpen) {
+    bool visibleAfter = false;
+    const int r = Show([&](TAboutForm& f) {
+        ClickOn(f, f.lLink);
+        visibleAfter = f.isVisible();
+    });
+    EXPECT_TRUE(visibleAfter);
+    EXPECT_EQ(r, StillOpen);
+    ASSERT_EQ(Opened.size(), 1u);
+    EXPECT_EQ(Opened[0], QUrl(QString::fromUtf8(build::Url)));
+    EXPECT_EQ(Main->AboutForm().lLink->text(), QString::fromUtf8(build::Url));
+    EXPECT_EQ(Main->AboutForm().lLink->cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST_F(AboutForm, OnlyWebAddressesAreOpened) {
+    struct TCase {
+        const char* Address;
+        bool Opens;
+    };
+    const TCase cases[] = {
+        {"https://torvanel.example.org/", true},
+        {"http://torvanel.example.org/regles", true},
+        {"HTTPS://Torvanel.Example.org/", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"mailto:joueur@example.org", false},
+        {"ftp://torvanel.example.org/", false},
+        {"Torvanel.txt", false},
+        {"http://", false},
+        {"", false},
+    };
+    for (const TCase& c : cases) {
+        Opened.clear();
+        Main->AboutForm().SetLink(QString::fromUtf8(c.Address));
+        const int r = Show([](TAboutForm& f) { ClickOn(f, f.lLink); });
+        EXPECT_EQ(Opened.size(), c.Opens ? 1u : 0u) << c.Address;
+        EXPECT_EQ(r, StillOpen) << c.Address;
+    }
+}
+
+TEST_F(AboutForm, IsSizedByTheScaleAndCentredOverTheMainWindow) {
+    struct TCase {
+        double Scale;
+        QSize Client;
+    };
+    const TCase cases[] = {{40.0 / 52, QSize(212, 178)}, {1.0, QSize(276, 232)}, {65.0 / 52, QSize(345, 290)}};
+    for (const TCase& c : cases) {
+        QRect bounds;
+        Show([&bounds](TAboutForm& f) { bounds = f.geometry(); }, c.Scale);
+        EXPECT_EQ(bounds.size(), c.Client) << c.Scale;
+        const QPointF mainCentre = QRectF(Main->frameGeometry()).center();
+        EXPECT_NEAR(QRectF(bounds).center().x(), mainCentre.x(), 1.0) << c.Scale;
+        EXPECT_NEAR(QRectF(bounds).center().y(), mainCentre.y(), 1.0) << c.Scale;
+    }
+}
+
+TEST_F(AboutForm, ShowsTheBuildSettingsAndTheDescription) {
+    QStringList info;
+    QString desc;
+    Show([&](TAboutForm& f) {
+        info = f.lInfo->text().split(QLatin1Char('\n'));
+        desc = f.Desc->text();
+    });
+    ASSERT_EQ(info.size(), 3);
+    EXPECT_EQ(info[0], QStringLiteral("Version ") + QString::fromUtf8(build::Version));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}$")).match(info[1]).hasMatch()) << info[1].toStdString();
+    EXPECT_EQ(info[1], QString::fromUtf8(build::ReleaseDate));
+    EXPECT_EQ(info[2], QString::fromUtf8(build::Author));
+    EXPECT_EQ(desc, QStringLiteral("Ce jeu consiste à placer ses deux pions le premier sur les cases de départ opposées.\n"
+                                   "Pour plus de précisions, lire le fichier Torvanel.txt ou consulter le site Internet :"));
+}
+
+TEST_F(AboutForm, EveryTextFitsItsPlaceAtASmallScale) {
+    std::vector<std::pair<std::string, bool>> fits;
+    Show([&fits](TAboutForm& f) {
+        for (QLabel* l : {f.lInfo, f.Desc})
+            fits.emplace_back(l->objectName().toStdString(), l->heightForWidth(l->width()) <= l->height());
+        const QFontMetrics link(f.lLink->font());
+        fits.emplace_back("lLink", link.horizontalAdvance(f.lLink->text()) <= f.lLink->width());
+    }, 30.0 / 52);
+    for (const auto& [name, fit] : fits) EXPECT_TRUE(fit) << name;
+}
+
+TEST_F(AboutForm, TheTitleStripButtonOpensIt) {
+    QSize client;
+    bool shown = false;
+    QTimer::singleShot(0, Main.get(), [&] {
+        TAboutForm& f = Main->AboutForm();
+        shown = f.isVisible() && f.isModal();
+        client = f.size();
+        f.done(mrCancel);
+    });
+    QTest::mouseClick(Main->btnAbout, Qt::LeftButton);
+    EXPECT_TRUE(shown);
+    const double scale = E().Geometry.ScaleFactor;
+    EXPECT_EQ(client, QSize(int(std::nearbyint(276 * scale)), int(std::nearbyint(232 * scale))));
+}
+
+}  // namespace
+}  // namespace torvanel::test
