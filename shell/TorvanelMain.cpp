@@ -125,7 +125,7 @@ void TTorvanelMain::BuildControls() {
     slResize.Add(btnUndo, QRectF(104, 34, 72, 26), 11, TextFont());
     slResize.Add(new TPictureWidget(QStringLiteral("Undo"), btnUndo), QRectF(2, 2, 22, 22));
     for (QPushButton* b : {btnPlay, btnUndo}) b->setFocusPolicy(Qt::NoFocus);
-    cbAnimation = new QCheckBox(QStringLiteral("Avec animations"), this);
+    cbAnimation = new TScaledCheckBox(QStringLiteral("Avec animations"), this);
     cbAnimation->setObjectName(QStringLiteral("cbAnimation"));
     cbAnimation->setChecked(true);
     cbAnimation->setFocusPolicy(Qt::NoFocus);

@@ -1,5 +1,6 @@
 #include "shell/Widgets.h"
 
+#include <QFontInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -114,6 +115,21 @@ void TPelletWidget::mouseReleaseEvent(QMouseEvent* ev) {
     if (PlainLeftClick(ev, this)) Main.Run([&] { Main.Engine().rPelletClick(Index); });
 }
 
+void TScaledCheckBox::changeEvent(QEvent* ev) {
+    QCheckBox::changeEvent(ev);
+    if (ev->type() != QEvent::FontChange) return;
+    // The box is nine tenths of the text's size, as at the design size.
+    const int px = std::max(9, int(std::nearbyint(0.9 * QFontInfo(font()).pixelSize())));
+    if (px == IndicatorPx) return;
+    IndicatorPx = px;
+    // A new style sheet resolves the font again: keep the layout's.
+    const QFont scaled = font();
+    setStyleSheet(QStringLiteral("QCheckBox { spacing: %1px; } QCheckBox::indicator { width: %2px; height: %2px; }")
+                      .arg(std::max(3, int(std::nearbyint(0.35 * px))))
+                      .arg(px));
+    setFont(scaled);
+}
+
 TPictureWidget::TPictureWidget(QString name, QWidget* parent, bool stretch, QSizeF ownSize)
     : QWidget(parent), Name(std::move(name)), Stretch(stretch), OwnSize(ownSize) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -121,6 +137,8 @@ TPictureWidget::TPictureWidget(QString name, QWidget* parent, bool stretch, QSiz
 
 void TPictureWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    // The picture of a disabled button fades with its text.
+    if (!isEnabled()) p.setOpacity(0.45);
     QSizeF size = Stretch ? QSizeF(this->size()) : OwnSize;
     if (!Stretch) {
         // Drawn at its own proportions, fitted into the widget.

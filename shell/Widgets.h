@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QWidget>
 #include <functional>
 
@@ -75,6 +76,20 @@ protected:
 private:
     int Index;
     qreal Opacity = 1;
+};
+
+// A check box whose box and spacing follow the size of its text, which the
+// scaled layout sets, so the whole control grows with the window.
+class TScaledCheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+    int IndicatorSize() const { return IndicatorPx; }
+
+protected:
+    void changeEvent(QEvent*) override;
+
+private:
+    int IndicatorPx = 0;
 };
 
 // A picture stretched over the widget; lets the pointer through.
