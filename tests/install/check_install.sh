@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Installs the built game into a temporary prefix and checks that it is a
+# desktop application: the program, its rules text, a valid desktop entry,
+# the icon in the hicolor sizes and valid AppStream metainfo.
+#   check_install.sh <cmake> <build dir> <application id>
+set -euo pipefail
+
+cmake="$1"
+build="$2"
+id="$3"
+
+prefix="$(mktemp -d)"
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  rm -rf "$prefix"
+}
+trap cleanup EXIT
+
+failures=0
+checks=0
+check() {
+  local what="$1"
+  shift
+  checks=$((checks + 1))
+  if "$@"; then
+    echo "ok: $what"
+  else
+    echo "FAIL: $what"
+    failures=$((failures + 1))
+  fi
+}
+
+"$cmake" --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1 || {
+  cat "$prefix.log"
+  rm -f "$prefix.log"
+  echo "FAIL: cmake --install"
+  exit 1
+}
+rm -f "$prefix.log"
+
+share="$prefix/share"
+desktop="$share/applications/$id.desktop"
+metainfo="$share/metainfo/$id.metainfo.xml"
+rules="$share/doc/torvanel/Torvanel.txt"
+
+check "bin/torvanel is an executable" test -x "$prefix/bin/torvanel"
+check "the rules text is installed" test -s "$rules"
+check "the rules text is UTF-8" iconv -f UTF-8 -t UTF-8 -o /dev/null "$rules"
+check "the rules text names its game" grep -q "^TORVANEL" "$rules"
+
+check "the desktop entry is installed" test -f "$desktop"
+check "desktop-file-validate accepts the desktop entry" desktop-file-validate "$desktop"
+check "the desktop entry starts the installed program" grep -qx "Exec=torvanel" "$desktop"
+check "the desktop entry names the icon" grep -qx "Icon=$id" "$desktop"
+check "the desktop entry has French texts" grep -q "^Comment\[fr\]=" "$desktop"
+
+check "the metainfo is installed" test -f "$metainfo"
+check "appstreamcli accepts the metainfo" appstreamcli validate --no-net "$metainfo"
+check "the metainfo launches the desktop entry" grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo"
+
+png_size() { identify -format "%wx%h" "$1" 2>/dev/null; }
+for size in 16 22 24 32 48 64 128 256; do
+  png="$share/icons/hicolor/${size}x${size}/apps/$id.png"
+  check "the ${size}x${size} icon" test "$(png_size "$png")" = "${size}x${size}"
+done
+check "the scalable icon" grep -q "<svg" "$share/icons/hicolor/scalable/apps/$id.svg"
+
+# The installed program starts and keeps running until it is closed.
+QT_QPA_PLATFORM=offscreen "$prefix/bin/torvanel" >/dev/null 2>&1 &
+game_pid=$!
+sleep 2
+check "the installed program runs" kill -0 "$game_pid"
+
+echo "$((checks - failures)) passed, $failures failed"
+[ "$failures" -eq 0 ]
