@@ -141,6 +141,8 @@ void TTorvanelMain::BuildControls() {
     }
     pbYPelletB->hide();
     pbYPelletG->hide();
+    BoardView = new TBoardView(*this, this);
+    BoardView->setObjectName(QStringLiteral("BoardView"));
 
     tResize.setInterval(Eng.tResize.Interval);
     tMove.setInterval(Eng.tMove.Interval);
@@ -236,6 +238,7 @@ void TTorvanelMain::showEvent(QShowEvent* ev) {
 void TTorvanelMain::resizeEvent(QResizeEvent* ev) {
     QWidget::resizeEvent(ev);
     pbBoard->setGeometry(rect());
+    BoardView->setGeometry(rect());
     slResize.Apply(QSizeF(size()));
     Run([&] { Eng.FormResize(); });
 }
@@ -280,7 +283,7 @@ TPointF TTorvanelMain::PointerPosition() {
     return {float(p.x()), float(p.y())};
 }
 
-void TTorvanelMain::Invalidate(const TRectF& r) { pbBoard->update(Covering(r)); }
+void TTorvanelMain::Invalidate(const TRectF& r) { BoardView->update(Covering(r)); }
 
 void TTorvanelMain::InvalidateBoard() {
     // Pictures are rendered for the present layout; a new one drops them.
@@ -289,7 +292,7 @@ void TTorvanelMain::InvalidateBoard() {
         TArtwork::Shared().Clear();
     }
     BoardPainter.Invalidate();
-    pbBoard->update();
+    BoardView->update();
 }
 
 TWindowSize TTorvanelMain::GetWindowSize() {
@@ -352,8 +355,8 @@ void TTorvanelMain::SyncFloating() {
                            now.Bounds.Top != last.Bounds.Top || now.Bounds.Width != last.Bounds.Width ||
                            now.Bounds.Height != last.Bounds.Height;
         if (!moved) return;
-        if (last.Visible) pbBoard->update(Covering(last.Bounds));
-        if (now.Visible) pbBoard->update(Covering(now.Bounds));
+        if (last.Visible) BoardView->update(Covering(last.Bounds));
+        if (now.Visible) BoardView->update(Covering(now.Bounds));
         last = now;
     };
     follow(Eng.Controls.rActionIndicator, LastIndicator);

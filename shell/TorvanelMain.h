@@ -53,6 +53,7 @@ public:
 
     // Controls, named as the game names them.
     TBoardWidget* pbBoard;
+    TBoardView* BoardView;
     QLabel* lNbActionsB;
     QLabel* lNbActionsG;
     TTitleBar* rTitleBar;

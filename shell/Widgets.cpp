@@ -44,7 +44,11 @@ TBoardWidget::TBoardWidget(TTorvanelMain& main, QWidget* parent) : QWidget(paren
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-void TBoardWidget::paintEvent(QPaintEvent*) {
+TBoardView::TBoardView(TTorvanelMain& main, QWidget* parent) : QWidget(parent), Main(main) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TBoardView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     Main.Painter().Paint(p, Main.Engine(), devicePixelRatioF());
 }

@@ -13,13 +13,13 @@ namespace torvanel {
 
 class TTorvanelMain;
 
-// pbBoard: paints the board and takes the pointer events of the window.
+// pbBoard: takes the pointer events of the window wherever no control is,
+// and holds the pellet controls.
 class TBoardWidget : public QWidget {
 public:
     TBoardWidget(TTorvanelMain& main, QWidget* parent);
 
 protected:
-    void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseDoubleClickEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
@@ -40,6 +40,19 @@ protected:
     void mousePressEvent(QMouseEvent* ev) override;
     void enterEvent(QEnterEvent*) override;
 
+    TTorvanelMain& Main;
+};
+
+// The board as painted: above the scaled controls, so that a board filling
+// a wide window shows whole over the title strip; the pointer passes through.
+class TBoardView : public QWidget {
+public:
+    TBoardView(TTorvanelMain& main, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
     TTorvanelMain& Main;
 };
 

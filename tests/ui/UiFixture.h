@@ -28,7 +28,7 @@ protected:
 
     TTorvanelEngine& E() { return Main->Engine(); }
 
-    QImage Board() { return Main->pbBoard->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    QImage Board() { return Main->BoardView->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
     // Answers every message dialog with the given result.
     void AnswerMessages(int result);
