@@ -133,6 +133,8 @@ public:
     float StepX = 0;
     float StepY = 0;
     TPointF StartPos, DestPos;
+    // Cells of the move being animated, to follow a layout made meanwhile.
+    TPoint MoveFrom, MoveTo;
 
 private:
     void SelectPawnBranch(float x, float y);
@@ -140,6 +142,8 @@ private:
     void MoveBranch();
     void TurnBranch();
     void MovePawnTo(TPoint cell);
+    void PlaceMoveSteps();
+    void PlaceRotateOverlay();
     void InvalidatePawn();
     bool PendingIsOffered() const;
     bool PawnSelectable(int32_t pawn) const;

@@ -59,6 +59,9 @@ void TTorvanelEngine::tResizeTimer() {
     Controls.rCellRotate.Bounds.Width = static_cast<float>(double(Geometry.SideSize) * 2.4);
     Controls.rCellRotate.Bounds.Height = Geometry.SideSize * 2;
     if (State.GameMode != 0) BuildActionRegions();
+    // An animation under way follows the new cell positions.
+    if (tMove.Enabled) PlaceMoveSteps();
+    if (Controls.rCellRotate.Visible) PlaceRotateOverlay();
     Host.InvalidateBoard();
 }
 

@@ -22,16 +22,22 @@ void TTorvanelEngine::MovePawnTo(TPoint cell) {
     if (Controls.cbAnimationChecked) {
         // The moving pawn always belongs to the side to play.
         Controls.rPawnMove.Tag = State.GameMode;
-        StartPos = Geometry.CellToPoint(State.PawnCoord[State.CurPawn]);
-        DestPos = Geometry.CellToPoint(cell);
-        StepX = static_cast<float>((double(DestPos.X) - StartPos.X) / 10);
-        StepY = static_cast<float>((double(DestPos.Y) - StartPos.Y) / 10);
+        MoveFrom = State.PawnCoord[State.CurPawn];
+        MoveTo = cell;
+        PlaceMoveSteps();
         StepN = 0;
         tMove.Tag = State.CurPawn;
         State.Animating = true;
         tMove.Enable();
     }
     State.PawnCoord[State.CurPawn] = cell;
+}
+
+void TTorvanelEngine::PlaceMoveSteps() {
+    StartPos = Geometry.CellToPoint(MoveFrom);
+    DestPos = Geometry.CellToPoint(MoveTo);
+    StepX = static_cast<float>((double(DestPos.X) - StartPos.X) / 10);
+    StepY = static_cast<float>((double(DestPos.Y) - StartPos.Y) / 10);
 }
 
 void TTorvanelEngine::tMoveTimer() {

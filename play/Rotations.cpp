@@ -26,19 +26,25 @@ TRectF TTorvanelEngine::OverlayArea() const {
     return {cx - r, cy - r, 2 * r, 2 * r};
 }
 
+// Centres the overlay on the turning cell and sizes the walls' movement.
+void TTorvanelEngine::PlaceRotateOverlay() {
+    auto& ov = Controls.rCellRotate;
+    const TPointF c = Geometry.CellToPoint(State.PendingAction.CellCoord);
+    ov.Bounds.Left = c.X - ov.Bounds.Width / 2;
+    ov.Bounds.Top = c.Y - ov.Bounds.Height / 2;
+    StepX = static_cast<float>(0.58 * Geometry.SideSize);
+    StepY = static_cast<float>(Geometry.SideSize / 12.0);
+}
+
 void TTorvanelEngine::StartRotation() {
     const TPoint cell = State.PendingAction.CellCoord;
     State.SaveCellDoors = GetCellDoors(State.Doors, cell);
     auto& ov = Controls.rCellRotate;
-    const TPointF c = Geometry.CellToPoint(cell);
-    ov.Bounds.Left = c.X - ov.Bounds.Width / 2;
-    ov.Bounds.Top = c.Y - ov.Bounds.Height / 2;
+    PlaceRotateOverlay();
     if (Controls.cbAnimationChecked) {
         State.Animating = true;
         // The only walls of the cell on the screen are the overlay's.
         OpenCellDoors(State.Doors, cell);
-        StepX = static_cast<float>(0.58 * Geometry.SideSize);
-        StepY = static_cast<float>(Geometry.SideSize / 12.0);
         StepN = 2;
         ov.RotationAngle = 0;
         ov.Visible = true;

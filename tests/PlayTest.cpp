@@ -167,6 +167,43 @@ TEST_F(PlayTest, AnAnimatedMoveChangesTheCellAtOnceAndEndsAfterTheEleventhTick) 
     EXPECT_TRUE(Engine.Controls.btnUndoEnabled);
 }
 
+// The window changes size while a move and then a turn are animated: the
+// pictures follow the cells at their new places.
+TEST_F(PlayTest, AnimationsFollowALayoutMadeMeanwhile) {
+    StartWalledGame();
+    S.PawnCoord[1] = {4, 3};
+    OpenEdge({4, 3}, {4, 4});
+    OpenEdge({4, 4}, {5, 4});
+    SelectPawn(1);
+    Click(MovePoint({4, 4}));
+    Engine.tMoveTimer();
+    Host.Size = {656, 399, 640, 360};
+    Engine.tResizeTimer();
+    ASSERT_FLOAT_EQ(Engine.Geometry.SideSize, 20);
+    for (int n = 2; n <= 10; ++n) Engine.tMoveTimer();
+    const TRectF& r = Engine.Controls.rPawnMove.Bounds;
+    const TPointF to = Engine.Geometry.CellToPoint({4, 4});
+    EXPECT_NEAR(r.Left + r.Width / 2, to.X, 1e-3);
+    EXPECT_NEAR(r.Top + r.Height / 2, to.Y, 1e-3);
+    Engine.tMoveTimer();
+
+    Host.Size = {1296, 759, 1280, 720};
+    Engine.tResizeTimer();
+    Hover(TurnLeftPoint({5, 4}));
+    Press(TurnLeftPoint({5, 4}));
+    Release();
+    ASSERT_TRUE(Engine.Controls.rCellRotate.Visible);
+    Engine.tRotateTimer();
+    Host.Size = {1936, 1119, 1920, 1080};
+    Engine.tResizeTimer();
+    const TRectF& ov = Engine.Controls.rCellRotate.Bounds;
+    const TPointF c = Engine.Geometry.CellToPoint({5, 4});
+    EXPECT_NEAR(ov.Left + ov.Width / 2, c.X, 1e-3);
+    EXPECT_NEAR(ov.Top + ov.Height / 2, c.Y, 1e-3);
+    EXPECT_NEAR(Engine.StepY, 60.0 / 12, 1e-4) << "the walls move in steps of the new size";
+    RunAnimations();
+}
+
 TEST_F(PlayTest, AMoveWithoutAnimationIsDoneWithinTheClick) {
     StartWalledGame();
     SetAnimations(false);
