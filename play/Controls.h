@@ -77,7 +77,7 @@ struct TPictureRect {
 
 struct TRotateOverlay {
     bool Visible = false;
-    TRectF Bounds;  // in board coordinates, before the turn
+    TRectF Bounds;            // in board coordinates, before the turn
     float RotationAngle = 0;  // degrees, clockwise
 };
 

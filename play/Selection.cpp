@@ -28,8 +28,10 @@ void TTorvanelEngine::SelectPawnBranch(float x, float y) {
 void TTorvanelEngine::SetCurPawn(int32_t pawn) {
     if (pawn == State.CurPawn) return;
     if (State.CurPawn != 0) InvalidatePawn();
-    if (pawn >= 0) State.CurPawn = pawn;
-    else MovePawnTo(State.PendingAction.CellCoord);
+    if (pawn >= 0)
+        State.CurPawn = pawn;
+    else
+        MovePawnTo(State.PendingAction.CellCoord);
     if (State.CurPawn != 0) InvalidatePawn();
 }
 

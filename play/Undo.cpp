@@ -54,8 +54,10 @@ void TTorvanelEngine::btnUndoClick() {
 void TTorvanelEngine::EndUndoRotation() {
     const TAction& a = State.PendingAction;
     const bool ownCell = State.CurPawn != 0 && a.CellCoord == State.PawnCoord[State.CurPawn];
-    if (ownCell && a.Pellet >= 1) GiveBackPellet(1);
-    else if (!ownCell && a.Pellet > 1) GiveBackPellet(0);
+    if (ownCell && a.Pellet >= 1)
+        GiveBackPellet(1);
+    else if (!ownCell && a.Pellet > 1)
+        GiveBackPellet(0);
     UpdateActions(-1);
     ComputeActions();
     KeepPawnLockAfterUndo();
@@ -63,8 +65,10 @@ void TTorvanelEngine::EndUndoRotation() {
 
 void TTorvanelEngine::GiveBackPellet(int32_t tag) {
     const int first = (State.GameMode == 2 ? 5 : 1) + (tag == 1 ? 2 : 0);
-    if (Controls.ORPellets[first].Visible) Controls.ORPellets[first + 1].Visible = true;
-    else Controls.ORPellets[first].Visible = true;
+    if (Controls.ORPellets[first].Visible)
+        Controls.ORPellets[first + 1].Visible = true;
+    else
+        Controls.ORPellets[first].Visible = true;
 }
 
 // Undo selects the pawn of the entry it took back; that pawn may be the one

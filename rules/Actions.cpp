@@ -23,8 +23,8 @@ bool TRegion::Contains(TPoint p) const {
 namespace {
 
 struct TNeighbour {
-    int DX, DY;      // neighbour offset
-    int GX, GY;      // byte holding the shared edge, relative to the pawn's cell
+    int DX, DY;  // neighbour offset
+    int GX, GY;  // byte holding the shared edge, relative to the pawn's cell
     uint8_t Bit;
 };
 

@@ -15,13 +15,22 @@ public:
     enum TState : uint8_t { None = 0, Allowed = 1, Built = 2 };
 
     TRegion() = default;
-    static TRegion Offered() { TRegion r; r.State = Allowed; return r; }
+    static TRegion Offered() {
+        TRegion r;
+        r.State = Allowed;
+        return r;
+    }
 
     bool IsOffered() const { return State != None; }
     bool IsBuilt() const { return State == Built; }
     TState GetState() const { return State; }
-    void Build(const std::array<TPoint, 5>& pts) { Points = pts; State = Built; }
-    void Release() { if (State == Built) State = Allowed; }
+    void Build(const std::array<TPoint, 5>& pts) {
+        Points = pts;
+        State = Built;
+    }
+    void Release() {
+        if (State == Built) State = Allowed;
+    }
     void Clear() { State = None; }
     const std::array<TPoint, 5>& Polygon() const { return Points; }
     // Inside or on the boundary; a field that is not built contains nothing.

@@ -6,8 +6,10 @@ std::optional<int32_t> LockReferencePawn(const TActionList& log) {
     std::optional<int32_t> ref;
     for (const auto& a : log) {
         if (a.Action == ActionYPellet) continue;
-        if (!ref) ref = a.Pawn;
-        else if (a.Pawn != *ref) return std::nullopt;
+        if (!ref)
+            ref = a.Pawn;
+        else if (a.Pawn != *ref)
+            return std::nullopt;
     }
     return ref;
 }

@@ -15,8 +15,8 @@ struct TGameState {
     // 0 no game, 1 blue's turn, 2 green's turn, 3 fresh board.
     int32_t GameMode = 0;
     int32_t CurPawn = 0;
-    std::array<TPoint, 5> PawnCoord{};     // [1..4]
-    std::array<TPlayer, 3> Players{};      // [1..2]
+    std::array<TPoint, 5> PawnCoord{};  // [1..4]
+    std::array<TPlayer, 3> Players{};   // [1..2]
     TAction PendingAction;
     std::array<TPoint, 9> YPelletsCoord{};  // [1..8]; X negated while taken
     TPoint SavePawnCoord;

@@ -26,8 +26,10 @@ void DrawHalves(TDoorGrid& doors, TRandom& rng) {
             if (!RandomDoor(rng, d)) d = DoubleSets[rng.Random(3)];
             doors[y][x] = d;
             if (!RandomDoor(rng, d) || d == 0) {
-                if ((d & 1) && !(d & 4)) d |= 4;
-                else if ((d & 4) && !(d & 1)) d |= 1;
+                if ((d & 1) && !(d & 4))
+                    d |= 4;
+                else if ((d & 4) && !(d & 1))
+                    d |= 1;
             }
             doors[9 - x][9 - y] = d;
         }

@@ -55,16 +55,19 @@ void TLinkLabel::mouseReleaseEvent(QMouseEvent* ev) {
 
 QString TAboutForm::InfoText() {
     return QStringLiteral("Version %1\n%2\n%3")
-        .arg(QString::fromUtf8(build::Version), QString::fromUtf8(build::ReleaseDate), QString::fromUtf8(build::Author));
+        .arg(QString::fromUtf8(build::Version), QString::fromUtf8(build::ReleaseDate),
+             QString::fromUtf8(build::Author));
 }
 
 bool TAboutForm::IsWebAddress(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 TAboutForm::TAboutForm(QWidget* main)
-    : QDialog(main, Qt::Dialog | Qt::FramelessWindowHint), Main(main),
+    : QDialog(main, Qt::Dialog | Qt::FramelessWindowHint),
+      Main(main),
       OpenUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QStringLiteral("À propos de Torvanel"));

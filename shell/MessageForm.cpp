@@ -24,10 +24,14 @@ void CenterOnMain(QWidget& dialog, TScaledLayout& layout, const QWidget& main, d
 
 QString TMessageForm::IconName(TMsgType type) {
     switch (type) {
-    case mtWarning: return QStringLiteral("Warning");
-    case mtError: return QStringLiteral("Error");
-    case mtQuestion: return QStringLiteral("Question");
-    default: return QStringLiteral("Flag");
+    case mtWarning:
+        return QStringLiteral("Warning");
+    case mtError:
+        return QStringLiteral("Error");
+    case mtQuestion:
+        return QStringLiteral("Question");
+    default:
+        return QStringLiteral("Flag");
     }
 }
 

@@ -26,9 +26,12 @@ constexpr QColor InactiveTitle(0xA9, 0xA9, 0xA9);  // dark gray
 
 Qt::CursorShape ShapeOf(TCursor c) {
     switch (c) {
-    case crHandPoint: return Qt::PointingHandCursor;
-    case crNone: return Qt::BlankCursor;
-    default: return Qt::ArrowCursor;
+    case crHandPoint:
+        return Qt::PointingHandCursor;
+    case crNone:
+        return Qt::BlankCursor;
+    default:
+        return Qt::ArrowCursor;
     }
 }
 
@@ -37,7 +40,9 @@ QRect PixelRect(const TRectF& r) {
     return QRect(l, t, int(std::nearbyint(r.Left + r.Width)) - l, int(std::nearbyint(r.Top + r.Height)) - t);
 }
 
-QRect Covering(const TRectF& r) { return QRectF(r.Left, r.Top, r.Width, r.Height).toAlignedRect().adjusted(-1, -1, 1, 1); }
+QRect Covering(const TRectF& r) {
+    return QRectF(r.Left, r.Top, r.Width, r.Height).toAlignedRect().adjusted(-1, -1, 1, 1);
+}
 
 }  // namespace
 
@@ -48,7 +53,9 @@ QRect TTorvanelMain::InitialBounds(int screenWidth) {
 }
 
 TTorvanelMain::TTorvanelMain(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), Eng(*this), BoardPainter(TArtwork::Shared()),
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      Eng(*this),
+      BoardPainter(TArtwork::Shared()),
       slResize(QSizeF(700, 480)) {
     InitResources();
     setObjectName(QStringLiteral("TorvanelMain"));

@@ -27,9 +27,12 @@ TShiftState ShiftOf(const QMouseEvent* ev, bool doubleClick = false) {
 
 TMouseButton ButtonOf(const QMouseEvent* ev) {
     switch (ev->button()) {
-    case Qt::LeftButton: return mbLeft;
-    case Qt::RightButton: return mbRight;
-    default: return mbMiddle;
+    case Qt::LeftButton:
+        return mbLeft;
+    case Qt::RightButton:
+        return mbRight;
+    default:
+        return mbMiddle;
     }
 }
 
@@ -200,9 +203,10 @@ void TTitleButton::paintEvent(QPaintEvent*) {
         break;
     case gRestore:
         p.drawRect(QRectF(c.x() - r, c.y() - r + 2.5 * u, 2 * r - 2.5 * u, 2 * r - 2.5 * u));
-        p.drawPolyline(QPolygonF({QPointF(c.x() - r + 2.5 * u, c.y() - r + 2.5 * u), QPointF(c.x() - r + 2.5 * u, c.y() - r),
-                                  QPointF(c.x() + r, c.y() - r), QPointF(c.x() + r, c.y() + r - 2.5 * u),
-                                  QPointF(c.x() + r - 2.5 * u, c.y() + r - 2.5 * u)}));
+        p.drawPolyline(
+            QPolygonF({QPointF(c.x() - r + 2.5 * u, c.y() - r + 2.5 * u), QPointF(c.x() - r + 2.5 * u, c.y() - r),
+                       QPointF(c.x() + r, c.y() - r), QPointF(c.x() + r, c.y() + r - 2.5 * u),
+                       QPointF(c.x() + r - 2.5 * u, c.y() + r - 2.5 * u)}));
         break;
     case gClose:
         p.drawLine(QPointF(c.x() - r, c.y() - r), QPointF(c.x() + r, c.y() + r));

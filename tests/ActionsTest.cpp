@@ -79,7 +79,9 @@ TEST(OfferedActions, NeighboursOfTheSelectedPawn) {
          },
          false,
          {}},
-        {"all six neighbours, clockwise from the upper left", PawnInAnOpenCell, false,
+        {"all six neighbours, clockwise from the upper left",
+         PawnInAnOpenCell,
+         false,
          {{{4, 3}, true, true},
           {{5, 3}, true, true},
           {{5, 4}, true, true},
@@ -122,7 +124,11 @@ TEST(OfferedActions, NeighboursOfTheSelectedPawn) {
              return s;
          },
          false,
-         {{{5, 3}, true, true}, {{5, 4}, true, true}, {{4, 5}, true, true}, {{3, 5}, true, true}, {{3, 4}, true, true}}},
+         {{{5, 3}, true, true},
+          {{5, 4}, true, true},
+          {{4, 5}, true, true},
+          {{3, 5}, true, true},
+          {{3, 4}, true, true}}},
         {"a neighbour with six doors can be entered, not turned",
          [] {
              TGameState s = PawnInAnOpenCell();
@@ -143,12 +149,16 @@ TEST(OfferedActions, NeighboursOfTheSelectedPawn) {
              return s;
          },
          true,
-         {{{4, 3}, true, false}, {{5, 3}, true, false}, {{5, 4}, true, false}, {{3, 5}, true, false}, {{3, 4}, true, false}}},
+         {{{4, 3}, true, false},
+          {{5, 3}, true, false},
+          {{5, 4}, true, false},
+          {{3, 5}, true, false},
+          {{3, 4}, true, false}}},
         {"a cell the opponent turned in its last turn can be entered, not turned",
          [] {
              TGameState s = PawnInAnOpenCell();
-             s.Players[2].Actions = {{ActionTurnLeft, {5, 3}, 3, 0}, {ActionMove, {4, 5}, 3, 0},
-                                     {ActionTurnRight, {3, 4}, 4, 2}};
+             s.Players[2].Actions = {
+                 {ActionTurnLeft, {5, 3}, 3, 0}, {ActionMove, {4, 5}, 3, 0}, {ActionTurnRight, {3, 4}, 4, 2}};
              return s;
          },
          false,
@@ -289,17 +299,34 @@ TEST_F(PelletCursorTest, OrangeAndRedFollowWhatThePawnMayTurn) {
         TCursor Red;
     };
     const TCase cases[] = {
-        {"a neighbour to turn, own cell open", {4, 4}, [&] { OpenEdge({4, 4}, {4, 5}); }, crHandPoint, crHandPoint},
-        {"own cell open but every neighbour a six-door cell", {4, 4},
+        {"a neighbour to turn, own cell open",
+         {4, 4},
          [&] {
-             for (const TPoint n : {TPoint{4, 3}, TPoint{5, 3}, TPoint{5, 4}, TPoint{4, 5}, TPoint{3, 5},
-                                    TPoint{3, 4}})
+             OpenEdge({4, 4}, {4, 5});
+         },
+         crHandPoint,
+         crHandPoint},
+        {"own cell open but every neighbour a six-door cell",
+         {4, 4},
+         [&] {
+             for (const TPoint n : {TPoint{4, 3}, TPoint{5, 3}, TPoint{5, 4}, TPoint{4, 5}, TPoint{3, 5}, TPoint{3, 4}})
                  StoreCellDoors(S.Doors, n, 63);
          },
-         crDefault, crHandPoint},
-        {"start cell on the rim, the only way out onto the rim", {1, 0}, [&] { OpenEdge({1, 0}, {2, 0}); },
-         crDefault, crDefault},
-        {"start cell on the rim, an inner cell to turn", {1, 0}, [&] { OpenEdge({1, 0}, {1, 1}); }, crHandPoint,
+         crDefault,
+         crHandPoint},
+        {"start cell on the rim, the only way out onto the rim",
+         {1, 0},
+         [&] {
+             OpenEdge({1, 0}, {2, 0});
+         },
+         crDefault,
+         crDefault},
+        {"start cell on the rim, an inner cell to turn",
+         {1, 0},
+         [&] {
+             OpenEdge({1, 0}, {1, 1});
+         },
+         crHandPoint,
          crDefault},
     };
     for (const auto& c : cases) {

@@ -79,8 +79,8 @@ TEST(Board, MaskReadsTheCellsOwnByteAndThreeNeighbourBytes) {
         uint8_t MaskBit;
     };
     const TBitCase bits[] = {
-        {"lower-left", {1, 1}, 1, 1},  {"bottom", {1, 1}, 2, 2},     {"lower-right", {1, 1}, 4, 4},
-        {"upper-right", {2, 1}, 1, 8}, {"top", {2, 0}, 2, 16},       {"upper-left", {1, 0}, 4, 32},
+        {"lower-left", {1, 1}, 1, 1},  {"bottom", {1, 1}, 2, 2}, {"lower-right", {1, 1}, 4, 4},
+        {"upper-right", {2, 1}, 1, 8}, {"top", {2, 0}, 2, 16},   {"upper-left", {1, 0}, 4, 32},
     };
     for (const auto& b : bits) {
         SCOPED_TRACE(b.Name);
@@ -122,8 +122,8 @@ TEST(Board, TurningACellTouchesOnlyItsSixEdges) {
         EXPECT_EQ(g[3][4] & ~4, before[3][4] & ~4) << "byte of (4,3)";
         for (int y = 0; y < 10; ++y) {
             for (int x = 0; x < 10; ++x) {
-                const bool touched = (x == 4 && y == 4) || (x == 5 && y == 4) || (x == 5 && y == 3) ||
-                                     (x == 4 && y == 3);
+                const bool touched =
+                    (x == 4 && y == 4) || (x == 5 && y == 4) || (x == 5 && y == 3) || (x == 4 && y == 3);
                 if (!touched) {
                     EXPECT_EQ(g[y][x], before[y][x]) << "byte of (" << x << "," << y << ")";
                 }
@@ -158,8 +158,8 @@ TEST(Board, OnlyInnerCellsTurn) {
         bool Rotatable;
     };
     const TCase cases[] = {
-        {{1, 1}, true},  {{8, 1}, true},  {{1, 8}, true},  {{8, 8}, true},  {{4, 5}, true},
-        {{9, 1}, false}, {{1, 9}, false}, {{0, 5}, false}, {{5, 0}, false}, {{9, 9}, false}, {{0, 0}, false},
+        {{1, 1}, true},  {{8, 1}, true},  {{1, 8}, true},  {{8, 8}, true},  {{4, 5}, true},  {{9, 1}, false},
+        {{1, 9}, false}, {{0, 5}, false}, {{5, 0}, false}, {{9, 9}, false}, {{0, 0}, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsRotatable(c.Cell), c.Rotatable) << "(" << c.Cell.X << "," << c.Cell.Y << ")";

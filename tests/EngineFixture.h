@@ -125,10 +125,14 @@ protected:
     // animation as the window would, until nothing runs any more.
     void RunAnimations() {
         for (int guard = 0; guard < 10000; ++guard) {
-            if (Engine.tMove.Enabled) Engine.tMoveTimer();
-            else if (Engine.tRotate.Enabled) Engine.tRotateTimer();
-            else if (Engine.aRotate.Running) Engine.aRotateFinish();
-            else return;
+            if (Engine.tMove.Enabled)
+                Engine.tMoveTimer();
+            else if (Engine.tRotate.Enabled)
+                Engine.tRotateTimer();
+            else if (Engine.aRotate.Running)
+                Engine.aRotateFinish();
+            else
+                return;
         }
         FAIL() << "the animations never came to rest";
     }

@@ -61,12 +61,10 @@ TEST_F(GeometryTest, CellCentresOnA1280By720Board) {
         TPointF Centre;
     };
     const TCase cases[] = {
-        {{1, 0}, {160, 325.36f}},  // blue start cells: the leftmost
-        {{0, 1}, {160, 394.64f}},
-        {{4, 4}, {580, 360}},
-        {{9, 0}, {640, 48.24f}},  // top cell
-        {{0, 9}, {640, 671.76f}},  // bottom cell
-        {{9, 8}, {1120, 325.36f}},  // green start cells: the rightmost
+        {{1, 0}, {160, 325.36f}},                                                  // blue start cells: the leftmost
+        {{0, 1}, {160, 394.64f}},  {{4, 4}, {580, 360}}, {{9, 0}, {640, 48.24f}},  // top cell
+        {{0, 9}, {640, 671.76f}},                                                  // bottom cell
+        {{9, 8}, {1120, 325.36f}},                                                 // green start cells: the rightmost
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(::testing::Message() << "(" << t.Cell.X << "," << t.Cell.Y << ")");
@@ -161,15 +159,11 @@ TEST_F(GeometryTest, RegionsOfTheCell44) {
         TActionType Action;
     };
     const TCase cases[] = {
-        {{580, 360}, ActionMove},
-        {{580, 350}, ActionMove},
-        {{570, 335}, ActionTurnLeft},
-        {{590, 335}, ActionTurnRight},
-        {{548, 350}, ActionTurnLeft},
-        {{612, 350}, ActionTurnRight},
-        {{580, 395}, ActionMove},       // on the bottom edge of the hexagon
-        {{580, 330}, ActionTurnLeft},   // on the edge shared by the two turns: the left one is tested first
-        {{580, 343}, ActionTurnLeft},   // the peak of Move, a corner of all three: the left turn again
+        {{580, 360}, ActionMove},      {{580, 350}, ActionMove},     {{570, 335}, ActionTurnLeft},
+        {{590, 335}, ActionTurnRight}, {{548, 350}, ActionTurnLeft}, {{612, 350}, ActionTurnRight},
+        {{580, 395}, ActionMove},      // on the bottom edge of the hexagon
+        {{580, 330}, ActionTurnLeft},  // on the edge shared by the two turns: the left one is tested first
+        {{580, 343}, ActionTurnLeft},  // the peak of Move, a corner of all three: the left turn again
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "(" << c.Point.X << "," << c.Point.Y << ")");
@@ -198,9 +192,8 @@ TEST_F(GeometryTest, APawnSquareIsHitWithItsBounds) {
         bool Hit;
     };
     const TCase cases[] = {
-        {{560, 360}, true},  {{600, 360}, true},  {{580, 340}, true},  {{580, 380}, true},
-        {{560, 340}, true},  {{600, 380}, true},  {{559, 360}, false}, {{601, 360}, false},
-        {{580, 339}, false}, {{580, 381}, false},
+        {{560, 360}, true}, {{600, 360}, true},  {{580, 340}, true},  {{580, 380}, true},  {{560, 340}, true},
+        {{600, 380}, true}, {{559, 360}, false}, {{601, 360}, false}, {{580, 339}, false}, {{580, 381}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "(" << c.Point.X << "," << c.Point.Y << ")");

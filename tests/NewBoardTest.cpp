@@ -117,8 +117,8 @@ TEST(NewBoardDraws, DoorSetsFollowTheProbabilityTable) {
         double Mirror;
     };
     const TSetCase table[] = {
-        {0, 1.0 / 8, 9.0 / 64},  {1, 1.0 / 4, 1.0 / 4}, {2, 1.0 / 4, 9.0 / 32},   {4, 1.0 / 4, 1.0 / 4},
-        {3, 1.0 / 24, 0},        {5, 1.0 / 24, 13.0 / 192}, {6, 1.0 / 24, 0}, {7, 0, 1.0 / 96},
+        {0, 1.0 / 8, 9.0 / 64}, {1, 1.0 / 4, 1.0 / 4},     {2, 1.0 / 4, 9.0 / 32}, {4, 1.0 / 4, 1.0 / 4},
+        {3, 1.0 / 24, 0},       {5, 1.0 / 24, 13.0 / 192}, {6, 1.0 / 24, 0},       {7, 0, 1.0 / 96},
     };
     std::array<long, 8> first{}, mirror{};
     long nFirst = 0, nMirror = 0;
@@ -141,10 +141,14 @@ TEST(NewBoardDraws, DoorSetsFollowTheProbabilityTable) {
     }
     for (const auto& c : table) {
         SCOPED_TRACE(::testing::Message() << "door set " << int(c.Set));
-        if (c.First == 0) EXPECT_EQ(first[c.Set], 0) << "first set";
-        else ExpectShare("first set", first[c.Set], nFirst, c.First);
-        if (c.Mirror == 0) EXPECT_EQ(mirror[c.Set], 0) << "mirror set";
-        else ExpectShare("mirror set", mirror[c.Set], nMirror, c.Mirror);
+        if (c.First == 0)
+            EXPECT_EQ(first[c.Set], 0) << "first set";
+        else
+            ExpectShare("first set", first[c.Set], nFirst, c.First);
+        if (c.Mirror == 0)
+            EXPECT_EQ(mirror[c.Set], 0) << "mirror set";
+        else
+            ExpectShare("mirror set", mirror[c.Set], nMirror, c.Mirror);
     }
 }
 
@@ -243,10 +247,12 @@ TEST(NewGameQuestion, AsksOnlyDuringATurn) {
     };
     const TCase cases[] = {
         {"no game yet", [](TTable& t) { t.Engine.FormShow(5); }, false},
-        {"fresh board", [](TTable& t) {
+        {"fresh board",
+         [](TTable& t) {
              t.Engine.FormShow(5);
              t.Engine.btnPlayClick();
-         }, false},
+         },
+         false},
         {"blue to play", [](TTable& t) { t.StartTurn(5); }, true},
         {"green to play",
          [](TTable& t) {

@@ -259,12 +259,9 @@ TEST_F(PelletUndoTest, TakingBackAPelletTurnGivesBackWhatItUsedUp) {
         int PelletBack;  // the pellet shown again, 0 for none
     };
     const TCase cases[] = {
-        {"a plain turn", 0, true, 1, 0},
-        {"orange, one step: nothing was used up", 1, false, 1, 0},
-        {"orange, two steps", 1, false, 2, 1},
-        {"orange, five steps", 1, true, 5, 1},
-        {"red, one step", 3, true, 1, 3},
-        {"red, four steps", 3, false, 4, 3},
+        {"a plain turn", 0, true, 1, 0},       {"orange, one step: nothing was used up", 1, false, 1, 0},
+        {"orange, two steps", 1, false, 2, 1}, {"orange, five steps", 1, true, 5, 1},
+        {"red, one step", 3, true, 1, 3},      {"red, four steps", 3, false, 4, 3},
     };
     for (const auto& c : cases) {
         for (const bool animated : {true, false}) {
@@ -497,8 +494,13 @@ protected:
         float BoxB, BoxG;
     };
     TKept Keep() const {
-        TKept k{S, {}, Engine.Controls.btnUndoEnabled, Engine.Controls.lNbActionsB, Engine.Controls.lNbActionsG,
-                Engine.Controls.pbYPelletB.Bounds.Width, Engine.Controls.pbYPelletG.Bounds.Width};
+        TKept k{S,
+                {},
+                Engine.Controls.btnUndoEnabled,
+                Engine.Controls.lNbActionsB,
+                Engine.Controls.lNbActionsG,
+                Engine.Controls.pbYPelletB.Bounds.Width,
+                Engine.Controls.pbYPelletG.Bounds.Width};
         k.State.CurPawn = 0;
         k.State.PendingAction = {};
         k.State.IsUndo = false;

@@ -53,7 +53,9 @@ TEST_F(PlayTest, TheFirstSelectedSideBeginsAndTheOtherGetsFourActions) {
         SCOPED_TRACE(c.Name);
         const int other = 3 - c.FirstSide;
         auto counter = [&](int side) { return side == 1 ? Engine.Controls.lNbActionsB : Engine.Controls.lNbActionsG; };
-        auto box = [&](int side) { return side == 1 ? Engine.Controls.pbYPelletB.Cursor : Engine.Controls.pbYPelletG.Cursor; };
+        auto box = [&](int side) {
+            return side == 1 ? Engine.Controls.pbYPelletB.Cursor : Engine.Controls.pbYPelletG.Cursor;
+        };
         StartTurningGame();
 
         SelectPawn(c.FirstPawn);
@@ -246,7 +248,7 @@ TEST_F(PlayTest, AWinIsAnnouncedAndANewBoardFollows) {
         bool Animated;
         int Mover;
         TPoint From, To;
-        TPoint Partner;      // the other pawn of the side, already home
+        TPoint Partner;  // the other pawn of the side, already home
         const char* Message;
     };
     const TCase cases[] = {
@@ -414,8 +416,10 @@ TEST_F(PlayTest, CellsWithSixDoorsOrNoneTurnIntoThemselves) {
     Click(TurnLeftPoint({4, 4}));
     int ticks = 0;
     while (S.Animating && ticks < 100) {
-        if (Engine.aRotate.Running) Engine.aRotateFinish();
-        else Engine.tRotateTimer();
+        if (Engine.aRotate.Running)
+            Engine.aRotateFinish();
+        else
+            Engine.tRotateTimer();
         ++ticks;
     }
     EXPECT_EQ(ticks, 9) << "three steps in, the turn, five steps out";
@@ -433,8 +437,10 @@ TEST_F(PlayTest, CellsWithSixDoorsOrNoneTurnIntoThemselves) {
     Engine.StartRotation();
     ticks = 0;
     while (S.Animating && ticks < 100) {
-        if (Engine.aRotate.Running) Engine.aRotateFinish();
-        else Engine.tRotateTimer();
+        if (Engine.aRotate.Running)
+            Engine.aRotateFinish();
+        else
+            Engine.tRotateTimer();
         ++ticks;
     }
     EXPECT_EQ(ticks, 9);

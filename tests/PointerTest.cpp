@@ -39,8 +39,8 @@ protected:
     };
     TSnapshot Snapshot() const {
         const auto& c = Engine.Controls;
-        return {Engine.State, Engine.ActionRegionList.size(), c.btnUndoEnabled, c.lNbActionsB, c.lNbActionsG,
-                c.WindowCursor, c.rActionIndicator.Visible, Host.Messages.size()};
+        return {Engine.State,   Engine.ActionRegionList.size(), c.btnUndoEnabled,    c.lNbActionsB, c.lNbActionsG,
+                c.WindowCursor, c.rActionIndicator.Visible,     Host.Messages.size()};
     }
     void ExpectUnchanged(const TSnapshot& before) {
         const TSnapshot now = Snapshot();
@@ -71,21 +71,63 @@ TEST_F(PointerTest, StrayInputDoesNothing) {
         bool LeftAlone;  // a press of the left button alone marks the button as held
     };
     const TCase cases[] = {
-        {"right button on an offered move", [&] { Hover(MovePoint({1, 1})); },
-         [&] { PressWith(mbRight, ssRight, MovePoint({1, 1})); }, false},
-        {"middle button on an offered move", [&] { Hover(MovePoint({1, 1})); },
-         [&] { PressWith(mbMiddle, ssMiddle, MovePoint({1, 1})); }, false},
-        {"left button with control", [&] { Hover(MovePoint({1, 1})); },
-         [&] { PressWith(mbLeft, ssLeft | ssCtrl, MovePoint({1, 1})); }, false},
-        {"left button with shift", [&] { Hover(TurnLeftPoint({1, 1})); },
-         [&] { PressWith(mbLeft, ssLeft | ssShift, TurnLeftPoint({1, 1})); }, false},
-        {"left button with alt", [&] { Hover(TurnRightPoint({1, 1})); },
-         [&] { PressWith(mbLeft, ssLeft | ssAlt, TurnRightPoint({1, 1})); }, false},
-        {"second press of a double click", [&] { Hover(MovePoint({1, 1})); },
-         [&] { PressWith(mbLeft, ssLeft | ssDouble, MovePoint({1, 1})); }, false},
+        {"right button on an offered move",
+         [&] {
+             Hover(MovePoint({1, 1}));
+         },
+         [&] {
+             PressWith(mbRight, ssRight, MovePoint({1, 1}));
+         },
+         false},
+        {"middle button on an offered move",
+         [&] {
+             Hover(MovePoint({1, 1}));
+         },
+         [&] {
+             PressWith(mbMiddle, ssMiddle, MovePoint({1, 1}));
+         },
+         false},
+        {"left button with control",
+         [&] {
+             Hover(MovePoint({1, 1}));
+         },
+         [&] {
+             PressWith(mbLeft, ssLeft | ssCtrl, MovePoint({1, 1}));
+         },
+         false},
+        {"left button with shift",
+         [&] {
+             Hover(TurnLeftPoint({1, 1}));
+         },
+         [&] {
+             PressWith(mbLeft, ssLeft | ssShift, TurnLeftPoint({1, 1}));
+         },
+         false},
+        {"left button with alt",
+         [&] {
+             Hover(TurnRightPoint({1, 1}));
+         },
+         [&] {
+             PressWith(mbLeft, ssLeft | ssAlt, TurnRightPoint({1, 1}));
+         },
+         false},
+        {"second press of a double click",
+         [&] {
+             Hover(MovePoint({1, 1}));
+         },
+         [&] {
+             PressWith(mbLeft, ssLeft | ssDouble, MovePoint({1, 1}));
+         },
+         false},
         {"dragging onto an offered move", [&] { Hover(offBoard); },
-         [&] { Engine.FormMouseMove(ssLeft, MovePoint({1, 1}).X, MovePoint({1, 1}).Y); }, false},
-        {"dragging away from an offered move", [&] { Hover(MovePoint({1, 1})); },
+         [&] {
+             Engine.FormMouseMove(ssLeft, MovePoint({1, 1}).X, MovePoint({1, 1}).Y);
+         },
+         false},
+        {"dragging away from an offered move",
+         [&] {
+             Hover(MovePoint({1, 1}));
+         },
          [&] { Engine.FormMouseMove(ssLeft, offBoard.X, offBoard.Y); }, false},
         {"dragging onto a pawn", [&] { Hover(offBoard); },
          [&] { Engine.FormMouseMove(ssLeft, PawnPoint(2).X, PawnPoint(2).Y); }, false},
@@ -94,14 +136,20 @@ TEST_F(PointerTest, StrayInputDoesNothing) {
              Click(MovePoint({1, 1}));
              ASSERT_TRUE(S.Animating);
          },
-         [&] { Press(MovePoint({2, 0})); }, true},
+         [&] {
+             Press(MovePoint({2, 0}));
+         },
+         true},
         {"a press during a turn",
          [&] {
              Click(TurnLeftPoint({1, 1}));
              ASSERT_TRUE(S.Animating);
              Engine.tRotateTimer();
          },
-         [&] { Press(TurnLeftPoint({1, 1})); }, true},
+         [&] {
+             Press(TurnLeftPoint({1, 1}));
+         },
+         true},
         {"a press after a yellow pellet click, before the pointer moves",
          [&] {
              // As if pawn 1 had picked a yellow pellet up earlier in the turn.
@@ -111,15 +159,30 @@ TEST_F(PointerTest, StrayInputDoesNothing) {
              Engine.pbYPelletClick(1);
              ASSERT_EQ(S.PendingAction.Action, ActionYPellet);
          },
-         [&] { Press(MovePoint({1, 1})); }, true},
+         [&] {
+             Press(MovePoint({1, 1}));
+         },
+         true},
         {"a press off the board", [&] { Hover(offBoard); }, [&] { Press(offBoard); }, true},
-        {"a press on a cell that offers nothing", [&] { Hover(MovePoint({5, 5})); },
-         [&] { Press(MovePoint({5, 5})); }, true},
-        {"a press in the upper part of a cell that may only be entered", [&] { Hover(TurnLeftPoint({2, 0})); },
-         [&] { Press(TurnLeftPoint({2, 0})); }, true},
+        {"a press on a cell that offers nothing",
+         [&] {
+             Hover(MovePoint({5, 5}));
+         },
+         [&] {
+             Press(MovePoint({5, 5}));
+         },
+         true},
+        {"a press in the upper part of a cell that may only be entered",
+         [&] {
+             Hover(TurnLeftPoint({2, 0}));
+         },
+         [&] {
+             Press(TurnLeftPoint({2, 0}));
+         },
+         true},
         {"a press on the selected pawn", [&] { Hover(PawnPoint(1)); }, [&] { Press(PawnPoint(1)); }, true},
-        {"a press on a green pawn while blue has actions", [&] { Hover(PawnPoint(3)); },
-         [&] { Press(PawnPoint(3)); }, true},
+        {"a press on a green pawn while blue has actions", [&] { Hover(PawnPoint(3)); }, [&] { Press(PawnPoint(3)); },
+         true},
         {"a press right after a new game, before any pointer move",
          [&] {
              Hover(MovePoint({1, 1}));
@@ -127,7 +190,10 @@ TEST_F(PointerTest, StrayInputDoesNothing) {
              Engine.btnPlayClick();
              ASSERT_EQ(S.GameMode, 3);
          },
-         [&] { Press(MovePoint({1, 1})); }, true},
+         [&] {
+             Press(MovePoint({1, 1}));
+         },
+         true},
         {"a press on the pawn the lock bars",
          [&] {
              MoveTo({1, 1});
@@ -135,7 +201,10 @@ TEST_F(PointerTest, StrayInputDoesNothing) {
              ASSERT_EQ(S.CurPawn, 2) << "pawn 1 made both moves";
              Hover(MovePoint({1, 2}));
          },
-         [&] { Press(MovePoint({1, 2})); }, true},
+         [&] {
+             Press(MovePoint({1, 2}));
+         },
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -11,9 +11,9 @@
 namespace torvanel {
 
 QString TArtwork::ImageName(int index) {
-    static const std::array<const char*, 13> Names{"Torvanel", "PionB",    "PionV",      "Door",     "TurnL",
-                                                   "TurnR",    "Move",     "WallLeft",   "WallCenter",
-                                                   "WallRight", "PelletY", "PelletO",    "PelletR"};
+    static const std::array<const char*, 13> Names{"Torvanel", "PionB",   "PionV",    "Door",       "TurnL",
+                                                   "TurnR",    "Move",    "WallLeft", "WallCenter", "WallRight",
+                                                   "PelletY",  "PelletO", "PelletR"};
     return (index >= 0 && index < int(Names.size())) ? QString::fromLatin1(Names[index]) : QString();
 }
 
@@ -52,8 +52,8 @@ QPointF CellCentre(int x, int y, double s, double ox, double oy) {
 
 std::array<QPointF, 6> Corners(QPointF c, double s) {
     const double h = s * Sqrt3Half;
-    return {QPointF(c.x() - s, c.y()),          QPointF(c.x() - s / 2, c.y() + h), QPointF(c.x() + s / 2, c.y() + h),
-            QPointF(c.x() + s, c.y()),          QPointF(c.x() + s / 2, c.y() - h), QPointF(c.x() - s / 2, c.y() - h)};
+    return {QPointF(c.x() - s, c.y()), QPointF(c.x() - s / 2, c.y() + h), QPointF(c.x() + s / 2, c.y() + h),
+            QPointF(c.x() + s, c.y()), QPointF(c.x() + s / 2, c.y() - h), QPointF(c.x() - s / 2, c.y() - h)};
 }
 
 bool IsCell(int x, int y) { return x >= 0 && x <= 9 && y >= 0 && y <= 9 && !(x == 0 && y == 0) && !(x == 9 && y == 9); }

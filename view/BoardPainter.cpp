@@ -49,7 +49,8 @@ void TBoardPainter::PaintDoors(QPainter& p, const TTorvanelEngine& e, qreal dpr)
         uint8_t Bit;
         double DX, DY;
     };
-    const std::array<TDoorSpot, 3> spots{{{2, 0, 0.866 * s}, {1, -0.75 * s, 0.866 * s / 2}, {4, 0.75 * s, 0.866 * s / 2}}};
+    const std::array<TDoorSpot, 3> spots{
+        {{2, 0, 0.866 * s}, {1, -0.75 * s, 0.866 * s / 2}, {4, 0.75 * s, 0.866 * s / 2}}};
     for (int y = 0; y <= 9; ++y)
         for (int x = 0; x <= 9; ++x) {
             if ((x == 0 && y == 0) || (x == 9 && y == 9)) continue;

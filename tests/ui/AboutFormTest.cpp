@@ -150,21 +150,25 @@ TEST_F(AboutForm, ShowsTheBuildSettingsAndTheDescription) {
     });
     ASSERT_EQ(info.size(), 3);
     EXPECT_EQ(info[0], QStringLiteral("Version ") + QString::fromUtf8(build::Version));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}$")).match(info[1]).hasMatch()) << info[1].toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}$")).match(info[1]).hasMatch())
+        << info[1].toStdString();
     EXPECT_EQ(info[1], QString::fromUtf8(build::ReleaseDate));
     EXPECT_EQ(info[2], QString::fromUtf8(build::Author));
-    EXPECT_EQ(desc, QStringLiteral("Ce jeu consiste à placer ses deux pions le premier sur les cases de départ opposées.\n"
-                                   "Pour plus de précisions, lire le fichier Torvanel.txt ou consulter le site Internet :"));
+    EXPECT_EQ(desc,
+              QStringLiteral("Ce jeu consiste à placer ses deux pions le premier sur les cases de départ opposées.\n"
+                             "Pour plus de précisions, lire le fichier Torvanel.txt ou consulter le site Internet :"));
 }
 
 TEST_F(AboutForm, EveryTextFitsItsPlaceAtASmallScale) {
     std::vector<std::pair<std::string, bool>> fits;
-    Show([&fits](TAboutForm& f) {
-        for (QLabel* l : {f.lInfo, f.Desc})
-            fits.emplace_back(l->objectName().toStdString(), l->heightForWidth(l->width()) <= l->height());
-        const QFontMetrics link(f.lLink->font());
-        fits.emplace_back("lLink", link.horizontalAdvance(f.lLink->text()) <= f.lLink->width());
-    }, 30.0 / 52);
+    Show(
+        [&fits](TAboutForm& f) {
+            for (QLabel* l : {f.lInfo, f.Desc})
+                fits.emplace_back(l->objectName().toStdString(), l->heightForWidth(l->width()) <= l->height());
+            const QFontMetrics link(f.lLink->font());
+            fits.emplace_back("lLink", link.horizontalAdvance(f.lLink->text()) <= f.lLink->width());
+        },
+        30.0 / 52);
     for (const auto& [name, fit] : fits) EXPECT_TRUE(fit) << name;
 }
 

@@ -31,7 +31,8 @@ QPoint LowerLeftEdge(const TGeometry& g, TPoint c) {
 TEST_F(BoardPaint, EmptyBoardShowsOnlyWalls) {
     const QImage img = Board();
     const TGeometry& g = E().Geometry;
-    EXPECT_TRUE(IsGreyWall(img.pixelColor(BottomEdge(g, {4, 4})))) << img.pixelColor(BottomEdge(g, {4, 4})).name().toStdString();
+    EXPECT_TRUE(IsGreyWall(img.pixelColor(BottomEdge(g, {4, 4}))))
+        << img.pixelColor(BottomEdge(g, {4, 4})).name().toStdString();
     EXPECT_TRUE(IsGreyWall(img.pixelColor(LowerLeftEdge(g, {4, 4}))));
     // No pawn on the start cells, no pellet.
     const TPoint pawn = g.CellToPixel({1, 0});
@@ -46,7 +47,8 @@ TEST_F(BoardPaint, DoorHidesItsWallAndWallsStayWhereTheBitIsClear) {
     Main->InvalidateBoard();
     const QImage img = Board();
     const TGeometry& g = E().Geometry;
-    EXPECT_TRUE(IsBeige(img.pixelColor(BottomEdge(g, {4, 4})))) << img.pixelColor(BottomEdge(g, {4, 4})).name().toStdString();
+    EXPECT_TRUE(IsBeige(img.pixelColor(BottomEdge(g, {4, 4}))))
+        << img.pixelColor(BottomEdge(g, {4, 4})).name().toStdString();
     EXPECT_TRUE(IsGreyWall(img.pixelColor(LowerLeftEdge(g, {4, 4}))));
 }
 

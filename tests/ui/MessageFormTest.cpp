@@ -17,7 +17,8 @@ TEST(CenterOnMain, CentresTheScaledDialogOverTheMainWindow) {
     };
     const double scale = 40.0 / 52;
     const TCase cases[] = {
-        {"message dialog with a frame", QRect(200, 100, 1296, 759), QSize(16, 39), QSizeF(316, 136), QRect(718, 407, 259, 144)},
+        {"message dialog with a frame", QRect(200, 100, 1296, 759), QSize(16, 39), QSizeF(316, 136),
+         QRect(718, 407, 259, 144)},
         {"message client area", QRect(0, 0, 1000, 1000), QSize(0, 0), QSizeF(316, 136), QRect(378, 447, 243, 105)},
         {"about box client area", QRect(0, 0, 1000, 1000), QSize(0, 0), QSizeF(276, 232), QRect(394, 411, 212, 178)},
     };
@@ -84,8 +85,12 @@ TEST_F(MessageForm, ButtonsIconAndTextFollowTheKind) {
     auto seen = [&](TMsgType type) {
         TSeen s{};
         Show(type, [&s](TMessageForm& f) {
-            s = {f.btYes->isVisible(), f.btNo->isVisible(), f.btOK->isVisible(), f.rImage->GetName(),
-                 f.lMessage->font().pixelSize(), f.lMessage->alignment() & Qt::AlignHorizontal_Mask};
+            s = {f.btYes->isVisible(),
+                 f.btNo->isVisible(),
+                 f.btOK->isVisible(),
+                 f.rImage->GetName(),
+                 f.lMessage->font().pixelSize(),
+                 f.lMessage->alignment() & Qt::AlignHorizontal_Mask};
             f.done(mrOk);
         });
         return s;

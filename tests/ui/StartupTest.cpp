@@ -27,7 +27,8 @@ TSeenFont Seen(const QWidget* w) {
 }
 
 std::ostream& operator<<(std::ostream& os, const TSeenFont& f) {
-    return os << f.Family.toStdString() << " " << f.PixelSize << "px" << (f.Bold ? " bold" : "") << (f.Italic ? " italic" : "");
+    return os << f.Family.toStdString() << " " << f.PixelSize << "px" << (f.Bold ? " bold" : "")
+              << (f.Italic ? " italic" : "");
 }
 
 // Pixels of an image within a small distance of a colour.
@@ -58,8 +59,8 @@ protected:
 
     // The fonts of the widgets whose text the layout scales.
     std::vector<TSeenFont> SeenFonts() const {
-        const std::initializer_list<const QWidget*> widgets{Main->btnPlay,  Main->btnUndo,     Main->cbAnimation,
-                                                            Main->lCaption, Main->lShadow,     Main->lNbActionsB,
+        const std::initializer_list<const QWidget*> widgets{Main->btnPlay,    Main->btnUndo, Main->cbAnimation,
+                                                            Main->lCaption,   Main->lShadow, Main->lNbActionsB,
                                                             Main->lNbActionsG};
         std::vector<TSeenFont> fonts;
         for (const QWidget* w : widgets) fonts.push_back(Seen(w));
@@ -110,7 +111,8 @@ TEST_F(VisualStyle, KeepsTheCountersColours) {
         QLabel* Label;
         QColor Colour;
     };
-    for (const TCase& c : {TCase{Main->lNbActionsB, QColor(0x64, 0x95, 0xED)}, TCase{Main->lNbActionsG, QColor(0x3C, 0xB3, 0x71)}}) {
+    for (const TCase& c :
+         {TCase{Main->lNbActionsB, QColor(0x64, 0x95, 0xED)}, TCase{Main->lNbActionsG, QColor(0x3C, 0xB3, 0x71)}}) {
         c.Label->setText(QStringLiteral("4"));
         const QImage image = c.Label->grab().toImage();
         EXPECT_GT(CountNear(image, c.Colour), 20) << c.Label->objectName().toStdString();

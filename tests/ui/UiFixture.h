@@ -24,7 +24,9 @@ protected:
     }
 
     // Runs the layout now instead of waiting for the resize countdown.
-    void Layout() { Main->Run([&] { E().tResizeTimer(); }); }
+    void Layout() {
+        Main->Run([&] { E().tResizeTimer(); });
+    }
 
     TTorvanelEngine& E() { return Main->Engine(); }
 
