@@ -17,7 +17,8 @@ configure: setup
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target torvanel
 	$(BUILD)/torvanel
 
 test: build
