@@ -348,7 +348,12 @@ void TTorvanelMain::Sync() {
         if (box->geometry() != r) box->setGeometry(r);
         box->setCursor(bc.Cursor == crHandPoint ? Qt::PointingHandCursor : Qt::ArrowCursor);
         box->setVisible(r.width() > 0 && r.height() > 0);
-        box->update();
+        // Repainted when its stock changes; a new size repaints it anyway.
+        int& shown = ShownYPellets[box->Side()];
+        if (shown != Eng.State.Players[box->Side()].NbYPellets) {
+            shown = Eng.State.Players[box->Side()].NbYPellets;
+            box->update();
+        }
     }
     SyncFloating();
     SyncAnimations();

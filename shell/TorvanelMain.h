@@ -115,6 +115,7 @@ private:
     bool Shown = false;
     Qt::Edges HoverEdges;
     float CachedSide = -1;
+    int ShownYPellets[3] = {-1, -1, -1};  // [1..2], as last painted
     // Last mirrored state of the pictures that float over the board.
     TPictureRect LastIndicator, LastPawnMove;
 };

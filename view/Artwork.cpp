@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QSet>
 #include <QSvgRenderer>
 #include <array>
 #include <cmath>
@@ -117,16 +118,15 @@ QPixmap RenderBoardPicture(QSizeF size, float sideSize, float scaleFactor, qreal
     // Slate-blue balls on the vertices.
     p.setPen(Qt::NoPen);
     const double r = s * 0.13;
-    QList<QPointF> done;
-    auto seen = [&](QPointF v) {
-        for (const QPointF& d : done)
-            if (std::abs(d.x() - v.x()) < 0.01 * s && std::abs(d.y() - v.y()) < 0.01 * s) return true;
-        return false;
-    };
+    // Vertices lie on a grid of half sides across and half heights down:
+    // each is drawn once.
+    QSet<std::pair<int, int>> done;
     for (const QLineF& e : edges)
         for (QPointF v : {e.p1(), e.p2()}) {
-            if (seen(v)) continue;
-            done << v;
+            const std::pair<int, int> key{int(std::lround((v.x() - ox) * 2 / s)),
+                                          int(std::lround((v.y() - oy) / (Sqrt3Half * s / 2)))};
+            if (done.contains(key)) continue;
+            done.insert(key);
             QRadialGradient g(v + QPointF(-r * 0.35, -r * 0.35), r * 1.2);
             g.setColorAt(0, QColor(170, 185, 220));
             g.setColorAt(0.5, QColor(84, 100, 146));
