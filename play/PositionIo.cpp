@@ -1,0 +1,60 @@
+#include "play/PositionIo.h"
+
+namespace torvanel {
+
+namespace {
+
+bool AtRest(const TTorvanelEngine& e) {
+    return !e.State.Animating && !e.PelletInUse() && !e.tMove.Enabled && !e.tRotate.Enabled && !e.aRotate.Running &&
+           !e.tRepeat.Enabled;
+}
+
+}  // namespace
+
+std::optional<TPosition> ReadPosition(const TTorvanelEngine& e, int32_t freshBoardSide) {
+    if (!AtRest(e)) return std::nullopt;
+    const TGameState& s = e.State;
+    if (s.GameMode < 1 || s.GameMode > 3) return std::nullopt;
+    TPosition p;
+    TGameState& t = p.State;
+    t.Doors = s.Doors;
+    t.GameMode = s.GameMode;
+    t.CurPawn = s.CurPawn;
+    t.PawnCoord = s.PawnCoord;
+    t.Players = s.Players;
+    t.YPelletsCoord = s.YPelletsCoord;
+    for (int k = 1; k <= 8; ++k) p.ORPellets[k] = e.Controls.ORPellets[k].Visible;
+    p.Side = s.GameMode == 3 ? freshBoardSide : NextSide(s);
+    return p;
+}
+
+bool LoadPosition(TTorvanelEngine& e, const TPosition& p) {
+    if (!AtRest(e) || !CheckPosition(p)) return false;
+    TGameState& s = e.State;
+    s = p.State;
+    TControls& c = e.Controls;
+    for (int k = 1; k <= 8; ++k) {
+        c.ORPellets[k].Visible = p.ORPellets[k];
+        c.ORPellets[k].Cursor = crDefault;
+    }
+    // A side's counter shows from the start of its turn until the other
+    // side's turn starts; the yellow box of the side whose turn it is, or
+    // was last, takes clicks.
+    const bool played = s.GameMode == 1 || s.GameMode == 2;
+    c.lNbActionsB = played && s.GameMode == 1 ? std::to_string(s.Players[1].RemainingActions) : "";
+    c.lNbActionsG = played && s.GameMode == 2 ? std::to_string(s.Players[2].RemainingActions) : "";
+    c.pbYPelletB.Cursor = played && s.GameMode == 1 ? crHandPoint : crDefault;
+    c.pbYPelletG.Cursor = played && s.GameMode == 2 ? crHandPoint : crDefault;
+    e.PlaceYPelletBox(1);
+    e.PlaceYPelletBox(2);
+    c.btnUndoEnabled = played && !s.Players[s.GameMode].Actions.empty();
+    c.rPawnMove.Visible = false;
+    c.rCellRotate.Visible = false;
+    // The pointer offered something on the previous position: a click before
+    // the next pointer movement does nothing.
+    e.ClearPendingAction();
+    e.ComputeActions();
+    return true;
+}
+
+}  // namespace torvanel

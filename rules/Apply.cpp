@@ -1,0 +1,162 @@
+#include "rules/Apply.h"
+
+#include "rules/Actions.h"
+
+namespace torvanel {
+
+namespace {
+
+void AppendPawnActions(TGameState& s, int32_t pawn, std::vector<TPlainAction>& out) {
+    // The offered actions are those of the selected pawn.
+    const int32_t selected = s.CurPawn;
+    s.CurPawn = pawn;
+    const TComputedActions offered = ComputeActionList(s, false);
+    s.CurPawn = selected;
+    for (const TCellActionRegion& e : offered.List) {
+        if (e.Move.IsOffered()) out.push_back({ActionMove, pawn, e.CellCoord});
+        if (e.TurnLeft.IsOffered()) {
+            out.push_back({ActionTurnLeft, pawn, e.CellCoord});
+            out.push_back({ActionTurnRight, pawn, e.CellCoord});
+        }
+    }
+}
+
+void AppendActions(TGameState& s, std::vector<TPlainAction>& out) {
+    if (s.GameMode != 1 && s.GameMode != 2) return;
+    if (s.Players[s.GameMode].RemainingActions < 1) return;
+    if (MustSwitchPawn(s)) {
+        AppendPawnActions(s, s.CurPawn, out);
+        return;
+    }
+    const int32_t first = s.GameMode == 1 ? 1 : 3;
+    AppendPawnActions(s, first, out);
+    AppendPawnActions(s, first + 1, out);
+}
+
+uint64_t CountFrom(TGameState& s, int depth) {
+    if (depth <= 0) return 1;
+    std::vector<TPlainAction> actions;
+    AppendActions(s, actions);
+    if (depth == 1) return actions.size();
+    uint64_t n = 0;
+    for (const TPlainAction& a : actions) {
+        const TAppliedAction applied = ApplyAction(s, a);
+        n += CountFrom(s, depth - 1);
+        UndoAction(s, applied);
+    }
+    return n;
+}
+
+void TurnCell(TGameState& s, TPoint cell, bool left) {
+    StoreCellDoors(s.Doors, cell, RotateCellDoors(GetCellDoors(s.Doors, cell), left));
+}
+
+}  // namespace
+
+std::string DescribeAction(const TPlainAction& a) {
+    const char* what = a.Action == ActionMove        ? "move"
+                       : a.Action == ActionTurnLeft  ? "turn left"
+                       : a.Action == ActionTurnRight ? "turn right"
+                                                     : "none";
+    return "pawn " + std::to_string(a.Pawn) + " " + what + " (" + std::to_string(a.Cell.X) + "," +
+           std::to_string(a.Cell.Y) + ")";
+}
+
+void BeginTurn(TGameState& s, int32_t side) {
+    if (s.GameMode == 3) {
+        s.GameMode = 3 - side;
+        s.Players[s.GameMode].RemainingActions = -1;
+    }
+    if (s.GameMode == 3 - side && s.Players[s.GameMode].RemainingActions < 1) {
+        s.GameMode = side;
+        TPlayer& p = s.Players[side];
+        p.RemainingActions = 3 - p.RemainingActions;
+        p.Actions.clear();
+    }
+}
+
+TGameState StateToPlay(const TPosition& p) {
+    TGameState s = p.State;
+    BeginTurn(s, p.Side);
+    return s;
+}
+
+std::vector<TPlainAction> PlainActions(const TGameState& s) {
+    TGameState copy = s;
+    std::vector<TPlainAction> out;
+    AppendActions(copy, out);
+    return out;
+}
+
+TAppliedAction ApplyAction(TGameState& s, const TPlainAction& a) {
+    TAppliedAction applied{a, s.CurPawn, s.GameMode, {}, 0};
+    const int32_t side = s.GameMode;
+    TPlayer& p = s.Players[side];
+    s.CurPawn = a.Pawn;
+    TAction entry{a.Action, a.Cell, a.Pawn, 0};
+    bool won = false;
+    if (a.Action == ActionMove) {
+        applied.From = s.PawnCoord[a.Pawn];
+        entry.CellCoord = applied.From;
+        s.PawnCoord[a.Pawn] = a.Cell;
+        won = HasWon(s, side);
+        for (int i = 1; i <= 8 && !won; ++i) {
+            if (s.YPelletsCoord[i] == a.Cell) {
+                s.YPelletsCoord[i].X = -s.YPelletsCoord[i].X;
+                ++p.NbYPellets;
+                entry.Pellet = 1;
+                applied.YPellet = i;
+                break;
+            }
+        }
+    } else {
+        TurnCell(s, a.Cell, a.Action == ActionTurnLeft);
+    }
+    --p.RemainingActions;
+    p.Actions.push_back(entry);
+    if (won)
+        s.GameMode = 0;
+    else if (p.RemainingActions == 0)
+        s.CurPawn = 0;
+    else if (MustSwitchPawn(s))
+        s.CurPawn = OtherPawn(s.CurPawn);
+    return applied;
+}
+
+void UndoAction(TGameState& s, const TAppliedAction& a) {
+    s.GameMode = a.GameMode;
+    s.CurPawn = a.CurPawn;
+    TPlayer& p = s.Players[s.GameMode];
+    p.Actions.pop_back();
+    ++p.RemainingActions;
+    if (a.Action.Action == ActionMove) {
+        s.PawnCoord[a.Action.Pawn] = a.From;
+        if (a.YPellet != 0) {
+            s.YPelletsCoord[a.YPellet].X = -s.YPelletsCoord[a.YPellet].X;
+            --p.NbYPellets;
+        }
+    } else {
+        TurnCell(s, a.Action.Cell, a.Action.Action != ActionTurnLeft);
+    }
+}
+
+uint64_t Perft(const TPosition& p, int depth) {
+    TGameState s = StateToPlay(p);
+    return CountFrom(s, depth);
+}
+
+std::vector<TDivideEntry> PerftDivide(const TPosition& p, int depth) {
+    std::vector<TDivideEntry> out;
+    if (depth <= 0) return out;
+    TGameState s = StateToPlay(p);
+    std::vector<TPlainAction> actions;
+    AppendActions(s, actions);
+    for (const TPlainAction& a : actions) {
+        const TAppliedAction applied = ApplyAction(s, a);
+        out.push_back({a, CountFrom(s, depth - 1)});
+        UndoAction(s, applied);
+    }
+    return out;
+}
+
+}  // namespace torvanel
