@@ -6,8 +6,10 @@
 #include <QRadialGradient>
 #include <QSet>
 #include <QSvgRenderer>
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace torvanel {
 
@@ -72,22 +74,42 @@ QPixmap RenderBoardPicture(QSizeF size, float sideSize, float scaleFactor, qreal
     const double margin = 10.0 * scaleFactor;  // the picture reaches this far beyond the hexagons
     const double ox = margin, oy = margin;
 
-    // Outline of the board: the union of every cell hexagon.
-    QPainterPath board;
+    // Outline of the board: the rim edges of the cells (hexagons a little
+    // enlarged, so that they meet without seams), chained into one polygon.
+    // It fills the cells; its round-joined stroke, whose inner half the fill
+    // covers, is the dark red band outside the outer wall. (Filling and
+    // stroking the simplified union of the 98 hexagons cost tens of
+    // milliseconds a layout.)
+    std::vector<QLineF> rimEdges;
     for (int y = 0; y <= 9; ++y)
         for (int x = 0; x <= 9; ++x) {
             if (!IsCell(x, y)) continue;
             const auto c = Corners(CellCentre(x, y, s, ox, oy), s * 1.002);
-            board.addPolygon(QPolygonF(QList<QPointF>(c.begin(), c.end())));
+            // The neighbour across each edge, from the lower-left edge on.
+            const std::array<std::pair<int, int>, 6> across{
+                {{x - 1, y}, {x - 1, y + 1}, {x, y + 1}, {x + 1, y}, {x + 1, y - 1}, {x, y - 1}}};
+            for (size_t k = 0; k < 6; ++k)
+                if (!IsCell(across[k].first, across[k].second)) rimEdges.emplace_back(c[k], c[(k + 1) % 6]);
         }
-    board = board.simplified();
-
-    // Dark red band outside the outer wall.
+    QPainterPath board;
+    // Each rim edge ends where the next begins, to a fraction of a pixel.
+    board.moveTo(rimEdges.front().p1());
+    QLineF edge = rimEdges.front();
+    for (size_t n = 0; n < rimEdges.size(); ++n) {
+        board.lineTo(edge.p2());
+        const auto next = std::min_element(rimEdges.begin(), rimEdges.end(), [&](const QLineF& a, const QLineF& b) {
+            return QLineF(edge.p2(), a.p1()).length() < QLineF(edge.p2(), b.p1()).length();
+        });
+        if (next->p1() != edge.p2()) board.lineTo(next->p1());
+        edge = *next;
+    }
+    board.closeSubpath();
     QPen band(QColor(89, 33, 24), margin * 2 + s * 0.05, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(band);
-    p.setBrush(QColor(193, 177, 155));
+    p.setBrush(Qt::NoBrush);
     p.drawPath(board);
     p.setPen(Qt::NoPen);
+    p.setBrush(QColor(193, 177, 155));
     p.drawPath(board);
 
     // Walls: a shaded grey bar on every edge, drawn once per edge.
@@ -107,9 +129,12 @@ QPixmap RenderBoardPicture(QSizeF size, float sideSize, float scaleFactor, qreal
             if (!IsCell(x + 1, y - 1)) edges << QLineF(c[4], c[5]);
             if (!IsCell(x, y - 1)) edges << QLineF(c[5], c[0]);
         }
+    // Line by line: the raster engine strokes a batch of lines as one path,
+    // which costs more than twice as much as the same lines one at a time.
+    // Where bars overlap, at the vertices, the balls cover them.
     for (const QPen& pen : {shade, bar}) {
         p.setPen(pen);
-        p.drawLines(edges);
+        for (const QLineF& e : edges) p.drawLine(e);
     }
     p.setPen(light);
     const QPointF lift(-wall * 0.15, -wall * 0.15);
