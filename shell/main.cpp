@@ -1,10 +1,33 @@
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
+#include <cstdio>
 
 #include "shell/BuildInfo.h"
 #include "shell/Fonts.h"
 #include "shell/Startup.h"
 #include "shell/TorvanelMain.h"
+
+namespace {
+
+// With TORVANEL_REPORT_FIRST_FRAME=1, one line on stderr once the window's
+// first frame is painted and flushed: the start-up benchmark waits for it.
+class TFirstFrameReport : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* ev) override {
+        if (ev->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Runs once the paint in progress, children included, is done.
+            QTimer::singleShot(0, [] {
+                std::fputs("first frame\n", stderr);
+                std::fflush(stderr);
+            });
+        }
+        return false;
+    }
+};
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -18,6 +41,8 @@ int main(int argc, char* argv[]) {
     torvanel::ApplyVisualStyle(app);
     torvanel::TTorvanelMain main;
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/Png/Icon.svg")));
+    TFirstFrameReport report;
+    if (qEnvironmentVariableIntValue("TORVANEL_REPORT_FIRST_FRAME") == 1) main.installEventFilter(&report);
     main.show();
     return app.exec();
 }
