@@ -30,10 +30,10 @@ rm -f "$out"/events.log "$out"/game.out "$out"/game.err "$out"/browser-opened "$
 
 # A 31-bit linear congruential generator: the same stream for a seed on
 # every machine and every bash. rnd N leaves 0..N-1 in R.
-rng=$(((seed * 2654435761 + 1013904223) % 2147483648))
+rng=$(((seed * 2654435761 + 1013904223) & 2147483647))
 R=0
 rnd() {
-  rng=$(((rng * 1103515245 + 12345) % 2147483648))
+  rng=$(((rng * 1103515245 + 12345) & 2147483647))
   R=$(((rng >> 8) % $1))
 }
 # R in LO..HI.
@@ -46,8 +46,10 @@ xvfb="" openbox_pid="" game_pid="" events=0
 declare -a recent=()
 # Every event goes to events.log; the last ones are kept for a failure.
 log() {
-  recent+=("$(printf '%4d %s' "$events" "$*")")
-  echo "${recent[-1]}" >>"$out/events.log"
+  local line
+  printf -v line '%4d %s' "$events" "$*"
+  recent+=("$line")
+  echo "$line" >>"$out/events.log"
   ((${#recent[@]} <= 40)) || recent=("${recent[@]:1}")
 }
 
