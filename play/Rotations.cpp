@@ -42,6 +42,10 @@ void TTorvanelEngine::StartRotation() {
     auto& ov = Controls.rCellRotate;
     PlaceRotateOverlay();
     if (Controls.cbAnimationChecked) {
+        // A held series turned without animation may still wait for its
+        // closing tick; the animation repeats by itself now, and that tick
+        // would turn the cell under it.
+        tRepeat.Disable();
         State.Animating = true;
         // The only walls of the cell on the screen are the overlay's.
         OpenCellDoors(State.Doors, cell);

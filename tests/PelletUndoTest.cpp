@@ -241,6 +241,68 @@ TEST_F(PelletUndoTest, ARepeatTickAfterTheUseHasEndedRecordsNothing) {
     }
 }
 
+TEST_F(PelletUndoTest, APointerLeavingDuringAHeldTurnKeepsItsDirection) {
+    // Leaving the board with the button held used to clear the pending
+    // action: the next repeat turned the cell one way and counted the other,
+    // so the recorded turn and its undo no longer matched the board.
+    for (bool animated : {true, false}) {
+        SCOPED_TRACE(animated ? "animated" : "immediate");
+        StartPelletGame(animated);
+        const TDoorGrid doors = S.Doors;
+        const uint8_t mask = GetCellDoors(S.Doors, {4, 5});
+        Engine.rPelletClick(1);
+        Hover(TurnLeftPoint({4, 5}));
+        Press(TurnLeftPoint({4, 5}));
+        if (animated) {
+            for (int guard = 0; guard < 10 && !Engine.aRotate.Running; ++guard) Engine.tRotateTimer();
+            Engine.PointerLeft();
+            Engine.aRotateFinish();  // held: a second step
+            Release();
+            RunAnimations();
+        } else {
+            Engine.PointerLeft();
+            Engine.tRepeatTimer();  // held: a second step
+            Release();
+            Engine.tRepeatTimer();
+        }
+        Engine.rPelletClick(1);
+        ASSERT_EQ(Log(1).size(), 1u);
+        EXPECT_EQ(Log(1).back().Action, ActionTurnLeft);
+        EXPECT_EQ(Log(1).back().Pellet, 2);
+        EXPECT_EQ(GetCellDoors(S.Doors, {4, 5}), Turned(mask, -2));
+        Undo();
+        EXPECT_EQ(S.Doors, doors);
+    }
+}
+
+TEST_F(PelletUndoTest, ALateRepeatTickDoesNotTurnUnderAnAnimatedTurn) {
+    // Without animation, a held turn's series closes on the repeat timer's
+    // next tick. A player who releases, switches animations on and presses
+    // again before that tick used to get one more step under the animation,
+    // counted once and turned twice.
+    StartPelletGame(false);
+    const TDoorGrid doors = S.Doors;
+    const uint8_t mask = GetCellDoors(S.Doors, {4, 5});
+    Engine.rPelletClick(1);
+    Hover(TurnRightPoint({4, 5}));
+    Press(TurnRightPoint({4, 5}));
+    Release();
+    ASSERT_TRUE(Engine.tRepeat.Enabled);
+    SetAnimations(true);
+    Hover(TurnRightPoint({4, 5}));
+    Press(TurnRightPoint({4, 5}));
+    Engine.tRepeatTimer();  // the late tick, button held
+    Release();
+    RunAnimations();
+    Engine.rPelletClick(1);
+
+    ASSERT_EQ(Log(1).size(), 1u);
+    EXPECT_EQ(Log(1).back().Pellet, 2);
+    EXPECT_EQ(GetCellDoors(S.Doors, {4, 5}), Turned(mask, 2));
+    Undo();
+    EXPECT_EQ(S.Doors, doors);
+}
+
 TEST_F(PelletUndoTest, APelletIsNotUsableWhileAnAnimationRuns) {
     StartPelletGame(true);
     Click(MovePoint({4, 5}));

@@ -102,7 +102,13 @@ void TTorvanelEngine::FormMouseMove(TShiftState shift, float x, float y) {
     UpdateHover(RoundEven(x), RoundEven(y));
 }
 
-void TTorvanelEngine::PointerLeft() { FormMouseMove(0, -1, -1); }
+// A pointer that leaves while the button is held keeps the action it holds:
+// a held turn repeats in the direction it was pressed for, and its count
+// must follow the same direction.
+void TTorvanelEngine::PointerLeft() {
+    if (LMouseIsDown) return;
+    FormMouseMove(0, -1, -1);
+}
 
 void TTorvanelEngine::FormMouseDown(TMouseButton button, TShiftState shift, float x, float y) {
     if (button != mbLeft || !LeftAlone(shift)) return;
