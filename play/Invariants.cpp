@@ -1,0 +1,240 @@
+#include "play/Invariants.h"
+
+#include <algorithm>
+#include <bit>
+#include <sstream>
+
+namespace torvanel {
+
+namespace {
+
+// The neighbour across each lower edge of a cell's byte.
+struct TLowerEdge {
+    uint8_t Bit;
+    int DX, DY;
+};
+constexpr std::array<TLowerEdge, 3> LowerEdges{{{1, -1, 0}, {2, -1, 1}, {4, 0, 1}}};
+
+std::string Cell(TPoint c) { return "(" + std::to_string(c.X) + "," + std::to_string(c.Y) + ")"; }
+
+bool Adjacent(TPoint a, TPoint b) {
+    const int dx = b.X - a.X, dy = b.Y - a.Y;
+    return (dx == 0 && (dy == 1 || dy == -1)) || (dy == 0 && (dx == 1 || dx == -1)) || (dx == 1 && dy == -1) ||
+           (dx == -1 && dy == 1);
+}
+
+class TReport {
+public:
+    explicit TReport(std::vector<std::string>& out) : Out(out) {}
+    template <typename... T>
+    void Fail(const T&... parts) {
+        std::ostringstream os;
+        (os << ... << parts);
+        Out.push_back(os.str());
+    }
+
+private:
+    std::vector<std::string>& Out;
+};
+
+void CheckGrid(const TGameState& s, TReport& r) {
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) {
+            const uint8_t b = s.Doors[y][x];
+            if (b > 7) r.Fail("grid byte of ", Cell({x, y}), " is ", int(b));
+            for (const auto& e : LowerEdges) {
+                if (!(b & e.Bit)) continue;
+                if (!IsBoardCell({x, y}) || !IsBoardCell({x + e.DX, y + e.DY}))
+                    r.Fail("door off the board: bit ", int(e.Bit), " of ", Cell({x, y}));
+            }
+        }
+}
+
+void CheckPawns(const TGameState& s, TReport& r) {
+    for (int i = 1; i <= 4; ++i) {
+        if (!IsBoardCell(s.PawnCoord[i])) r.Fail("pawn ", i, " off the board at ", Cell(s.PawnCoord[i]));
+        for (int j = i + 1; j <= 4; ++j)
+            if (s.PawnCoord[i] == s.PawnCoord[j]) r.Fail("pawns ", i, " and ", j, " share ", Cell(s.PawnCoord[i]));
+    }
+    if (s.GameMode < 0 || s.GameMode > 3) r.Fail("game mode ", s.GameMode);
+    if (s.CurPawn < 0 || s.CurPawn > 4) r.Fail("selected pawn ", s.CurPawn);
+    const bool playing = s.GameMode == 1 || s.GameMode == 2;
+    if (!playing && s.CurPawn != 0) r.Fail("pawn ", s.CurPawn, " selected in game mode ", s.GameMode);
+    if (playing && s.CurPawn >= 1 && s.CurPawn <= 4 && SideOfPawn(s.CurPawn) != s.GameMode)
+        r.Fail("pawn ", s.CurPawn, " selected while side ", s.GameMode, " plays");
+}
+
+bool Occupied(const TGameState& s, TPoint c) {
+    for (int i = 1; i <= 4; ++i)
+        if (s.PawnCoord[i] == c) return true;
+    return false;
+}
+
+void CheckOffered(const TTorvanelEngine& e, TReport& r) {
+    const TGameState& s = e.State;
+    const TActionRegionList& list = e.ActionRegionList;
+    if (list.size() > 6) r.Fail(list.size(), " offered entries");
+    if (s.CurPawn == 0) {
+        if (!list.empty()) r.Fail("actions offered with no pawn selected");
+        return;
+    }
+    if (s.CurPawn < 1 || s.CurPawn > 4) return;
+    // A move or a turn animation shows a change already made; the list
+    // follows when it ends.
+    if (s.Animating) return;
+    const TPoint pawn = s.PawnCoord[s.CurPawn];
+    const bool redInUse = e.PelletInUse() && e.faFading.Tag == 1;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const TCellActionRegion& a = list[i];
+        const std::string at = Cell(a.CellCoord);
+        for (size_t j = i + 1; j < list.size(); ++j)
+            if (list[j].CellCoord == a.CellCoord) r.Fail("two entries for ", at);
+        if (!a.TurnLeft.IsOffered() && !a.Move.IsOffered()) r.Fail("entry ", at, " offers nothing");
+        if (a.TurnLeft.GetState() != a.TurnRight.GetState()) r.Fail("entry ", at, " turns one way only");
+        if (a.TurnLeft.IsOffered() && !IsRotatable(a.CellCoord))
+            r.Fail("turn offered outside the turning area at ", at);
+        if (redInUse) {
+            if (!(a.CellCoord == pawn) || a.Move.IsOffered()) r.Fail("red pellet offers ", at);
+            continue;
+        }
+        if (Occupied(s, a.CellCoord)) r.Fail("action offered on the occupied cell ", at);
+        if (!Adjacent(pawn, a.CellCoord)) r.Fail("entry ", at, " is not next to the pawn at ", Cell(pawn));
+        if (e.PelletInUse() && a.Move.IsOffered()) r.Fail("move offered during a pellet use at ", at);
+    }
+    // Outside a pellet use, the list is exactly what the rules offer now.
+    if (!e.PelletInUse()) {
+        const TComputedActions now = ComputeActionList(s, false);
+        bool same = now.List.size() == list.size();
+        for (size_t i = 0; same && i < list.size(); ++i)
+            same = now.List[i].CellCoord == list[i].CellCoord &&
+                   now.List[i].TurnLeft.IsOffered() == list[i].TurnLeft.IsOffered() &&
+                   now.List[i].Move.IsOffered() == list[i].Move.IsOffered();
+        if (!same) r.Fail("the offered actions are stale for pawn ", s.CurPawn, " at ", Cell(pawn));
+    }
+}
+
+void CheckPellets(const TTorvanelEngine& e, TReport& r) {
+    const TGameState& s = e.State;
+    int taken = 0;
+    for (int i = 1; i <= 8; ++i) {
+        const TPoint p = s.YPelletsCoord[i], home = YPelletStartCells[i];
+        if (p == home) continue;
+        if (p == TPoint{-home.X, home.Y})
+            ++taken;
+        else
+            r.Fail("yellow pellet ", i, " at ", Cell(p));
+    }
+    const int held = s.Players[1].NbYPellets + s.Players[2].NbYPellets;
+    if (s.Players[1].NbYPellets < 0 || s.Players[2].NbYPellets < 0)
+        r.Fail("negative yellow stock: ", s.Players[1].NbYPellets, " and ", s.Players[2].NbYPellets);
+    if (held > taken) r.Fail(held, " yellow pellets held but ", taken, " taken from the board");
+
+    const auto& pellets = e.Controls.ORPellets;
+    for (int k = 1; k <= 8; ++k) {
+        const int expectedTag = ((k - 1) % 4) < 2 ? 0 : 1;
+        if (pellets[k].Tag != expectedTag) r.Fail("pellet ", k, " has colour ", pellets[k].Tag);
+    }
+    if (e.PelletInUse()) {
+        const int k = e.faFading.Parent;
+        if (k < 1 || k > 8)
+            r.Fail("pellet in use ", k);
+        else if (!pellets[k].Visible || (k <= 4 ? 1 : 2) != s.GameMode || pellets[k].Tag != e.faFading.Tag)
+            r.Fail("pellet ", k, " in use by side ", s.GameMode);
+        if (s.CurPawn == 0) r.Fail("pellet in use with no pawn selected");
+    } else if (e.faFading.Parent != 0) {
+        r.Fail("pellet ", e.faFading.Parent, " marked in use while none is");
+    }
+}
+
+void CheckBookkeeping(const TTorvanelEngine& e, TReport& r) {
+    const TGameState& s = e.State;
+    const TControls& c = e.Controls;
+    const bool playing = s.GameMode == 1 || s.GameMode == 2;
+    if (!playing) {
+        for (int side = 1; side <= 2; ++side)
+            if (!s.Players[side].Actions.empty()) r.Fail("side ", side, " has a log in game mode ", s.GameMode);
+        if (c.btnUndoEnabled) r.Fail("undo enabled in game mode ", s.GameMode);
+        if (!c.lNbActionsB.empty() || !c.lNbActionsG.empty()) r.Fail("counters shown in game mode ", s.GameMode);
+        return;
+    }
+    const TPlayer& p = s.Players[s.GameMode];
+    const TPlayer& other = s.Players[3 - s.GameMode];
+    if (p.RemainingActions < 0) r.Fail("side ", s.GameMode, " has ", p.RemainingActions, " actions left");
+    if (other.RemainingActions != 0 && other.RemainingActions != -1)
+        r.Fail("the waiting side has ", other.RemainingActions, " actions left");
+    int32_t budget = p.RemainingActions;
+    for (const TAction& a : p.Actions) {
+        if (a.Action == ActionYPellet)
+            --budget;
+        else if (a.Action == ActionMove || a.Action == ActionTurnLeft || a.Action == ActionTurnRight)
+            ++budget;
+        else
+            r.Fail("log entry of kind ", int(a.Action));
+        if (a.Action != ActionYPellet && (a.Pawn < 1 || a.Pawn > 4 || SideOfPawn(a.Pawn) != s.GameMode))
+            r.Fail("log entry by pawn ", a.Pawn, " for side ", s.GameMode);
+    }
+    if (budget != 3 && budget != 4) r.Fail("the turn's budget adds up to ", budget);
+    const std::string& own = s.GameMode == 1 ? c.lNbActionsB : c.lNbActionsG;
+    const std::string& theirs = s.GameMode == 1 ? c.lNbActionsG : c.lNbActionsB;
+    if (own != std::to_string(p.RemainingActions)) r.Fail("counter shows '", own, "' for ", p.RemainingActions);
+    if (!theirs.empty()) r.Fail("the waiting side's counter shows '", theirs, "'");
+    if (EngineAtRest(e) && c.btnUndoEnabled != !p.Actions.empty())
+        r.Fail("undo ", c.btnUndoEnabled ? "enabled" : "disabled", " with ", p.Actions.size(), " logged actions");
+}
+
+void CheckAnimations(const TTorvanelEngine& e, TReport& r) {
+    const bool running = e.tMove.Enabled || e.tRotate.Enabled || e.aRotate.Running;
+    if (running != e.State.Animating)
+        r.Fail("animating flag ", e.State.Animating, " with move ", e.tMove.Enabled, ", turn ", e.tRotate.Enabled,
+               ", angle ", e.aRotate.Running);
+    if (int(e.tMove.Enabled) + int(e.tRotate.Enabled) + int(e.aRotate.Running) > 1) r.Fail("two animations at once");
+    if (e.Controls.rPawnMove.Visible && !e.tMove.Enabled) r.Fail("a moving pawn shown at rest");
+    if (e.Controls.rCellRotate.Visible != (e.tRotate.Enabled || e.aRotate.Running))
+        r.Fail("turning cell shown ", e.Controls.rCellRotate.Visible, " while turning ",
+               e.tRotate.Enabled || e.aRotate.Running);
+    const TAction& a = e.State.PendingAction;
+    if (a.Action == ActionSelectPawn && (a.Pawn < 1 || a.Pawn > 4)) r.Fail("pending selection of pawn ", a.Pawn);
+}
+
+}  // namespace
+
+int32_t CountDoors(const TDoorGrid& doors) {
+    int32_t n = 0;
+    for (const auto& row : doors)
+        for (uint8_t b : row) n += std::popcount(static_cast<unsigned>(b & 7));
+    return n;
+}
+
+bool EngineAtRest(const TTorvanelEngine& e) {
+    return !e.State.Animating && !e.tMove.Enabled && !e.tRotate.Enabled && !e.aRotate.Running && !e.tRepeat.Enabled &&
+           !e.PelletInUse();
+}
+
+std::vector<std::string> TInvariantChecker::Check(const TTorvanelEngine& e) {
+    ++Checks;
+    std::vector<std::string> out;
+    TReport r(out);
+    const TGameState& s = e.State;
+    CheckGrid(s, r);
+    if (s.GameMode == 0) {
+        // Before the first board nothing stands on it yet.
+        if (s.CurPawn != 0 || !e.ActionRegionList.empty()) r.Fail("a pawn selected with no game");
+        return out;
+    }
+    CheckPawns(s, r);
+    CheckOffered(e, r);
+    CheckPellets(e, r);
+    CheckBookkeeping(e, r);
+    CheckAnimations(e, r);
+    // A fresh board sets the door count; turns only move doors around.
+    if (s.GameMode == 3 || s.GameMode == 0) {
+        DoorBaseline = CountDoors(s.Doors);
+    } else if (!s.Animating) {
+        const int32_t n = CountDoors(s.Doors);
+        if (DoorBaseline < 0) DoorBaseline = n;
+        if (n != DoorBaseline) r.Fail(n, " doors on the board, ", DoorBaseline, " drawn");
+    }
+    return out;
+}
+
+}  // namespace torvanel

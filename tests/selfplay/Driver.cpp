@@ -1,0 +1,698 @@
+#include "Driver.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "play/Messages.h"
+
+namespace torvanel::selfplay {
+
+namespace {
+
+// The other side's start cells, where each side's pawns are heading.
+constexpr std::array<std::array<TPoint, 2>, 3> Targets{{{}, {{{9, 8}, {8, 9}}}, {{{1, 0}, {0, 1}}}}};
+
+int32_t HexDistance(TPoint a, TPoint b) {
+    const int32_t dx = b.X - a.X, dy = b.Y - a.Y;
+    return std::max({std::abs(dx), std::abs(dy), std::abs(dx + dy)});
+}
+
+int32_t DistanceToGoal(const TGameState& s, int32_t pawn) {
+    const int32_t side = SideOfPawn(pawn);
+    int32_t best = 99;
+    for (TPoint t : Targets[side]) {
+        if (s.PawnCoord[OtherPawn(pawn)] == t) continue;  // the partner holds it
+        best = std::min(best, HexDistance(s.PawnCoord[pawn], t));
+    }
+    return best;
+}
+
+TPointF Centroid(const TRegion& r) {
+    float x = 0, y = 0;
+    for (TPoint p : r.Polygon()) {
+        x += float(p.X);
+        y += float(p.Y);
+    }
+    return {x / 5, y / 5};
+}
+
+const char* const KindNames[] = {"play",  "hover",      "press",  "release", "pellet",          "yellow box", "undo",
+                                 "Jouer", "animations", "resize", "leave",   "release outside", "wait"};
+
+bool IsTurn(const TAction& a) { return a.Action == ActionTurnLeft || a.Action == ActionTurnRight; }
+
+}  // namespace
+
+uint32_t TByteSource::Below(uint32_t n) {
+    if (n <= 1) return 0;
+    uint32_t v = 0;
+    // One byte for small choices, two for larger ones.
+    const int bytes = n <= 256 ? 1 : 2;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | (Pos < Size ? Data[Pos++] : 0);
+    return v % n;
+}
+
+std::string Describe(const TEvent& e) {
+    std::ostringstream os;
+    os << "+" << e.Delay << "ms " << KindNames[e.Kind];
+    switch (e.Kind) {
+    case ekPlay:
+        os << " at (" << e.X << "," << e.Y << ") hold " << e.Hold;
+        break;
+    case ekHover:
+        os << " (" << e.X << "," << e.Y << ") shift " << e.Shift;
+        break;
+    case ekPress:
+        os << " button " << e.A << " shift " << e.Shift;
+        break;
+    case ekPellet:
+    case ekYBox:
+        os << " " << e.A;
+        break;
+    case ekResize:
+        os << " " << e.A << "x" << e.B;
+        break;
+    default:
+        break;
+    }
+    return os.str();
+}
+
+TSnapshot Snap(const TTorvanelEngine& e, bool withCurPawn) {
+    TSnapshot s;
+    s.Doors = e.State.Doors;
+    s.GameMode = e.State.GameMode;
+    s.CurPawn = withCurPawn ? e.State.CurPawn : 0;
+    s.PawnCoord = e.State.PawnCoord;
+    s.YPelletsCoord = e.State.YPelletsCoord;
+    s.Players = e.State.Players;
+    for (int k = 1; k <= 8; ++k) {
+        const TPelletControl& p = e.Controls.ORPellets[k];
+        if (p.Visible) ++s.PelletsLeft[(k <= 4 ? 0 : 2) + p.Tag];
+    }
+    s.UndoEnabled = e.Controls.btnUndoEnabled;
+    return s;
+}
+
+std::string Diff(const TSnapshot& a, const TSnapshot& b) {
+    std::ostringstream os;
+    if (a.Doors != b.Doors) os << " doors;";
+    if (a.GameMode != b.GameMode) os << " mode " << a.GameMode << "/" << b.GameMode << ";";
+    if (a.CurPawn != b.CurPawn) os << " selected pawn " << a.CurPawn << "/" << b.CurPawn << ";";
+    for (int i = 1; i <= 4; ++i)
+        if (!(a.PawnCoord[i] == b.PawnCoord[i])) os << " pawn " << i << ";";
+    if (a.YPelletsCoord != b.YPelletsCoord) os << " yellow pellets on the board;";
+    for (int s = 1; s <= 2; ++s) {
+        if (a.Players[s].RemainingActions != b.Players[s].RemainingActions)
+            os << " side " << s << " actions " << a.Players[s].RemainingActions << "/" << b.Players[s].RemainingActions
+               << ";";
+        if (a.Players[s].Actions != b.Players[s].Actions)
+            os << " side " << s << " log " << a.Players[s].Actions.size() << "/" << b.Players[s].Actions.size() << ";";
+        if (a.Players[s].NbYPellets != b.Players[s].NbYPellets) os << " side " << s << " yellow stock;";
+    }
+    if (a.PelletsLeft != b.PelletsLeft) os << " orange/red pellets;";
+    if (a.UndoEnabled != b.UndoEnabled) os << " undo button;";
+    return os.str();
+}
+
+const std::vector<std::string>& ExpectedCounts() {
+    static const std::vector<std::string> names{
+        "first selection",
+        "hand-over",
+        "other pawn selected",
+        "move",
+        "move picking up a yellow pellet",
+        "turn left",
+        "turn right",
+        "orange pellet, one step",
+        "orange pellet, several steps",
+        "red pellet",
+        "pellet use recording nothing",
+        "held pellet turn",
+        "yellow pellet bought",
+        "yellow pellet bought after the budget",
+        "pawn lock hands over",
+        "warning: no action",
+        "warning: no more action",
+        "win",
+        "new game: yes",
+        "new game: no",
+        "undo move",
+        "undo move giving back a yellow pellet",
+        "undo turn",
+        "undo orange pellet, one step",
+        "undo orange pellet, given back",
+        "undo red pellet, given back",
+        "undo yellow pellet",
+        "undo yellow pellet bought after the budget",
+        "undo keeps the pawn lock",
+    };
+    return names;
+}
+
+// --- the window stand-in ---
+
+int TSimHost::ShowMsg(const std::string& msg, TMsgType type) {
+    if (msg == msg::NoAction)
+        Driver.Count("warning: no action");
+    else if (msg == msg::NoMoreAction)
+        Driver.Count("warning: no more action");
+    else if (msg == msg::BlueWins || msg == msg::GreenWins) {
+        Driver.Count("win");
+        ++Driver.Wins;
+    }
+    // The dialog's own event loop keeps the timers running.
+    Driver.SyncTimers();
+    if (Driver.Depth < 3) {
+        ++Driver.Depth;
+        const uint32_t shown = Driver.Source.Below(4) == 0 ? Driver.Source.Below(3000) : Driver.Source.Below(300);
+        Driver.RunTimersUntil(Driver.Now + shown);
+        --Driver.Depth;
+    }
+    Driver.Engine.PointerReleased();
+    if (type == mtQuestion) {
+        static constexpr int answers[] = {mrYes, mrNo, mrCancel};
+        const int a = answers[Driver.Source.Below(3)];
+        Driver.Count(a == mrYes ? "new game: yes" : "new game: no");
+        return a;
+    }
+    return Driver.Source.Below(4) == 0 ? mrCancel : mrOk;
+}
+
+void TSimHost::SetWindowSize(int32_t outerWidth, int32_t outerHeight) {
+    // A frameless window: the board fills it. The resize event follows.
+    Size = {outerWidth, outerHeight, float(outerWidth), float(outerHeight)};
+    ResizePosted = true;
+}
+
+// --- the driver ---
+
+TDriver::TDriver(ISource& source) : Host(*this), Engine(Host), Source(source) {}
+
+void TDriver::Start(uint32_t engineSeed) {
+    Engine.FormShow(engineSeed);
+    SyncTimers();
+    RunTimersUntil(Now + 200);
+    Engine.btnPlayClick();
+    SyncTimers();
+    AfterEvent("start");
+}
+
+TTimerState* TDriver::TimerState(TTimerId id) {
+    switch (id) {
+    case tiResize:
+        return &Engine.tResize;
+    case tiMove:
+        return &Engine.tMove;
+    case tiRotate:
+        return &Engine.tRotate;
+    case tiRepeat:
+        return &Engine.tRepeat;
+    default:
+        return nullptr;
+    }
+}
+
+// What the window does after every event: a timer whose engine state was
+// switched on again restarts its countdown, one switched off stops.
+void TDriver::SyncTimers() {
+    for (int i = tiResize; i <= tiRepeat; ++i) {
+        const TTimerState& s = *TimerState(TTimerId(i));
+        TSimTimer& t = Timers[i];
+        if (s.Enabled && s.Generation != t.Seen) {
+            t.Seen = s.Generation;
+            t.Armed = true;
+            t.Due = Now + uint64_t(s.Interval);
+        } else if (!s.Enabled) {
+            t.Armed = false;
+        }
+    }
+    TSimTimer& a = Timers[tiAngle];
+    if (Engine.aRotate.Running && Engine.aRotate.Generation != a.Seen) {
+        a.Seen = Engine.aRotate.Generation;
+        a.Armed = true;
+        AngleStart = Now;
+        a.Due = Now + 16;
+    } else if (!Engine.aRotate.Running) {
+        a.Armed = false;
+    }
+}
+
+std::optional<TDriver::TTimerId> TDriver::NextTimer(uint64_t until) const {
+    std::optional<TTimerId> next;
+    for (int i = 0; i < tiCount; ++i) {
+        const TSimTimer& t = Timers[i];
+        if (t.Armed && t.Due <= until && (!next || t.Due < Timers[*next].Due)) next = TTimerId(i);
+    }
+    return next;
+}
+
+void TDriver::FireTimer(TTimerId id) {
+    TSimTimer& t = Timers[id];
+    Now = std::max(Now, t.Due);
+    if (id == tiAngle) {
+        const TFloatAnimationState& a = Engine.aRotate;
+        const uint64_t end = AngleStart + uint64_t(a.DurationMs);
+        if (Now >= end) {
+            t.Armed = false;
+            Engine.SetRotationAngle(a.To());
+            Engine.aRotateFinish();
+        } else {
+            const float progress = float(Now - AngleStart) / float(a.DurationMs);
+            Engine.SetRotationAngle(a.From() + (a.To() - a.From()) * progress);
+            t.Due = std::min(end, Now + 16);
+        }
+        SyncTimers();
+        AfterEvent("turning frame");
+        return;
+    }
+    TTimerState& s = *TimerState(id);
+    const unsigned generation = s.Generation;
+    static const char* const names[] = {"resize timer", "move timer", "turn timer", "repeat timer"};
+    switch (id) {
+    case tiResize:
+        Engine.tResizeTimer();
+        break;
+    case tiMove:
+        Engine.tMoveTimer();
+        break;
+    case tiRotate:
+        Engine.tRotateTimer();
+        break;
+    default:
+        Engine.tRepeatTimer();
+        break;
+    }
+    // A periodic timer runs on unless its handler stopped or restarted it.
+    if (s.Enabled && s.Generation == generation) t.Due += uint64_t(s.Interval);
+    SyncTimers();
+    AfterEvent(names[id]);
+}
+
+void TDriver::RunTimersUntil(uint64_t until) {
+    for (int guard = 0; guard < 100000; ++guard) {
+        if (Host.ResizePosted) {
+            Host.ResizePosted = false;
+            Engine.FormResize();
+            SyncTimers();
+        }
+        const auto id = NextTimer(until);
+        if (!id) break;
+        FireTimer(*id);
+        if (!Failures.empty()) return;
+    }
+    Now = std::max(Now, until);
+}
+
+void TDriver::AfterEvent(const std::string& what) {
+    if (Depth > 0) return;
+    ++Events;
+    if (Trace) {
+        const TGameState& s = Engine.State;
+        *Trace << "    " << what << "  [mode " << s.GameMode << " pawn " << s.CurPawn;
+        if (s.GameMode == 1 || s.GameMode == 2) {
+            *Trace << " left " << s.Players[s.GameMode].RemainingActions << " log";
+            for (const TAction& a : s.Players[s.GameMode].Actions)
+                *Trace << " " << int(a.Action) << "@" << a.CellCoord.X << "," << a.CellCoord.Y << "p" << a.Pawn << "x"
+                       << a.Pellet;
+        }
+        if (Engine.PelletInUse()) *Trace << " pellet " << Engine.faFading.Parent << " count " << s.PendingAction.Pellet;
+        if (Engine.LMouseIsDown) *Trace << " held";
+        if (s.Animating) *Trace << " animating";
+        *Trace << "]\n";
+    }
+    Recent.push_back(what);
+    if (Recent.size() > 40) Recent.pop_front();
+    for (auto& f : Checker.Check(Engine)) Failures.push_back(f);
+    Observe(Snap(Engine));
+}
+
+// Counts what the event did, by comparing the state with the last one seen.
+void TDriver::Observe(const TSnapshot& now) {
+    std::optional<TSnapshot>& last = LastSeen;
+    std::optional<int32_t>& undoPawn = UndoPawn;
+    if (last) {
+        const int32_t mode = now.GameMode;
+        if (last->GameMode == 3 && (mode == 1 || mode == 2)) Count("first selection");
+        if ((last->GameMode == 1 || last->GameMode == 2) && (mode == 1 || mode == 2) && mode != last->GameMode)
+            Count("hand-over");
+        if (mode == last->GameMode && (mode == 1 || mode == 2)) {
+            const TActionList& was = last->Players[mode].Actions;
+            const TActionList& is = now.Players[mode].Actions;
+            if (is.size() == was.size() + 1) {
+                const TAction& a = is.back();
+                if (a.Action == ActionYPellet) {
+                    Count("yellow pellet bought");
+                    if (last->Players[mode].RemainingActions == 0) Count("yellow pellet bought after the budget");
+                } else if (a.Action == ActionMove) {
+                    Count(a.Pellet > 0 ? "move picking up a yellow pellet" : "move");
+                } else if (a.Pellet == 0) {
+                    Count(a.Action == ActionTurnLeft ? "turn left" : "turn right");
+                } else if (a.CellCoord == now.PawnCoord[a.Pawn]) {
+                    Count("red pellet");
+                } else {
+                    Count(a.Pellet == 1 ? "orange pellet, one step" : "orange pellet, several steps");
+                }
+                if (a.Action != ActionYPellet && now.CurPawn != 0 && now.CurPawn != a.Pawn)
+                    Count("pawn lock hands over");
+            } else if (is == was && last->CurPawn != 0 && now.CurPawn != 0 && now.CurPawn != last->CurPawn &&
+                       !undoPawn && EngineAtRest(Engine)) {
+                Count("other pawn selected");
+            }
+        }
+        // An undo selects the pawn of the entry it takes back; only the pawn
+        // lock makes it select another.
+        if (undoPawn && EngineAtRest(Engine)) {
+            if (now.CurPawn != *undoPawn) Count("undo keeps the pawn lock");
+            undoPawn.reset();
+        }
+    }
+    last = now;
+    // The state the turn started from, for a full undo.
+    if ((now.GameMode == 1 || now.GameMode == 2) && now.Players[now.GameMode].Actions.empty() && EngineAtRest(Engine))
+        TurnStart = Snap(Engine, false);
+    if (now.GameMode == 0 || now.GameMode == 3) TurnStart.reset();
+}
+
+void TDriver::MoveTo(float x, float y, uint32_t shift) {
+    Host.Pointer = {x, y};
+    Engine.FormMouseMove(shift, x, y);
+    SyncTimers();
+    AfterEvent("pointer move");
+}
+
+void TDriver::Click(float x, float y, uint32_t hold) {
+    if (Engine.LMouseIsDown) {
+        Engine.FormMouseUp();
+        SyncTimers();
+        AfterEvent("release");
+    }
+    MoveTo(x, y, 0);
+    Engine.FormMouseDown(mbLeft, ssLeft, x, y);
+    SyncTimers();
+    AfterEvent("press");
+    if (!Failures.empty()) return;
+    RunTimersUntil(Now + hold);
+    Engine.FormMouseUp();
+    SyncTimers();
+    AfterEvent("release");
+}
+
+// Points to click for what is offered now: the pawns that may be selected,
+// then the regions of the offered actions. Scores favour the way home.
+std::vector<TPointF> TDriver::OfferedPoints(std::vector<int>* scores) {
+    std::vector<TPointF> points;
+    const TGameState& s = Engine.State;
+    auto add = [&](TPointF p, int score) {
+        points.push_back(p);
+        if (scores) scores->push_back(score);
+    };
+    const bool inUse = Engine.PelletInUse();
+    if (!inUse && s.GameMode != 0) {
+        for (int pawn = 1; pawn <= 4; ++pawn) {
+            if (pawn == s.CurPawn) continue;
+            const TPoint c = Engine.Geometry.CellToPixel(s.PawnCoord[pawn]);
+            // A pawn already home hands the work to its partner.
+            int score = 0;
+            if (s.CurPawn != 0 && SideOfPawn(pawn) == SideOfPawn(s.CurPawn))
+                score = DistanceToGoal(s, s.CurPawn) == 0 ? 30 : -5;
+            add({float(c.X), float(c.Y)}, score);
+        }
+    }
+    if (s.CurPawn < 1 || s.CurPawn > 4) return points;
+    const int32_t here = DistanceToGoal(s, s.CurPawn);
+    for (const auto& e : Engine.ActionRegionList) {
+        if (e.Move.IsBuilt()) {
+            TGameState moved = s;
+            moved.PawnCoord[s.CurPawn] = e.CellCoord;
+            add(Centroid(e.Move), 10 * (here - DistanceToGoal(moved, s.CurPawn)));
+        }
+        if (e.TurnLeft.IsBuilt()) {
+            add(Centroid(e.TurnLeft), 2);
+            add(Centroid(e.TurnRight), 2);
+        }
+    }
+    return points;
+}
+
+TEvent TDriver::PurposefulClick() {
+    TEvent e;
+    e.Kind = ekPlay;
+    if (Engine.PelletInUse() && Source.Below(3) == 0) {
+        // Done turning: the pellet again.
+        e.Kind = ekPellet;
+        e.A = Engine.faFading.Parent;
+        return e;
+    }
+    std::vector<int> scores;
+    const std::vector<TPointF> points = OfferedPoints(&scores);
+    if (points.empty()) {
+        const TPoint c = Engine.Geometry.CellToPixel(Engine.State.PawnCoord[1 + Source.Below(4)]);
+        e.X = float(c.X);
+        e.Y = float(c.Y);
+        return e;
+    }
+    size_t pick = Source.Below(uint32_t(points.size()));
+    if (Source.Below(100) < Ambition) {
+        // The best offer, ties broken by the draw.
+        const size_t from = pick;
+        for (size_t n = 1; n < points.size(); ++n) {
+            const size_t i = (from + n) % points.size();
+            if (scores[i] > scores[pick]) pick = i;
+        }
+    }
+    e.X = points[pick].X;
+    e.Y = points[pick].Y;
+    e.Hold = Engine.PelletInUse() && Source.Below(3) == 0 ? Source.Below(1600) : Source.Below(80);
+    return e;
+}
+
+TEvent TDriver::NextEvent() {
+    TEvent e;
+    const uint32_t r = Source.Below(1000);
+    const TWindowSize ws = Host.Size;
+    if (r < 450) {
+        e = PurposefulClick();
+    } else if (r < 530) {
+        e.Kind = ekHover;
+        e.X = float(int32_t(Source.Below(uint32_t(ws.BoardWidth) + 40)) - 20);
+        e.Y = float(int32_t(Source.Below(uint32_t(ws.BoardHeight) + 40)) - 20);
+        e.Shift = Source.Below(8) == 0 ? (1u << Source.Below(7)) : 0;
+    } else if (r < 570) {
+        e.Kind = ekPress;
+        e.A = int32_t(Source.Below(3));
+        const uint32_t buttons[] = {ssLeft, ssRight, ssMiddle};
+        e.Shift = buttons[e.A];
+        if (Source.Below(4) == 0) e.Shift |= 1u << Source.Below(3);
+        if (Source.Below(8) == 0) e.Shift |= ssDouble;
+    } else if (r < 600) {
+        e.Kind = ekRelease;
+    } else if (r < 680) {
+        e.Kind = ekPellet;
+        // Mostly a pellet of the side to play.
+        const int side = Engine.State.GameMode == 2 ? 2 : 1;
+        e.A = Source.Below(4) == 0 ? int32_t(1 + Source.Below(8)) : int32_t((side - 1) * 4 + 1 + Source.Below(4));
+    } else if (r < 720) {
+        e.Kind = ekYBox;
+        e.A = Source.Below(4) == 0 ? int32_t(1 + Source.Below(2)) : (Engine.State.GameMode == 2 ? 2 : 1);
+    } else if (r < 755) {
+        e.Kind = ekUndo;
+    } else if (r < 790) {
+        e.Kind = ekWait;
+    } else if (r < 791) {
+        e.Kind = ekNewGame;
+    } else if (r < 810) {
+        e.Kind = ekAnimations;
+    } else if (r < 816) {
+        e.Kind = ekResize;
+        e.A = int32_t(200 + Source.Below(1800));
+        e.B = int32_t(150 + Source.Below(1000));
+    } else if (r < 830) {
+        e.Kind = ekLeave;
+    } else if (r < 845) {
+        e.Kind = ekReleaseOutside;
+    } else {
+        e.Kind = ekWait;
+    }
+    e.Delay = Source.Below(4) == 0 ? Source.Below(600) : Source.Below(60);
+    return e;
+}
+
+void TDriver::Apply(const TEvent& e) {
+    RunTimersUntil(Now + e.Delay);
+    if (!Failures.empty()) return;
+    Recent.push_back(Describe(e));
+    if (Trace) *Trace << Describe(e) << "\n";
+    Deliver(e);
+    SyncTimers();
+    RunTimersUntil(Now);
+}
+
+void TDriver::Deliver(const TEvent& e) {
+    TControls& c = Engine.Controls;
+    const bool control =
+        e.Kind == ekPellet || e.Kind == ekYBox || e.Kind == ekUndo || e.Kind == ekNewGame || e.Kind == ekAnimations;
+    if (control && Engine.LMouseIsDown) {
+        // The board holds the pointer until its button comes up.
+        Engine.FormMouseUp();
+        SyncTimers();
+        AfterEvent("release");
+    }
+    switch (e.Kind) {
+    case ekPlay:
+        Click(e.X, e.Y, e.Hold);
+        if (e.Hold >= 500 && Engine.PelletInUse()) Count("held pellet turn");
+        return;
+    case ekHover:
+        MoveTo(e.X, e.Y, e.Shift | (Engine.LMouseIsDown ? uint32_t(ssLeft) : 0));
+        return;
+    case ekPress:
+        Engine.FormMouseDown(TMouseButton(e.A), e.Shift, Host.Pointer.X, Host.Pointer.Y);
+        break;
+    case ekRelease:
+        Engine.FormMouseUp();
+        break;
+    case ekPellet: {
+        if (e.A < 1 || e.A > 8) return;
+        const TPelletControl& p = c.ORPellets[e.A];
+        if (!p.Visible) {
+            // A hidden pellet leaves the board beneath to take the click.
+            Click(p.Bounds.Left + p.Bounds.Width / 2, p.Bounds.Top + p.Bounds.Height / 2, 0);
+            return;
+        }
+        Engine.PointerLeft();
+        Host.Pointer = {p.Bounds.Left + p.Bounds.Width / 2, p.Bounds.Top + p.Bounds.Height / 2};
+        const bool inUse = Engine.PelletInUse();
+        const int32_t mode = Engine.State.GameMode;
+        const size_t logged = mode == 1 || mode == 2 ? Engine.State.Players[mode].Actions.size() : 0;
+        Engine.rPelletClick(e.A);
+        if (inUse && !Engine.PelletInUse() && (mode == 1 || mode == 2) &&
+            Engine.State.Players[mode].Actions.size() == logged)
+            Count("pellet use recording nothing");
+        break;
+    }
+    case ekYBox: {
+        const TBoxControl& box = e.A == 1 ? c.pbYPelletB : c.pbYPelletG;
+        if (box.Bounds.Width <= 0) return;
+        Engine.PointerLeft();
+        Host.Pointer = {box.Bounds.Left + box.Bounds.Width / 2, box.Bounds.Top + box.Bounds.Height / 2};
+        Engine.pbYPelletClick(e.A);
+        break;
+    }
+    case ekUndo:
+        Engine.PointerLeft();
+        Host.Pointer = {-1, -1};
+        // A disabled button takes no click.
+        if (!c.btnUndoEnabled) break;
+        if (EngineAtRest(Engine) && (Engine.State.GameMode == 1 || Engine.State.GameMode == 2)) {
+            const TPlayer& p = Engine.State.Players[Engine.State.GameMode];
+            if (!p.Actions.empty()) {
+                const TAction& a = p.Actions.back();
+                const bool own = a.Action != ActionYPellet && a.CellCoord == Engine.State.PawnCoord[a.Pawn];
+                if (a.Action == ActionYPellet)
+                    Count(p.RemainingActions == 1 ? "undo yellow pellet bought after the budget"
+                                                  : "undo yellow pellet");
+                else if (a.Action == ActionMove)
+                    Count(a.Pellet > 0 ? "undo move giving back a yellow pellet" : "undo move");
+                else if (IsTurn(a) && a.Pellet == 0)
+                    Count("undo turn");
+                else if (own)
+                    Count("undo red pellet, given back");
+                else
+                    Count(a.Pellet > 1 ? "undo orange pellet, given back" : "undo orange pellet, one step");
+                if (a.Action != ActionYPellet)
+                    UndoPawn = a.Pawn;
+                else
+                    UndoPawn = p.RemainingActions == 1 ? 0 : Engine.State.CurPawn;
+            }
+        }
+        Engine.btnUndoClick();
+        break;
+    case ekNewGame:
+        Engine.PointerLeft();
+        Host.Pointer = {-1, -1};
+        Engine.btnPlayClick();
+        break;
+    case ekAnimations:
+        Engine.PointerLeft();
+        Host.Pointer = {-1, -1};
+        c.cbAnimationChecked = !c.cbAnimationChecked;
+        break;
+    case ekResize:
+        Host.Size = {e.A, e.B, float(e.A), float(e.B)};
+        Engine.FormResize();
+        break;
+    case ekLeave:
+        Host.Pointer = {-50, -50};
+        Engine.PointerLeft();
+        break;
+    case ekReleaseOutside:
+        Engine.PointerReleased();
+        break;
+    case ekWait:
+    case ekCount: {
+        SyncTimers();
+        const auto id = NextTimer(UINT64_MAX);
+        if (id) FireTimer(*id);
+        return;
+    }
+    }
+    SyncTimers();
+    AfterEvent(KindNames[e.Kind]);
+}
+
+bool TDriver::PlayGame(uint64_t maxEvents) {
+    const uint64_t wins = Wins;
+    const uint64_t start = Events;
+    while (Events - start < maxEvents && Failures.empty() && !Source.Exhausted() && Wins == wins) Apply(NextEvent());
+    return Failures.empty();
+}
+
+void TDriver::Settle() {
+    for (int guard = 0; guard < 10000 && Failures.empty(); ++guard) {
+        if (Engine.LMouseIsDown) {
+            Engine.FormMouseUp();
+            SyncTimers();
+            AfterEvent("release");
+            continue;
+        }
+        SyncTimers();
+        const auto id = NextTimer(UINT64_MAX);
+        if (id) {
+            FireTimer(*id);
+            continue;
+        }
+        if (Engine.PelletInUse()) {
+            Engine.rPelletClick(Engine.faFading.Parent);
+            SyncTimers();
+            AfterEvent("pellet");
+            continue;
+        }
+        if (EngineAtRest(Engine)) return;
+    }
+    if (Failures.empty()) Failures.push_back("the engine never came to rest");
+}
+
+void TDriver::UndoAll() {
+    Settle();
+    const int32_t mode = Engine.State.GameMode;
+    if (mode != 1 && mode != 2) return;
+    const std::optional<TSnapshot> start = TurnStart;
+    for (int guard = 0; guard < 64 && Failures.empty(); ++guard) {
+        if (Engine.State.Players[mode].Actions.empty()) break;
+        if (!Engine.Controls.btnUndoEnabled) {
+            Failures.push_back("undo disabled with actions in the log");
+            return;
+        }
+        TEvent undo;
+        undo.Kind = ekUndo;
+        Deliver(undo);
+        Settle();
+    }
+    if (!Failures.empty()) return;
+    if (!Engine.State.Players[mode].Actions.empty()) Failures.push_back("the log never emptied");
+    if (start && !(Snap(Engine, false) == *start))
+        Failures.push_back("a full undo does not restore the turn's start:" + Diff(Snap(Engine, false), *start));
+}
+
+}  // namespace torvanel::selfplay

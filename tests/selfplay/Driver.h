@@ -1,0 +1,199 @@
+// A player and a window in one, for self-play, soak runs and fuzzing: it
+// draws pointer, button and window events from a source of choices, delivers
+// them through the engine's own entry points, fires the timers and the
+// turning animation in the order the window would on a virtual clock,
+// answers the message dialog, and checks the invariants after every event.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "play/Engine.h"
+#include "play/Invariants.h"
+
+namespace torvanel::selfplay {
+
+// Where the choices come from: a seeded generator, or a fuzzer's bytes.
+class ISource {
+public:
+    virtual ~ISource() = default;
+    // A choice in 0..n-1 (n >= 1).
+    virtual uint32_t Below(uint32_t n) = 0;
+    // No more choices: the run ends.
+    virtual bool Exhausted() const { return false; }
+};
+
+class TRandomSource : public ISource {
+public:
+    explicit TRandomSource(uint64_t seed) : Gen(seed) {}
+    uint32_t Below(uint32_t n) override { return std::uniform_int_distribution<uint32_t>(0, n - 1)(Gen); }
+
+private:
+    std::mt19937_64 Gen;
+};
+
+// Reads the choices from a byte string; zeros once it runs dry.
+class TByteSource : public ISource {
+public:
+    TByteSource(const uint8_t* data, size_t size) : Data(data), Size(size) {}
+    uint32_t Below(uint32_t n) override;
+    bool Exhausted() const override { return Pos >= Size; }
+
+private:
+    const uint8_t* Data;
+    size_t Size;
+    size_t Pos = 0;
+};
+
+enum TEventKind : uint8_t {
+    ekPlay,            // a purposeful click: a pawn to select, an action to take, a pellet to finish
+    ekHover,           // the pointer moves to a random point of the board
+    ekPress,           // a press with any button and modifiers where the pointer is
+    ekRelease,         // the button comes up over the board
+    ekPellet,          // a click on an orange or red pellet
+    ekYBox,            // a click on a yellow pellet box
+    ekUndo,            // "Annuler"
+    ekNewGame,         // "Jouer"
+    ekAnimations,      // "Avec animations" toggled
+    ekResize,          // the window gets a new size
+    ekLeave,           // the pointer leaves the board
+    ekReleaseOutside,  // the button comes up outside the window, or the window loses focus
+    ekWait,            // time passes until the next timer fires
+    ekCount
+};
+
+struct TEvent {
+    TEventKind Kind = ekWait;
+    uint32_t Delay = 0;  // ms of virtual time before the event
+    float X = 0, Y = 0;  // board coordinates
+    int32_t A = 0;       // pellet, side, button, width
+    int32_t B = 0;       // height
+    uint32_t Shift = 0;
+    uint32_t Hold = 0;  // ms the button is held during a click
+};
+
+std::string Describe(const TEvent& e);
+
+// The window stand-in: pointer, window size, repaint requests dropped, and
+// the modal dialog answered from the source while the timers keep firing.
+class TDriver;
+class TSimHost : public IEngineHost {
+public:
+    explicit TSimHost(TDriver& driver) : Driver(driver) {}
+    int ShowMsg(const std::string& msg, TMsgType type) override;
+    TPointF PointerPosition() override { return Pointer; }
+    void Invalidate(const TRectF&) override {}
+    void InvalidateBoard() override {}
+    TWindowSize GetWindowSize() override { return Size; }
+    void SetWindowSize(int32_t outerWidth, int32_t outerHeight) override;
+
+    TPointF Pointer{-1, -1};
+    TWindowSize Size{960, 672, 960, 672};
+    bool ResizePosted = false;
+
+private:
+    TDriver& Driver;
+};
+
+// Counts of what the games reached, by name.
+using TCounts = std::map<std::string, uint64_t>;
+
+// The rules state that an undo must restore.
+struct TSnapshot {
+    TDoorGrid Doors{};
+    int32_t GameMode = 0;
+    int32_t CurPawn = 0;
+    std::array<TPoint, 5> PawnCoord{};
+    std::array<TPoint, 9> YPelletsCoord{};
+    std::array<TPlayer, 3> Players{};
+    std::array<int32_t, 5> PelletsLeft{};  // per side and colour: [side*2 - 2 + tag]
+    bool UndoEnabled = false;
+    friend bool operator==(const TSnapshot&, const TSnapshot&) = default;
+};
+TSnapshot Snap(const TTorvanelEngine& e, bool withCurPawn = true);
+// The fields that differ, for failure messages.
+std::string Diff(const TSnapshot& a, const TSnapshot& b);
+
+class TDriver {
+public:
+    explicit TDriver(ISource& source);
+
+    // Shows the window, makes the first layout and draws the first board.
+    void Start(uint32_t engineSeed);
+    // Draws the next event from the source.
+    TEvent NextEvent();
+    // Fires the timers due before the event, then delivers it.
+    void Apply(const TEvent& e);
+    // Plays until a side wins, the source runs dry, an invariant breaks or
+    // maxEvents have been delivered. True when no invariant broke.
+    bool PlayGame(uint64_t maxEvents);
+    // Brings the engine to rest: the button comes up, timers run out, a
+    // pellet in use is clicked again.
+    void Settle();
+    // Undoes every action of the turn, at rest after each click.
+    void UndoAll();
+
+    // The player's wish to win: purposeful clicks prefer moves towards the
+    // other side's start cells.
+    void SetAmbition(uint32_t percent) { Ambition = percent; }
+
+    // One event without drawing it; a click with the button held for hold ms.
+    void Deliver(const TEvent& e);
+    void Click(float x, float y, uint32_t hold);
+    void MoveTo(float x, float y, uint32_t shift);
+    // Points to click for what is offered now (pawns first, then regions),
+    // with scores that favour the way to the other side.
+    std::vector<TPointF> OfferedPoints(std::vector<int>* scores = nullptr);
+
+    TSimHost Host;
+    TTorvanelEngine Engine;
+    TInvariantChecker Checker;
+    std::vector<std::string> Failures;
+    std::deque<std::string> Recent;  // the last events, for failure reports
+    TCounts Counts;
+    std::ostream* Trace = nullptr;  // every event, when given
+    uint64_t Events = 0;
+    uint64_t Wins = 0;
+    uint64_t Now = 0;  // virtual ms
+    // The rules state at rest when the turn's log was last empty.
+    std::optional<TSnapshot> TurnStart;
+
+private:
+    friend class TSimHost;
+    struct TSimTimer {
+        unsigned Seen = ~0u;
+        bool Armed = false;
+        uint64_t Due = 0;
+    };
+    enum TTimerId : uint8_t { tiResize, tiMove, tiRotate, tiRepeat, tiAngle, tiCount };
+
+    ISource& Source;
+    std::array<TSimTimer, tiCount> Timers{};
+    uint64_t AngleStart = 0;
+    int Depth = 0;  // nested dispatch: a dialog runs its own event loop
+    uint32_t Ambition = 85;
+    std::optional<TSnapshot> LastSeen;
+    std::optional<int32_t> UndoPawn;  // the pawn of an entry being taken back
+
+    TTimerState* TimerState(TTimerId id);
+    void SyncTimers();
+    std::optional<TTimerId> NextTimer(uint64_t until) const;
+    void FireTimer(TTimerId id);
+    void RunTimersUntil(uint64_t until);
+    void AfterEvent(const std::string& what);
+    TEvent PurposefulClick();
+    void Observe(const TSnapshot& now);
+    void Count(const std::string& what) { ++Counts[what]; }
+};
+
+// Every action kind and undo branch the driver reports.
+const std::vector<std::string>& ExpectedCounts();
+
+}  // namespace torvanel::selfplay

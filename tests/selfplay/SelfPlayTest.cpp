@@ -1,0 +1,207 @@
+// Seeded self-play under the invariants, the checker's own faults, and the
+// undo round trip from random reachable states.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+
+#include "Driver.h"
+#include "Soak.h"
+
+namespace torvanel::selfplay {
+namespace {
+
+uint64_t EnvOr(const char* name, uint64_t fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::strtoull(v, nullptr, 10) : fallback;
+}
+
+// The games are played in shards that ctest runs side by side; each shard
+// reaches every branch on its own.
+class SelfPlayShard : public ::testing::TestWithParam<int> {};
+
+TEST_P(SelfPlayShard, GamesKeepTheInvariantsAndReachEveryBranch) {
+    const uint64_t games = EnvOr("TORVANEL_SELFPLAY_GAMES", 2000) / 8;
+    TSoakOptions o;
+    o.Games = games;
+    o.FirstSeed = EnvOr("TORVANEL_SELFPLAY_SEED", 1) + uint64_t(GetParam()) * games;
+    const TSoakResult r = RunSoak(o);
+    std::ostringstream report;
+    PrintSoak(r, report);
+    std::cout << report.str();
+    ASSERT_FALSE(r.FailedSeed) << report.str();
+    EXPECT_EQ(r.Games, o.Games);
+    // A short run (the sanitized build) checks the invariants only.
+    if (games < 200) return;
+    for (const auto& name : ExpectedCounts()) EXPECT_TRUE(r.Counts.contains(name)) << "never reached: " << name;
+    // Most games are played to a win.
+    EXPECT_GT(r.Wins * 4, r.Games * 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, SelfPlayShard, ::testing::Range(0, 8));
+
+TEST(SelfPlay, AGameReplaysFromItsSeed) {
+    auto play = [](uint64_t seed) {
+        TRandomSource source(seed);
+        TDriver d(source);
+        PlayOneGame(d, seed, 3000);
+        return std::make_tuple(d.Events, d.Now, Snap(d.Engine), d.Counts);
+    };
+    for (uint64_t seed : {7u, 8u, 1234u}) EXPECT_TRUE(play(seed) == play(seed)) << "seed " << seed;
+}
+
+// The checker is only worth its silence if it speaks up: each corruption of a
+// game under way must be reported.
+TEST(SelfPlay, TheCheckerReportsCorruptedStates) {
+    struct TCase {
+        const char* Name;
+        void (*Corrupt)(TTorvanelEngine&);
+    };
+    const TCase cases[] = {
+        {"grid byte out of range", [](TTorvanelEngine& e) { e.State.Doors[4][4] = 9; }},
+        {"door off the board", [](TTorvanelEngine& e) { e.State.Doors[9][0] |= 4; }},
+        {"corner byte", [](TTorvanelEngine& e) { e.State.Doors[0][0] = 1; }},
+        {"door added", [](TTorvanelEngine& e) { e.State.Doors[5][5] ^= 2; }},
+        {"pawns on one cell", [](TTorvanelEngine& e) { e.State.PawnCoord[2] = e.State.PawnCoord[1]; }},
+        {"pawn off the board",
+         [](TTorvanelEngine& e) {
+             e.State.PawnCoord[3] = {9, 9};
+         }},
+        {"selected pawn of the waiting side",
+         [](TTorvanelEngine& e) { e.State.CurPawn = e.State.GameMode == 1 ? 3 : 1; }},
+        {"action on an occupied cell",
+         [](TTorvanelEngine& e) {
+             TCellActionRegion r;
+             r.CellCoord = e.State.PawnCoord[OtherPawn(e.State.CurPawn)];
+             r.Move = TRegion::Offered();
+             e.ActionRegionList.push_back(r);
+         }},
+        {"seven entries", [](TTorvanelEngine& e) { e.ActionRegionList.resize(7, e.ActionRegionList.front()); }},
+        {"turn one way only",
+         [](TTorvanelEngine& e) {
+             for (auto& r : e.ActionRegionList) r.TurnRight = TRegion{};
+             e.ActionRegionList.front().TurnLeft = TRegion::Offered();
+         }},
+        {"undo enabled with an empty log",
+         [](TTorvanelEngine& e) {
+             e.State.Players[e.State.GameMode].Actions.clear();
+             e.Controls.btnUndoEnabled = true;
+         }},
+        {"yellow pellet moved",
+         [](TTorvanelEngine& e) {
+             e.State.YPelletsCoord[3] = {2, 2};
+         }},
+        {"yellow pellet held but not taken", [](TTorvanelEngine& e) { e.State.Players[1].NbYPellets = 9; }},
+        {"budget broken", [](TTorvanelEngine& e) { e.State.Players[e.State.GameMode].RemainingActions += 2; }},
+        {"animating with nothing running", [](TTorvanelEngine& e) { e.State.Animating = true; }},
+    };
+    for (const TCase& c : cases) {
+        TRandomSource source(42);
+        TDriver d(source);
+        d.Start(42);
+        // A turn under way with a pawn selected and something offered.
+        const TPoint pawn = d.Engine.Geometry.CellToPixel(d.Engine.State.PawnCoord[1]);
+        d.Click(float(pawn.X), float(pawn.Y), 0);
+        ASSERT_TRUE(d.Failures.empty());
+        ASSERT_FALSE(d.Engine.ActionRegionList.empty());
+        ASSERT_TRUE(d.Checker.Check(d.Engine).empty());
+        c.Corrupt(d.Engine);
+        EXPECT_FALSE(d.Checker.Check(d.Engine).empty()) << c.Name;
+    }
+}
+
+// Clicks one offered action for the side to play and waits for it to end:
+// a move or a plain turn, a yellow pellet, or a pellet turned some steps.
+// Returns false when nothing was recorded.
+bool TakeAction(TDriver& d, ISource& source) {
+    TTorvanelEngine& e = d.Engine;
+    const int32_t mode = e.State.GameMode;
+    const size_t logged = e.State.Players[mode].Actions.size();
+    const uint32_t kind = source.Below(6);
+    if (kind == 0 && e.State.Players[mode].NbYPellets > 0) {
+        TEvent box;
+        box.Kind = ekYBox;
+        box.A = mode;
+        d.Deliver(box);
+    } else if (kind == 1) {
+        const int first = mode == 1 ? 1 : 5;
+        for (int k = first; k < first + 4; ++k) {
+            if (!e.Controls.ORPellets[k].Visible || e.Controls.ORPellets[k].Cursor != crHandPoint) continue;
+            TEvent pellet;
+            pellet.Kind = ekPellet;
+            pellet.A = k;
+            d.Deliver(pellet);
+            const uint32_t steps = 1 + source.Below(4);
+            for (uint32_t s = 0; s < steps; ++s) {
+                std::vector<TPointF> points = d.OfferedPoints();
+                if (points.empty()) break;
+                const TPointF p = points[source.Below(uint32_t(points.size()))];
+                d.Click(p.X, p.Y, 0);
+                d.Settle();
+                if (!e.PelletInUse()) break;
+            }
+            break;
+        }
+    } else {
+        // Regions only: the pawns come first in the list.
+        std::vector<TPointF> points = d.OfferedPoints();
+        const size_t pawns = points.size() - [&] {
+            size_t n = 0;
+            for (const auto& r : e.ActionRegionList) n += (r.Move.IsBuilt() ? 1 : 0) + (r.TurnLeft.IsBuilt() ? 2 : 0);
+            return n;
+        }();
+        if (points.size() > pawns) {
+            const TPointF p = points[pawns + source.Below(uint32_t(points.size() - pawns))];
+            d.Click(p.X, p.Y, 0);
+        }
+    }
+    d.Settle();
+    return e.State.GameMode == mode && e.State.Players[mode].Actions.size() == logged + 1;
+}
+
+TEST(SelfPlay, UndoRestoresTheStateBeforeEachAction) {
+    const uint64_t firstSeed = EnvOr("TORVANEL_SELFPLAY_SEED", 1);
+    int roundTrips = 0;
+    for (uint64_t seed = firstSeed; seed < firstSeed + 300; ++seed) {
+        for (bool animations : {true, false}) {
+            TRandomSource source(seed);
+            TDriver d(source);
+            d.Start(uint32_t(seed));
+            d.Engine.Controls.cbAnimationChecked = animations;
+            // A random reachable position.
+            d.PlayGame(source.Below(400));
+            d.Settle();
+            d.Engine.Controls.cbAnimationChecked = animations;
+            ASSERT_TRUE(d.Failures.empty()) << "seed " << seed << ": " << d.Failures.front();
+            const int32_t mode = d.Engine.State.GameMode;
+            if (mode != 1 && mode != 2) continue;
+            std::vector<TSnapshot> before;
+            for (int k = 0; k < 6 && d.Engine.State.Players[mode].RemainingActions > 0; ++k) {
+                const TSnapshot s = Snap(d.Engine);
+                if (!TakeAction(d, source)) break;
+                if (d.Engine.State.GameMode != mode) break;
+                before.push_back(s);
+            }
+            ASSERT_TRUE(d.Failures.empty()) << "seed " << seed << ": " << d.Failures.front();
+            if (d.Engine.State.GameMode != mode) continue;
+            while (!before.empty()) {
+                TEvent undo;
+                undo.Kind = ekUndo;
+                d.Deliver(undo);
+                d.Settle();
+                const TSnapshot now = Snap(d.Engine);
+                ASSERT_TRUE(now == before.back()) << "seed " << seed << (animations ? " animated" : " at once")
+                                                  << ", undo " << before.size() << ":" << Diff(now, before.back());
+                before.pop_back();
+                ++roundTrips;
+            }
+            ASSERT_TRUE(d.Failures.empty()) << "seed " << seed << ": " << d.Failures.front();
+        }
+    }
+    std::cout << roundTrips << " actions taken back\n";
+    EXPECT_GT(roundTrips, 500);
+}
+
+}  // namespace
+}  // namespace torvanel::selfplay
