@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <cmath>
 
+#include "play/PositionIo.h"
 #include "shell/AboutForm.h"
 #include "shell/Fonts.h"
 #include "shell/MessageForm.h"
@@ -273,6 +274,16 @@ void TTorvanelMain::changeEvent(QEvent* ev) {
 void TTorvanelMain::focusOutEvent(QFocusEvent* ev) {
     QWidget::focusOutEvent(ev);
     Run([&] { Eng.PointerReleased(); });
+}
+
+void TTorvanelMain::CheckEngine() {
+#ifdef TORVANEL_CHECK_INVARIANTS
+    const std::vector<std::string> broken = Checker.Check(Eng);
+    if (broken.empty()) return;
+    ++Violations;
+    for (const std::string& b : broken) qCritical("torvanel: invariant broken: %s", b.c_str());
+    if (const auto pos = ReadPosition(Eng)) qCritical("torvanel: position %s", FormatPosition(*pos).c_str());
+#endif
 }
 
 // --- the engine's host ---

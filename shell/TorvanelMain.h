@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "play/Engine.h"
+#include "play/Invariants.h"
 #include "shell/ScaledLayout.h"
 #include "shell/Widgets.h"
 #include "view/BoardPainter.h"
@@ -37,13 +38,24 @@ public:
     // Runs an engine call, then shows its outcome.
     template <class F>
     void Run(F&& f) {
+        // A dialog's own event loop runs timers inside another call; the
+        // engine is checked once the outermost call is over.
+        ++RunDepth;
         f();
+        --RunDepth;
         Sync();
+        if (RunDepth == 0) CheckEngine();
     }
     // Mirrors the engine's control state, timers and animations.
     void Sync();
+    // Debug and test builds check the engine's invariants after every event
+    // and report a broken one on the error output.
+    void CheckEngine();
+    // Invariant violations reported so far.
+    int Violations = 0;
 
     TTorvanelEngine& Engine() { return Eng; }
+    int RunDepth = 0;
     TBoardPainter& Painter() { return BoardPainter; }
     TMessageForm& MessageForm() { return *Message; }
     TAboutForm& AboutForm() { return *About; }
@@ -103,6 +115,7 @@ private:
     void TitleDrag();
 
     TTorvanelEngine Eng;
+    TInvariantChecker Checker;
     TBoardPainter BoardPainter;
     TScaledLayout slResize;
     std::unique_ptr<TMessageForm> Message;

@@ -165,5 +165,20 @@ TEST_F(MainWindow, ReleaseOutsideOrLosingFocusClearsTheHeldButton) {
     EXPECT_FALSE(E().LMouseIsDown);
 }
 
+TEST_F(MainWindow, ReportsABrokenInvariantAfterAnEvent) {
+    Main->btnPlay->click();
+    const TPoint c = E().Geometry.CellToPixel(E().State.PawnCoord[1]);
+    QTest::mouseMove(Main->pbBoard, QPoint(2, 2));
+    QTest::mouseMove(Main->pbBoard, QPoint(c.X, c.Y));
+    QTest::mouseClick(Main->pbBoard, Qt::LeftButton, {}, QPoint(c.X, c.Y));
+    ASSERT_EQ(E().State.GameMode, 1);
+    EXPECT_EQ(Main->Violations, 0);
+    // A pawn stacked on another is reported after the next event.
+    E().State.PawnCoord[2] = E().State.PawnCoord[1];
+    QTest::mouseMove(Main->pbBoard, QPoint(c.X + 3, c.Y + 3));
+    EXPECT_EQ(Main->Violations, 1);
+    QTest::mouseMove(Main->pbBoard, QPoint(2, 2));
+}
+
 }  // namespace
 }  // namespace torvanel::test
