@@ -114,9 +114,12 @@ QPixmap RenderBoardPicture(QSizeF size, float sideSize, float scaleFactor, qreal
 
     // Walls: a shaded grey bar on every edge, drawn once per edge.
     const double wall = s * 0.16;
-    QPen shade(QColor(70, 70, 74), wall + s * 0.05, Qt::SolidLine, Qt::RoundCap);
-    QPen bar(QColor(150, 150, 156), wall, Qt::SolidLine, Qt::RoundCap);
-    QPen light(QColor(196, 196, 202), wall * 0.35, Qt::SolidLine, Qt::RoundCap);
+    // Flat ends: the ball on every vertex covers the bars' ends and the
+    // joints between them, and the raster engine draws flat-ended wide lines
+    // through a fast path, several times quicker than round ends.
+    QPen shade(QColor(70, 70, 74), wall + s * 0.05, Qt::SolidLine, Qt::FlatCap);
+    QPen bar(QColor(150, 150, 156), wall, Qt::SolidLine, Qt::FlatCap);
+    QPen light(QColor(196, 196, 202), wall * 0.35, Qt::SolidLine, Qt::FlatCap);
     QList<QLineF> edges;
     for (int y = 0; y <= 9; ++y)
         for (int x = 0; x <= 9; ++x) {
@@ -131,7 +134,6 @@ QPixmap RenderBoardPicture(QSizeF size, float sideSize, float scaleFactor, qreal
         }
     // Line by line: the raster engine strokes a batch of lines as one path,
     // which costs more than twice as much as the same lines one at a time.
-    // Where bars overlap, at the vertices, the balls cover them.
     for (const QPen& pen : {shade, bar}) {
         p.setPen(pen);
         for (const QLineF& e : edges) p.drawLine(e);
