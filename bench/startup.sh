@@ -54,22 +54,41 @@ done
 [ -n "$win" ] || { echo "no game window"; exit 1; }
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$win")"
-# "Jouer", then a blue pawn selected: a game on the board, nothing animating.
+# "Jouer", then a blue pawn selected: a game on the board.
 xdotool mousemove $((X + 56 * WIDTH / 700)) $((Y + 47 * HEIGHT / 480)) click 1
 sleep 0.5
 side=$(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN { s = w / 27; if (h / 18 < s) s = h / 18; printf "%.6f", s }')
-read -r px py <<<"$(awk -v s="$side" -v W="$WIDTH" -v H="$HEIGHT" -v wx="$X" -v wy="$Y" 'BEGIN {
-  d = s / 52 * 20; bw = s * 26 + d; bh = s * 17.32 + d
-  bx = (W - bw + d) / 2; by = (H - bh + d) / 2
-  x = bx + (3 * (1 + 0) - 1) * s / 2; y = by + (10 - (1 - 0)) * s * 0.866
-  printf "%d %d", wx + x + 0.5, wy + y + 0.5 }')"
+# Screen pixel of the centre of cell (x, y).
+cell() {
+  awk -v s="$side" -v W="$WIDTH" -v H="$HEIGHT" -v wx="$X" -v wy="$Y" -v cx="$1" -v cy="$2" 'BEGIN {
+    d = s / 52 * 20; bw = s * 26 + d; bh = s * 17.32 + d
+    bx = (W - bw + d) / 2; by = (H - bh + d) / 2
+    x = bx + (3 * (cx + cy) - 1) * s / 2; y = by + (10 - (cx - cy)) * s * 0.866
+    printf "%d %d", wx + x + 0.5, wy + y + 0.5 }'
+}
+read -r px py <<<"$(cell 1 0)"
 xdotool mousemove "$px" "$py"
 sleep 0.3
 xdotool click 1
 sleep 0.3
+# Then an animated move into (1,1), through the door (1,0) always has: the
+# timers of the animation must stop once it is over.
+read -r tx ty <<<"$(cell 1 1)"
+xdotool mousemove "$tx" $((ty + 8))
+sleep 0.3
+xdotool click 1
+sleep 1.2
 # The pointer rests on the desktop, away from both windows.
 xdotool mousemove 1915 1075
 sleep 1
+import -window root "$out/moved.png"
+rgb=$(convert "$out/moved.png" -format "%[fx:int(255*p{$tx,$ty}.r)] %[fx:int(255*p{$tx,$ty}.b)]" info:)
+read -r red blue <<<"$rgb"
+if [ "$blue" -gt $((red + 60)) ]; then
+  echo "a blue pawn moved into (1,1), animated; the game now rests"
+else
+  echo "warning: the move into (1,1) did not show ($rgb); the game rests anyway"
+fi
 g0=$(cpu_ticks "$game_pid"); m0=$(cpu_ticks "$minimal_pid")
 gw0=$(wakeups "$game_pid"); mw0=$(wakeups "$minimal_pid")
 sleep 10
