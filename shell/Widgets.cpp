@@ -125,8 +125,12 @@ void TPelletWidget::mouseReleaseEvent(QMouseEvent* ev) {
 void TScaledCheckBox::changeEvent(QEvent* ev) {
     QCheckBox::changeEvent(ev);
     if (ev->type() != QEvent::FontChange) return;
-    // The box is nine tenths of the text's size, as at the design size.
-    const int px = std::max(9, int(std::nearbyint(0.9 * QFontInfo(font()).pixelSize())));
+    // The box is nine tenths of the text's size, as at the design size. The
+    // text is narrowed in a tall window (its stretch follows the horizontal
+    // scale); the box and its gap narrow with it, or the label is cut off.
+    const int stretch = font().stretch();
+    const double narrow = stretch > 0 ? std::min(1.0, stretch / 100.0) : 1.0;
+    const int px = std::max(9, int(std::nearbyint(0.9 * QFontInfo(font()).pixelSize() * narrow)));
     if (px == IndicatorPx) return;
     IndicatorPx = px;
     // A new style sheet resolves the font again: keep the layout's.

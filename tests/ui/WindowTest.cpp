@@ -49,6 +49,15 @@ TEST_F(MainWindow, LaysTheBoardOutForItsSize) {
     EXPECT_EQ(Main->rTitleBar->geometry(), QRect(0, 0, 1280, 30));
 }
 
+TEST_F(MainWindow, TheAnimationCheckBoxLabelFitsAnyShape) {
+    for (const QSize size : {QSize(1280, 720), QSize(700, 1000), QSize(1900, 400)}) {
+        Main->resize(size);
+        QApplication::processEvents();
+        const QCheckBox& cb = *Main->cbAnimation;
+        EXPECT_LE(cb.sizeHint().width(), cb.width() + 1) << size.width() << "x" << size.height();
+    }
+}
+
 TEST_F(MainWindow, KeepsItsMinimumSize) {
     Main->resize(300, 400);
     QApplication::processEvents();
