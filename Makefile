@@ -1,12 +1,16 @@
 # make run   builds and starts the game
-# make test  builds and runs every test, headless
+# make test  builds and runs every test, headless: the ordinary build, then
+#            the same suite built with AddressSanitizer and UBSan, with a
+#            minute of fuzzing
 # make bench builds and runs the benchmarks
+# make soak  self-play for SOAK_SECONDS (default 600)
+# make fuzz  fuzzes for FUZZ_SECONDS (default 600), growing the corpus
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
 WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
 
-.PHONY: run test bench setup configure build clean
+.PHONY: run test bench setup configure build clean sanitize soak fuzz
 
 setup:
 	@bash scripts/setup.sh
@@ -23,6 +27,36 @@ run: configure
 
 test: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory sanitize
+
+# The suite under the sanitizers: leaks, memory errors and undefined
+# behaviour stop a test. The real-window, install and format tests run in
+# the ordinary build only. Self-play plays fewer games here.
+SAN_BUILD = $(BUILD)-asan
+SAN_ENV = QT_QPA_PLATFORM=offscreen \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	TORVANEL_SELFPLAY_GAMES=$(SAN_SELFPLAY_GAMES)
+SAN_SELFPLAY_GAMES ?= 160
+
+sanitize: setup
+	CC=clang CXX=clang++ cmake -S . -B $(SAN_BUILD) -DTORVANEL_SANITIZE=ON -DTORVANEL_FUZZ=ON
+	cmake --build $(SAN_BUILD) -j $(JOBS)
+	$(SAN_ENV) ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS) -E '^(e2e_|install_|format_check)'
+
+SOAK_SECONDS ?= 600
+SOAK_SEED ?= $(shell date +%s)
+soak: configure
+	cmake --build $(BUILD) -j $(JOBS) --target torvanel-soak
+	$(BUILD)/tests/selfplay/torvanel-soak --seconds $(SOAK_SECONDS) --seed $(SOAK_SEED)
+
+FUZZ_SECONDS ?= 600
+fuzz: setup
+	CC=clang CXX=clang++ cmake -S . -B $(SAN_BUILD) -DTORVANEL_SANITIZE=ON -DTORVANEL_FUZZ=ON
+	cmake --build $(SAN_BUILD) -j $(JOBS) --target torvanel_event_fuzz
+	$(SAN_ENV) bash tests/fuzz/run_fuzz.sh $(SAN_BUILD)/tests/fuzz/torvanel_event_fuzz tests/fuzz/corpus \
+		$(SAN_BUILD)/fuzz-run $(FUZZ_SECONDS) grow
 
 # Medians of repeated runs: the machines are shared and the figures noisy.
 BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -37,4 +71,4 @@ bench: setup
 	bash bench/startup.sh $(BUILD)-bench $(STARTUP_RUNS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-bench $(SAN_BUILD)

@@ -1,0 +1,31 @@
+// libFuzzer target: the input bytes are the choices of a self-play game
+// (which event, where, how long held, what the dialogs answer). After every
+// event the invariants must hold; at the end the turn under way is undone
+// whole and must give back the state it started from.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Driver.h"
+
+using namespace torvanel::selfplay;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 4) return 0;
+    // The first four bytes seed the board.
+    const uint32_t seed =
+        uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24;
+    TByteSource source(data + 4, size - 4);
+    TDriver driver(source);
+    driver.Start(seed);
+    // Each event takes a few bytes; a cap keeps one input quick.
+    driver.PlayGame(4096);
+    if (driver.Failures.empty()) driver.UndoAll();
+    if (!driver.Failures.empty()) {
+        std::fprintf(stderr, "board seed %u, %llu events\n", seed, static_cast<unsigned long long>(driver.Events));
+        for (const auto& f : driver.Failures) std::fprintf(stderr, "  %s\n", f.c_str());
+        for (const auto& e : driver.Recent) std::fprintf(stderr, "    %s\n", e.c_str());
+        std::abort();
+    }
+    return 0;
+}
