@@ -303,6 +303,33 @@ TEST_F(PelletUndoTest, ALateRepeatTickDoesNotTurnUnderAnAnimatedTurn) {
     EXPECT_EQ(S.Doors, doors);
 }
 
+TEST_F(PelletUndoTest, ANewPressElsewhereDoesNotContinueAReleasedSeries) {
+    // Without animation, a series of pellet turns closes on the repeat tick
+    // after its release. A press elsewhere before that tick used to count as
+    // the old button still held: the tick turned the old cell once more, in
+    // the direction of whatever the pointer pointed at since.
+    StartPelletGame(false);
+    const TDoorGrid doors = S.Doors;
+    const uint8_t mask = GetCellDoors(S.Doors, {4, 5});
+    Engine.rPelletClick(1);
+    Click(TurnRightPoint({4, 5}));
+    ASSERT_TRUE(Engine.tRepeat.Enabled);
+    const TPointF away{5, 5};  // nothing offered there
+    Hover(away);
+    Press(away);
+    Engine.tRepeatTimer();
+    Release();
+    Engine.tRepeatTimer();
+    Engine.rPelletClick(1);
+
+    ASSERT_EQ(Log(1).size(), 1u);
+    EXPECT_EQ(Log(1).back().Action, ActionTurnRight);
+    EXPECT_EQ(Log(1).back().Pellet, 1);
+    EXPECT_EQ(GetCellDoors(S.Doors, {4, 5}), Turned(mask, 1));
+    Undo();
+    EXPECT_EQ(S.Doors, doors);
+}
+
 TEST_F(PelletUndoTest, APelletIsNotUsableWhileAnAnimationRuns) {
     StartPelletGame(true);
     Click(MovePoint({4, 5}));

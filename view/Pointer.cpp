@@ -112,6 +112,14 @@ void TTorvanelEngine::PointerLeft() {
 
 void TTorvanelEngine::FormMouseDown(TMouseButton button, TShiftState shift, float x, float y) {
     if (button != mbLeft || !LeftAlone(shift)) return;
+    // Without animation a held series of pellet turns waits for the repeat
+    // tick after its release to close. A new press closes it now: the tick
+    // must not take this press for the old one still held, and turn the
+    // old cell with whatever the pointer points at since.
+    if (tRepeat.Enabled && !LMouseIsDown) {
+        tRepeat.Disable();
+        EndAction();
+    }
     LMouseIsDown = true;
     if (State.PendingAction.Action == ActionNone || State.Animating || !PendingIsOffered()) return;
     switch (State.PendingAction.Action) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 
 #include "Driver.h"
 
@@ -17,6 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24;
     TByteSource source(data + 4, size - 4);
     TDriver driver(source);
+    // TORVANEL_FUZZ_TRACE=1 prints every event with the state after it.
+    static const bool trace = std::getenv("TORVANEL_FUZZ_TRACE") != nullptr;
+    if (trace) driver.Trace = &std::cerr;
     driver.Start(seed);
     // Each event takes a few bytes; a cap keeps one input quick.
     driver.PlayGame(4096);
