@@ -15,7 +15,11 @@ struct TLowerEdge {
 };
 constexpr std::array<TLowerEdge, 3> LowerEdges{{{1, -1, 0}, {2, -1, 1}, {4, 0, 1}}};
 
-std::string Cell(TPoint c) { return "(" + std::to_string(c.X) + "," + std::to_string(c.Y) + ")"; }
+std::string Cell(TPoint c) {
+    std::ostringstream os;
+    os << "(" << c.X << "," << c.Y << ")";
+    return os.str();
+}
 
 bool Adjacent(TPoint a, TPoint b) {
     const int dx = b.X - a.X, dy = b.Y - a.Y;

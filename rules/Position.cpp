@@ -16,13 +16,23 @@ bool Fail(std::string* error, const std::string& why) {
     return false;
 }
 
-std::string CellText(TPoint c) { return "(" + std::to_string(c.X) + "," + std::to_string(c.Y) + ")"; }
+std::string CellText(TPoint c) {
+    std::string s = "(";
+    s += std::to_string(c.X);
+    s += ',';
+    s += std::to_string(c.Y);
+    s += ')';
+    return s;
+}
 
 bool IsTurn(TActionType a) { return a == ActionTurnLeft || a == ActionTurnRight; }
 
 bool CheckEntry(const TAction& a, int32_t side, std::string* error) {
-    const std::string where = "entry " + std::string(1, "--LRMY"[a.Action <= ActionYPellet ? a.Action : 0]) + " " +
-                              CellText(a.CellCoord) + ": ";
+    std::string where = "entry ";
+    where += "--LRMY"[a.Action <= ActionYPellet ? a.Action : 0];
+    where += ' ';
+    where += CellText(a.CellCoord);
+    where += ": ";
     if (a.CellCoord.X < 0 || a.CellCoord.X > 9 || a.CellCoord.Y < 0 || a.CellCoord.Y > 9)
         return Fail(error, where + "cell out of the grid");
     if (a.Action == ActionYPellet) {
