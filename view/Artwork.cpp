@@ -6,6 +6,7 @@
 #include <QRadialGradient>
 #include <QSet>
 #include <QSvgRenderer>
+#include <QTransform>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -117,7 +118,7 @@ QPixmap RenderBoardPicture(QSizeF size, float sideSize, float scaleFactor, qreal
     // Flat ends: the ball on every vertex covers the bars' ends and the
     // joints between them, and the raster engine draws flat-ended wide lines
     // through a fast path, several times quicker than round ends.
-    QPen shade(QColor(70, 70, 74), wall + s * 0.05, Qt::SolidLine, Qt::FlatCap);
+    QPen shade(QColor(70, 70, 74), s * WallShadeWidth, Qt::SolidLine, Qt::FlatCap);
     QPen bar(QColor(150, 150, 156), wall, Qt::SolidLine, Qt::FlatCap);
     QPen light(QColor(196, 196, 202), wall * 0.35, Qt::SolidLine, Qt::FlatCap);
     QList<QLineF> edges;
@@ -144,7 +145,7 @@ QPixmap RenderBoardPicture(QSizeF size, float sideSize, float scaleFactor, qreal
 
     // Slate-blue balls on the vertices.
     p.setPen(Qt::NoPen);
-    const double r = s * 0.13;
+    const double r = s * BallRadius;
     // Vertices lie on a grid of half sides across and half heights down:
     // each is drawn once.
     QSet<std::pair<int, int>> done;
@@ -161,6 +162,35 @@ QPixmap RenderBoardPicture(QSizeF size, float sideSize, float scaleFactor, qreal
             p.setBrush(g);
             p.drawEllipse(v, r, r);
         }
+    return pm;
+}
+
+QPixmap RenderDoorPatch(float sideSize, double angle, qreal dpr) {
+    const double s = sideSize;
+    // A pixel and a half wider than the bar's shading on each side, to take its
+    // antialiased rim too; cut round the balls, half a pixel inside their
+    // rim, so that they stay whole and no grey is left between.
+    const double half = s * WallShadeWidth / 2 + 1.5;
+    const double cut = std::max(0.0, s * BallRadius - 0.5);
+    QPainterPath bar;
+    bar.addRect(QRectF(-s / 2, -half, s, 2 * half));
+    QPainterPath balls;
+    balls.addEllipse(QPointF(-s / 2, 0), cut, cut);
+    balls.addEllipse(QPointF(s / 2, 0), cut, cut);
+    const QPainterPath patch = QTransform().rotate(angle).map(bar.subtracted(balls));
+    const QRectF box = patch.boundingRect();
+    // Even, symmetric extents keep the patch centred on the edge.
+    const double w = 2 * std::ceil(std::max(-box.left(), box.right()) + 1);
+    const double h = 2 * std::ceil(std::max(-box.top(), box.bottom()) + 1);
+    QPixmap pm(QSize(int(std::ceil(w * dpr)), int(std::ceil(h * dpr))));
+    pm.fill(Qt::transparent);
+    pm.setDevicePixelRatio(dpr);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(w / 2, h / 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(193, 177, 155));
+    p.drawPath(patch);
     return pm;
 }
 

@@ -53,4 +53,14 @@ private:
 // where the layout puts the cells.
 QPixmap RenderBoardPicture(QSizeF size, float sideSize, float scaleFactor, qreal dpr);
 
+// The walls of the board picture, in side lengths: the width of a wall bar
+// with its shading, and the radius of the ball on every vertex.
+inline constexpr double WallShadeWidth = 0.21;
+inline constexpr double BallRadius = 0.13;
+
+// The patch that opens a door: the wall bar of one edge, between its two
+// balls, in the cells' colour; turned by angle degrees (0 for a horizontal
+// edge) and centred in the pixmap.
+QPixmap RenderDoorPatch(float sideSize, double angle, qreal dpr);
+
 }  // namespace torvanel

@@ -43,22 +43,32 @@ void TBoardPainter::PaintBackground(QPainter& p, const TTorvanelEngine& e, qreal
 void TBoardPainter::PaintDoors(QPainter& p, const TTorvanelEngine& e, qreal dpr) {
     const TGeometry& g = e.Geometry;
     const double s = g.SideSize;
-    const QPixmap door = Art.Image(imgDoor, QSizeF(g.DoorSize, g.DoorSize), dpr);
-    // Centre of the door square of each lower edge, from the cell centre.
+    // Each lower edge of a cell: its bit, its midpoint from the cell centre
+    // and its direction.
     struct TDoorSpot {
         uint8_t Bit;
         double DX, DY;
+        double Angle;
     };
     const std::array<TDoorSpot, 3> spots{
-        {{2, 0, 0.866 * s}, {1, -0.75 * s, 0.866 * s / 2}, {4, 0.75 * s, 0.866 * s / 2}}};
+        {{2, 0, 0.866 * s, 0}, {1, -0.75 * s, 0.866 * s / 2, 60}, {4, 0.75 * s, 0.866 * s / 2, -60}}};
+    if (DoorSide != g.SideSize || DoorDpr != dpr) {
+        for (size_t k = 0; k < spots.size(); ++k) DoorPatches[k] = RenderDoorPatch(g.SideSize, spots[k].Angle, dpr);
+        DoorSide = g.SideSize;
+        DoorDpr = dpr;
+    }
     for (int y = 0; y <= 9; ++y)
         for (int x = 0; x <= 9; ++x) {
             if ((x == 0 && y == 0) || (x == 9 && y == 9)) continue;
             const uint8_t b = e.State.Doors[y][x];
             if (b == 0) continue;
             const TPointF c = g.CellToPoint({x, y});
-            for (const auto& d : spots)
-                if (b & d.Bit) p.drawPixmap(Square({float(c.X + d.DX), float(c.Y + d.DY)}, g.DoorSize).topLeft(), door);
+            for (size_t k = 0; k < spots.size(); ++k) {
+                if (!(b & spots[k].Bit)) continue;
+                const QSizeF size = DoorPatches[k].deviceIndependentSize();
+                p.drawPixmap(QPointF(c.X + spots[k].DX - size.width() / 2, c.Y + spots[k].DY - size.height() / 2),
+                             DoorPatches[k]);
+            }
         }
 }
 

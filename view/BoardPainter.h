@@ -3,6 +3,7 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <array>
 
 #include "play/Engine.h"
 #include "view/Artwork.h"
@@ -34,6 +35,10 @@ private:
     QPixmap Background;
     float BackgroundSide = -1;
     qreal BackgroundDpr = 0;
+    // The door patches of the three lower edges, for the present layout.
+    std::array<QPixmap, 3> DoorPatches;
+    float DoorSide = -1;
+    qreal DoorDpr = 0;
 };
 
 }  // namespace torvanel

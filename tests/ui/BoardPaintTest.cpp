@@ -52,6 +52,35 @@ TEST_F(BoardPaint, DoorHidesItsWallAndWallsStayWhereTheBitIsClear) {
     EXPECT_TRUE(IsGreyWall(img.pixelColor(LowerLeftEdge(g, {4, 4}))));
 }
 
+// An open edge shows no wall at all between its two balls: not in the
+// middle, not along the bar's sides, not next to the balls.
+TEST_F(BoardPaint, ADoorLeavesNoPieceOfItsWallBetweenTheBalls) {
+    Main->Run([&] { E().btnPlayClick(); });
+    E().State.Doors[4][4] = 7;  // (4,4): its three lower edges open
+    Main->InvalidateBoard();
+    const QImage img = Board();
+    const TGeometry& g = E().Geometry;
+    const double s = g.SideSize;
+    const TPointF c = g.CellToPoint({4, 4});
+    const double h = 0.866 * s;
+    const QLineF edges[] = {{c.X - s / 2, c.Y + h, c.X + s / 2, c.Y + h},
+                            {c.X - s, c.Y, c.X - s / 2, c.Y + h},
+                            {c.X + s / 2, c.Y + h, c.X + s, c.Y}};
+    // From just outside one ball to just outside the other, across the bar.
+    const double ball = s * 0.13 + 1.5;
+    for (const QLineF& e : edges) {
+        const QPointF along = (e.p2() - e.p1()) / e.length();
+        const QPointF across(-along.y(), along.x());
+        for (double t = ball; t <= e.length() - ball; t += 1)
+            for (double d : {-0.09 * s, -0.05 * s, 0.0, 0.05 * s, 0.09 * s}) {
+                const QPoint pt = (e.p1() + along * t + across * d).toPoint();
+                EXPECT_FALSE(IsGreyWall(img.pixelColor(pt)))
+                    << "edge " << e.x1() << "," << e.y1() << " at " << t << ", " << d << ": "
+                    << img.pixelColor(pt).name().toStdString();
+            }
+    }
+}
+
 TEST_F(BoardPaint, SelectedPawnIsOpaqueOthersFaded) {
     Main->Run([&] { E().btnPlayClick(); });
     Main->Run([&] { E().SetCurPawn(1); });
