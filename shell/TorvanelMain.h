@@ -55,7 +55,6 @@ public:
     int Violations = 0;
 
     TTorvanelEngine& Engine() { return Eng; }
-    int RunDepth = 0;
     TBoardPainter& Painter() { return BoardPainter; }
     TMessageForm& MessageForm() { return *Message; }
     TAboutForm& AboutForm() { return *About; }
@@ -116,6 +115,8 @@ private:
 
     TTorvanelEngine Eng;
     TInvariantChecker Checker;
+    // Nesting of Run: a dialog's event loop runs events inside another.
+    int RunDepth = 0;
     TBoardPainter BoardPainter;
     TScaledLayout slResize;
     std::unique_ptr<TMessageForm> Message;

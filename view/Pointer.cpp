@@ -116,10 +116,7 @@ void TTorvanelEngine::FormMouseDown(TMouseButton button, TShiftState shift, floa
     // tick after its release to close. A new press closes it now: the tick
     // must not take this press for the old one still held, and turn the
     // old cell with whatever the pointer points at since.
-    if (tRepeat.Enabled && !LMouseIsDown) {
-        tRepeat.Disable();
-        EndAction();
-    }
+    if (tRepeat.Enabled && !LMouseIsDown) tRepeatTimer();
     LMouseIsDown = true;
     if (State.PendingAction.Action == ActionNone || State.Animating || !PendingIsOffered()) return;
     switch (State.PendingAction.Action) {
