@@ -112,7 +112,10 @@ TCommandLine Refusal(const QString& why) {
     TCommandLine line;
     line.StartGame = false;
     line.ExitCode = UsageExitCode;
-    line.Err = QStringLiteral("%1 : %2 (%1 --help liste les options)\n").arg(Program, why);
+    // One line, whatever the argument quoted holds.
+    QString oneLine = why;
+    oneLine.replace(u'\n', u' ').replace(u'\r', u' ');
+    line.Err = QStringLiteral("%1 : %2 (%1 --help liste les options)\n").arg(Program, oneLine);
     return line;
 }
 

@@ -57,6 +57,7 @@ const TCase Cases[] = {
     {"MissingValue", {"-platform"}, false, 2, {}, "valeur manquante après « -platform »"},
     {"PlainArgument", {"partie.txt"}, false, 2, {}, "argument inattendu « partie.txt »"},
     {"OptionAfterDoubleDash", {"--", "--help"}, false, 2, {}, "argument inattendu « --help »"},
+    {"NewlineInAnArgument", {"--a\nb"}, false, 2, {}, "option inconnue « --a b »"},
 };
 
 class CommandLine : public ::testing::TestWithParam<TCase> {};
