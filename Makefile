@@ -5,12 +5,14 @@
 # make bench builds and runs the benchmarks
 # make soak  self-play for SOAK_SECONDS (default 600)
 # make fuzz  fuzzes for FUZZ_SECONDS (default 600), growing the corpus
+# make package        builds the Debian package torvanel_<version>_<arch>.deb
+# make package-check  builds it, then installs, starts and removes it (as root)
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
 WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
 
-.PHONY: run test bench setup configure build clean sanitize soak fuzz
+.PHONY: run test bench setup configure build clean sanitize soak fuzz package package-check
 
 setup:
 	@bash scripts/setup.sh
@@ -70,5 +72,15 @@ bench: setup
 	QT_QPA_PLATFORM=offscreen $(BUILD)-bench/bench/torvanel_paint_bench $(BENCH_ARGS)
 	bash bench/startup.sh $(BUILD)-bench $(STARTUP_RUNS)
 
+# The package has a build of its own: prefix /usr, Debian's flags, no tests.
+PKG_BUILD = $(BUILD)-package
+
+package: setup
+	@bash scripts/setup-package.sh
+	bash scripts/package.sh $(PKG_BUILD) $(WERROR) $(JOBS)
+
+package-check: package
+	bash tests/package/check_package.sh $(PKG_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(SAN_BUILD)
+	rm -rf $(BUILD) $(BUILD)-bench $(SAN_BUILD) $(PKG_BUILD)

@@ -6,6 +6,34 @@ if(NOT TORVANEL_RELEASE_DATE MATCHES "^([0-3][0-9])/([01][0-9])/([0-9][0-9][0-9]
 endif()
 # AppStream wants the date as yyyy-mm-dd.
 set(TORVANEL_RELEASE_ISO_DATE "${CMAKE_MATCH_3}-${CMAKE_MATCH_2}-${CMAKE_MATCH_1}")
+if(CMAKE_MATCH_2 LESS 1 OR CMAKE_MATCH_2 GREATER 12 OR CMAKE_MATCH_1 LESS 1 OR CMAKE_MATCH_1 GREATER 31)
+  message(FATAL_ERROR "TORVANEL_RELEASE_DATE is not a date: '${TORVANEL_RELEASE_DATE}'")
+endif()
+set(TORVANEL_RELEASE_YEAR ${CMAKE_MATCH_3})
+
+# A date in the Debian changelog's form: "Tue, 15 Dec 2026 00:00:00 +0000".
+function(torvanel_changelog_date out day month year)
+  math(EXPR day "${day}")
+  math(EXPR month "${month}")
+  # The day of the week (0 is Sunday), by Sakamoto's method.
+  set(month_offsets 0 3 2 5 0 3 5 1 4 6 2 4)
+  math(EXPR month_index "${month} - 1")
+  list(GET month_offsets ${month_index} month_offset)
+  set(y ${year})
+  if(month LESS 3)
+    math(EXPR y "${y} - 1")
+  endif()
+  math(EXPR weekday "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${month_offset} + ${day}) % 7")
+  set(weekday_names Sun Mon Tue Wed Thu Fri Sat)
+  set(month_names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  list(GET weekday_names ${weekday} weekday_name)
+  list(GET month_names ${month_index} month_name)
+  if(day LESS 10)
+    set(day "0${day}")
+  endif()
+  set(${out} "${weekday_name}, ${day} ${month_name} ${year} 00:00:00 +0000" PARENT_SCOPE)
+endfunction()
+torvanel_changelog_date(TORVANEL_RELEASE_RFC_DATE ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3})
 
 # The about box only ever opens http and https addresses.
 if(NOT TORVANEL_URL MATCHES "^[hH][tT][tT][pP][sS]?://[^ \t\"<>]+$")
@@ -14,6 +42,10 @@ endif()
 
 if(TORVANEL_AUTHOR STREQUAL "")
   message(FATAL_ERROR "TORVANEL_AUTHOR must not be empty")
+endif()
+
+if(NOT TORVANEL_MAINTAINER MATCHES "^[^<>]+ <[^<> ]+@[^<> ]+>$")
+  message(FATAL_ERROR "TORVANEL_MAINTAINER must read 'Name <address>', not '${TORVANEL_MAINTAINER}'")
 endif()
 
 # One identifier names the desktop entry, the icon and the metainfo.

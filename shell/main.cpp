@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "shell/BuildInfo.h"
+#include "shell/CommandLine.h"
 #include "shell/Fonts.h"
 #include "shell/Startup.h"
 #include "shell/TorvanelMain.h"
@@ -30,6 +31,8 @@ public:
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Before QApplication, which needs the window system.
+    if (const std::optional<int> exitCode = torvanel::HandleCommandLine(argc, argv)) return *exitCode;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Torvanel"));
     QApplication::setApplicationVersion(QString::fromUtf8(torvanel::build::Version));

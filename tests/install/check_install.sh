@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the built game into a temporary prefix and checks that it is a
 # desktop application: the program, its rules text, a valid desktop entry,
-# the icon in the hicolor sizes and valid AppStream metainfo.
+# the icon in the hicolor sizes and valid AppStream metainfo; the copyright,
+# the changelog and the manual page.
 #   check_install.sh <cmake> <build dir> <application id>
 set -euo pipefail
 
@@ -58,6 +59,14 @@ check "the desktop entry has French texts" grep -q "^Comment\[fr\]=" "$desktop"
 check "the metainfo is installed" test -f "$metainfo"
 check "appstreamcli accepts the metainfo" appstreamcli validate --no-net "$metainfo"
 check "the metainfo launches the desktop entry" grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo"
+
+doc="$share/doc/torvanel"
+man="$share/man/man6/torvanel.6.gz"
+check "the copyright file is in Debian's machine-readable form" \
+  grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" "$doc/copyright"
+check "the copyright file names the licence" grep -q "^License: GPL-3+$" "$doc/copyright"
+check "the changelog is compressed and names the game" bash -c "gzip -dc '$doc/changelog.gz' | grep -q '^torvanel ('"
+check "the manual page is compressed, in section 6" bash -c "gzip -dc '$man' | grep -q '^\.TH TORVANEL 6 '"
 
 png_size() { identify -format "%wx%h" "$1" 2>/dev/null; }
 for size in 16 22 24 32 48 64 128 256; do

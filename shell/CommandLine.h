@@ -1,0 +1,34 @@
+// The command line, read before any application object exists: the help,
+// the version and a wrong option answer without a display and open no
+// window.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace torvanel {
+
+// The exit status of a wrong command line.
+inline constexpr int UsageExitCode = 2;
+
+// What the command line asks for.
+struct TCommandLine {
+    bool StartGame = true;  // false: print Out and Err, then exit with ExitCode
+    int ExitCode = 0;
+    QString Out;  // for the standard output
+    QString Err;  // for the error output: one line
+};
+
+// Reads the arguments, the program's name first. Qt's own options
+// (-platform, -style, -reverse...) are accepted and left to QApplication.
+TCommandLine ReadCommandLine(const QStringList& args);
+
+// "torvanel 1.0.0": the version the about box shows.
+QString VersionLine();
+
+// Reads argv and prints what it asks for. The exit status when the program
+// stops there; nothing when the game is to start.
+std::optional<int> HandleCommandLine(int argc, char* argv[]);
+
+}  // namespace torvanel

@@ -1,0 +1,166 @@
+// The command line: what each line asks for, then the built program run
+// with no display, no Wayland and no Qt platform chosen, as over ssh or in a
+// script.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <ostream>
+
+#include "shell/AboutForm.h"
+#include "shell/BuildInfo.h"
+#include "shell/CommandLine.h"
+
+// Texts in a failure's report, as text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace torvanel::test {
+namespace {
+
+const QString Version = QString::fromUtf8(build::Version);
+
+// The version as the about box shows it: "Version 1.0.0" on its first line.
+QString AboutBoxVersion() {
+    const QString first = TAboutForm::InfoText().section(u'\n', 0, 0);
+    EXPECT_TRUE(first.startsWith(QStringLiteral("Version "))) << first.toStdString();
+    return first.mid(QStringLiteral("Version ").size());
+}
+
+QString Hint() { return QStringLiteral(" (torvanel --help liste les options)\n"); }
+
+struct TCase {
+    const char* Name;
+    QStringList Args;  // after the program's name
+    bool StartGame;
+    int ExitCode;
+    QString Out;      // a part of the standard output; empty: nothing
+    const char* Why;  // the refusal on the error output; empty: nothing
+};
+void PrintTo(const TCase& c, std::ostream* os) { *os << c.Name; }
+
+const TCase Cases[] = {
+    {"NoArgument", {}, true, 0, {}, ""},
+    {"QtPlatformOption", {"-platform", "offscreen"}, true, 0, {}, ""},
+    {"QtStyleWithValue", {"--style=fusion"}, true, 0, {}, ""},
+    {"QtSwitch", {"-reverse"}, true, 0, {}, ""},
+    {"LongHelp", {"--help"}, false, 0, "  -h, --help     Affiche cette aide.\n", ""},
+    {"ShortHelp", {"-h"}, false, 0, "Utilisation : torvanel [options]\n", ""},
+    {"HelpBeforeVersion", {"--version", "--help"}, false, 0, "Options :\n", ""},
+    {"LongVersion", {"--version"}, false, 0, "torvanel " + Version + "\n", ""},
+    {"ShortVersion", {"-v"}, false, 0, "torvanel " + Version + "\n", ""},
+    {"UnknownLongOption", {"--x"}, false, 2, {}, "option inconnue « --x »"},
+    {"UnknownShortOption", {"-x"}, false, 2, {}, "option inconnue « -x »"},
+    {"UnknownOptionWithValue", {"--niveau=3"}, false, 2, {}, "option inconnue « --niveau »"},
+    {"UnknownBeforeHelp", {"--x", "--help"}, false, 2, {}, "option inconnue « --x »"},
+    {"ValueAfterASwitch", {"--version=2"}, false, 2, {}, "l'option « --version » ne prend pas de valeur"},
+    {"MissingValue", {"-platform"}, false, 2, {}, "valeur manquante après « -platform »"},
+    {"PlainArgument", {"partie.txt"}, false, 2, {}, "argument inattendu « partie.txt »"},
+    {"OptionAfterDoubleDash", {"--", "--help"}, false, 2, {}, "argument inattendu « --help »"},
+    {"NewlineInAnArgument", {"--a\nb"}, false, 2, {}, "option inconnue « --a b »"},
+};
+
+class CommandLine : public ::testing::TestWithParam<TCase> {};
+
+TEST_P(CommandLine, AsksForWhatItSays) {
+    const TCase& c = GetParam();
+    const TCommandLine line = ReadCommandLine(QStringList{QStringLiteral("torvanel")} + c.Args);
+    EXPECT_EQ(line.StartGame, c.StartGame);
+    EXPECT_EQ(line.ExitCode, c.ExitCode);
+    if (c.Out.isEmpty())
+        EXPECT_EQ(line.Out, QString());
+    else
+        EXPECT_TRUE(line.Out.contains(c.Out)) << line.Out.toStdString();
+    const QString why = QString::fromUtf8(c.Why);
+    EXPECT_EQ(line.Err, why.isEmpty() ? QString() : QStringLiteral("torvanel : ") + why + Hint());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, CommandLine, ::testing::ValuesIn(Cases),
+                         [](const ::testing::TestParamInfo<TCase>& info) { return std::string(info.param.Name); });
+
+TEST(CommandLineVersion, IsTheAboutBoxVersion) {
+    EXPECT_EQ(AboutBoxVersion(), Version);
+    EXPECT_EQ(VersionLine(), QStringLiteral("torvanel ") + AboutBoxVersion());
+}
+
+TEST(CommandLineHelp, ListsEveryOptionInFrench) {
+    const QString help = ReadCommandLine({QStringLiteral("torvanel"), QStringLiteral("--help")}).Out;
+    for (const char* line : {"Utilisation : torvanel [options]", "Options :", "  -h, --help     Affiche cette aide.",
+                             "  -v, --version  Affiche la version."})
+        EXPECT_TRUE(help.contains(QString::fromUtf8(line))) << line << "\nin:\n" << help.toStdString();
+    // Qt's own options work but stay out of the list.
+    EXPECT_FALSE(help.contains(QStringLiteral("--platform"))) << help.toStdString();
+}
+
+// The built program, started with none of the variables that lead Qt to a
+// window system: had it created its QApplication, it could not have started.
+struct TRun {
+    int ExitCode = -1;
+    bool Crashed = false;
+    QString Out, Err;
+};
+
+TRun RunBare(const QStringList& args) {
+    QTemporaryDir dir;  // for a core file, had it crashed
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+        env.remove(QString::fromLatin1(name));
+    QProcess game;
+    game.setProcessEnvironment(env);
+    game.setWorkingDirectory(dir.path());
+    game.start(QStringLiteral(TORVANEL_GAME), args);
+    TRun run;
+    if (!game.waitForFinished(30000)) {
+        game.kill();
+        game.waitForFinished();
+        ADD_FAILURE() << "torvanel " << args.join(u' ').toStdString() << " still runs after 30 s";
+        return run;
+    }
+    run.Crashed = game.exitStatus() == QProcess::CrashExit;
+    run.ExitCode = game.exitCode();
+    run.Out = QString::fromUtf8(game.readAllStandardOutput());
+    run.Err = QString::fromUtf8(game.readAllStandardError());
+    return run;
+}
+
+TEST(CommandLineWithoutDisplay, VersionPrintsTheAboutBoxVersion) {
+    const TRun run = RunBare({QStringLiteral("--version")});
+    EXPECT_FALSE(run.Crashed);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Out, QStringLiteral("torvanel ") + AboutBoxVersion() + u'\n');
+    EXPECT_EQ(run.Err, QString());
+}
+
+TEST(CommandLineWithoutDisplay, HelpListsTheOptionsInFrench) {
+    const TRun run = RunBare({QStringLiteral("--help")});
+    EXPECT_FALSE(run.Crashed);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("  -h, --help     Affiche cette aide.\n"))) << run.Out.toStdString();
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("  -v, --version  Affiche la version.\n"))) << run.Out.toStdString();
+    EXPECT_EQ(run.Err, QString());
+}
+
+TEST(CommandLineWithoutDisplay, UnknownOptionIsOneLineAndStatusTwo) {
+    const TRun run = RunBare({QStringLiteral("--x")});
+    EXPECT_FALSE(run.Crashed);
+    EXPECT_EQ(run.ExitCode, UsageExitCode);
+    EXPECT_EQ(run.Out, QString());
+    EXPECT_EQ(run.Err, QStringLiteral("torvanel : option inconnue « --x »") + Hint());
+}
+
+// The environment above really has no window system: the game itself, with
+// no option, fails to start in it.
+TEST(CommandLineWithoutDisplay, TheGameCannotStartThere) {
+    const TRun run = RunBare({});
+    EXPECT_TRUE(run.Crashed || run.ExitCode != 0);
+}
+
+}  // namespace
+}  // namespace torvanel::test
+
+int main(int argc, char** argv) {
+    // No GUI application: the tests run where no display exists.
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
