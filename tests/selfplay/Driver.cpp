@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "play/Messages.h"
+#include "rules/Apply.h"
 
 namespace torvanel::selfplay {
 
@@ -133,7 +134,8 @@ const std::vector<std::string>& ExpectedCounts() {
         "yellow pellet bought after the budget",
         "pawn lock hands over",
         "warning: no action",
-        "warning: no more action",
+        "warning: actions given up",
+        "the pawn that acted keeps the last action",
         "win",
         "new game: yes",
         "new game: no",
@@ -157,6 +159,8 @@ int TSimHost::ShowMsg(const std::string& msg, TMsgType type) {
         Driver.Count("warning: no action");
     else if (msg == msg::NoMoreAction)
         Driver.Count("warning: no more action");
+    else if (msg == msg::ActionsGivenUp)
+        Driver.Count("warning: actions given up");
     else if (msg == msg::BlueWins || msg == msg::GreenWins) {
         Driver.Count("win");
         ++Driver.Wins;
@@ -196,6 +200,16 @@ void TDriver::Start(uint32_t engineSeed) {
     Engine.btnPlayClick();
     SyncTimers();
     AfterEvent("start");
+}
+
+bool TDriver::StartFrom(uint32_t engineSeed, const TPosition& p) {
+    Start(engineSeed);
+    if (!LoadPosition(Engine, p)) return false;
+    // The loaded board has doors of its own.
+    Checker.BoardLoaded();
+    SyncTimers();
+    AfterEvent("load");
+    return true;
 }
 
 TTimerState* TDriver::TimerState(TTimerId id) {
@@ -327,6 +341,23 @@ void TDriver::AfterEvent(const std::string& what) {
     Observe(Snap(Engine));
 }
 
+// Some sequence of actions spends the rest of the turn's budget, gives it
+// up or wins. Moves and plain turns are searched; a state where only a red
+// pellet turn of a pawn's own cell is left leads on through that turn.
+static bool TurnCanBeFinished(TGameState& s, bool sideHoldsRed) {
+    if (s.GameMode != 1 && s.GameMode != 2) return true;
+    if (s.Players[s.GameMode].RemainingActions <= 0) return true;
+    const std::vector<TPlainAction> actions = PlainActions(s, sideHoldsRed);
+    if (actions.empty()) return SideCanAct(s, sideHoldsRed);
+    for (const TPlainAction& a : actions) {
+        const TAppliedAction applied = ApplyAction(s, a, sideHoldsRed);
+        const bool finished = TurnCanBeFinished(s, sideHoldsRed);
+        UndoAction(s, applied);
+        if (finished) return true;
+    }
+    return false;
+}
+
 // Counts what the event did, by comparing the state with the last one seen.
 void TDriver::Observe(const TSnapshot& now) {
     std::optional<TSnapshot>& last = LastSeen;
@@ -336,6 +367,14 @@ void TDriver::Observe(const TSnapshot& now) {
         if (last->GameMode == 3 && (mode == 1 || mode == 2)) Count("first selection");
         if ((last->GameMode == 1 || last->GameMode == 2) && (mode == 1 || mode == 2) && mode != last->GameMode)
             Count("hand-over");
+        if ((mode == 1 || mode == 2) && mode != last->GameMode) {
+            Count("turn");
+            TGameState t = Engine.State;
+            if (!TurnCanBeFinished(t, Engine.RedHeld())) {
+                Count("turn that cannot be finished");
+                Failures.push_back("a turn that no sequence of moves and turns can finish");
+            }
+        }
         if (mode == last->GameMode && (mode == 1 || mode == 2)) {
             const TActionList& was = last->Players[mode].Actions;
             const TActionList& is = now.Players[mode].Actions;
@@ -355,6 +394,9 @@ void TDriver::Observe(const TSnapshot& now) {
                 }
                 if (a.Action != ActionYPellet && now.CurPawn != 0 && now.CurPawn != a.Pawn)
                     Count("pawn lock hands over");
+                if (a.Action != ActionYPellet && now.CurPawn == a.Pawn && now.Players[mode].RemainingActions == 1 &&
+                    LockReferencePawn(is) == a.Pawn)
+                    Count("the pawn that acted keeps the last action");
             } else if (is == was && last->CurPawn != 0 && now.CurPawn != 0 && now.CurPawn != last->CurPawn &&
                        !undoPawn && EngineAtRest(Engine)) {
                 Count("other pawn selected");

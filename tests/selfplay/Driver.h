@@ -17,6 +17,7 @@
 
 #include "play/Engine.h"
 #include "play/Invariants.h"
+#include "play/PositionIo.h"
 
 namespace torvanel::selfplay {
 
@@ -127,6 +128,9 @@ public:
 
     // Shows the window, makes the first layout and draws the first board.
     void Start(uint32_t engineSeed);
+    // Starts as Start does, then sets the game to the position. False when
+    // the engine refuses it.
+    bool StartFrom(uint32_t engineSeed, const TPosition& p);
     // Draws the next event from the source.
     TEvent NextEvent();
     // Fires the timers due before the event, then delivers it.

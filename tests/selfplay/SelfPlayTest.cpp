@@ -51,6 +51,25 @@ TEST(SelfPlay, AGameReplaysFromItsSeed) {
     for (uint64_t seed : {7u, 8u, 1234u}) EXPECT_TRUE(play(seed) == play(seed)) << "seed " << seed;
 }
 
+// Blue to play; pawn 2 waits at home on (8,9) next to a cell green turned in
+// its last turn. A lock that handed the last action to pawn 2 left blue no
+// way to finish the turn.
+TEST(SelfPlay, TheHomeCornerGamePlaysOnToAWinner) {
+    const auto p = ParsePosition(
+        "tv1 0021111221/4361333131/0044241141/0412400301/0142237020/0031452211/0043120260/4222122137/0221242121/"
+        "0010000000 b m1 c1 p77,89,96,87 y81,18,-44,-55,-51,84,15,48 o1111,1111 3:3:- 0:0:L884,L863,L863");
+    ASSERT_TRUE(p);
+    for (uint64_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        TRandomSource source(seed);
+        TDriver d(source);
+        ASSERT_TRUE(d.StartFrom(uint32_t(seed), *p));
+        EXPECT_TRUE(d.PlayGame(80000)) << (d.Failures.empty() ? "" : d.Failures.front());
+        EXPECT_EQ(d.Wins, 1u) << "the game reaches a winner";
+        EXPECT_EQ(d.Counts["turn that cannot be finished"], 0u);
+    }
+}
+
 // The checker is only worth its silence if it speaks up: each corruption of a
 // game under way must be reported.
 TEST(SelfPlay, TheCheckerReportsCorruptedStates) {
@@ -63,6 +82,8 @@ TEST(SelfPlay, TheCheckerReportsCorruptedStates) {
         {"door off the board", [](TTorvanelEngine& e) { e.State.Doors[9][0] |= 4; }},
         {"corner byte", [](TTorvanelEngine& e) { e.State.Doors[0][0] = 1; }},
         {"door added", [](TTorvanelEngine& e) { e.State.Doors[5][5] ^= 2; }},
+        {"actions given up while some remain",
+         [](TTorvanelEngine& e) { e.State.Players[e.State.GameMode].Passed = 1; }},
         {"pawns on one cell", [](TTorvanelEngine& e) { e.State.PawnCoord[2] = e.State.PawnCoord[1]; }},
         {"pawn off the board",
          [](TTorvanelEngine& e) {

@@ -1,5 +1,7 @@
 #include "Soak.h"
 
+#include <algorithm>
+
 namespace torvanel::selfplay {
 
 void PlayOneGame(TDriver& driver, uint64_t seed, uint64_t maxEvents) {
@@ -41,6 +43,11 @@ void PrintSoak(const TSoakResult& r, std::ostream& os) {
         const auto it = r.Counts.find(name);
         os << "  " << name << ": " << (it == r.Counts.end() ? 0 : it->second) << "\n";
     }
+    // Tallies that a game need not reach.
+    const auto& expected = ExpectedCounts();
+    for (const auto& [name, n] : r.Counts)
+        if (std::find(expected.begin(), expected.end(), name) == expected.end())
+            os << "  " << name << ": " << n << "\n";
     if (r.FailedSeed) {
         os << "FAILED in the game of seed " << *r.FailedSeed << ":\n";
         for (const auto& f : r.Failures) os << "  " << f << "\n";
