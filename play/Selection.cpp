@@ -11,7 +11,8 @@ void TTorvanelEngine::SelectPawnBranch(float x, float y) {
         State.GameMode = State.PendingAction.Pawn >= 3 ? 1 : 2;
         State.Players[State.GameMode].RemainingActions = -1;
     }
-    if (State.Players[State.GameMode].RemainingActions < 1) {
+    const bool handOver = State.Players[State.GameMode].RemainingActions < 1;
+    if (handOver) {
         State.GameMode = 3 - State.GameMode;
         TPlayer& p = State.Players[State.GameMode];
         p.RemainingActions = 3 - p.RemainingActions;
@@ -21,6 +22,7 @@ void TTorvanelEngine::SelectPawnBranch(float x, float y) {
     }
     SetCurPawn(State.PendingAction.Pawn);
     ComputeActions();
+    if (handOver) Host.TurnHandedOver();
     if (ActionRegionList.empty()) Host.ShowMsg(msg::NoAction, mtWarning);
     UpdateHover(RoundEven(x), RoundEven(y));
 }

@@ -32,6 +32,8 @@ public:
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Torvanel"));
+    // Settings and the kept game go to the usual per-user places under this name.
+    QApplication::setOrganizationName(QStringLiteral("Torvanel"));
     QApplication::setApplicationVersion(QString::fromUtf8(torvanel::build::Version));
     QGuiApplication::setDesktopFileName(QString::fromUtf8(torvanel::build::AppId));
     // Texts that no layout sizes (tooltips, Qt's own) take the game's face.
@@ -40,6 +42,7 @@ int main(int argc, char* argv[]) {
     // Without its style the game keeps the platform's look.
     torvanel::ApplyVisualStyle(app);
     torvanel::TTorvanelMain main;
+    main.KeepAcrossRuns();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/Png/Icon.svg")));
     TFirstFrameReport report;
     if (qEnvironmentVariableIntValue("TORVANEL_REPORT_FIRST_FRAME") == 1) main.installEventFilter(&report);

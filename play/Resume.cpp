@@ -1,0 +1,98 @@
+#include "play/Resume.h"
+
+#include "play/Invariants.h"
+#include "play/PositionIo.h"
+#include "rules/SaveFile.h"
+
+namespace torvanel {
+
+namespace {
+
+// A window that nobody sees: messages are answered OK, nothing is painted.
+class TQuietHost : public IEngineHost {
+public:
+    int ShowMsg(const std::string&, TMsgType) override { return mrOk; }
+    TPointF PointerPosition() override { return {-1, -1}; }
+    void Invalidate(const TRectF&) override {}
+    void InvalidateBoard() override {}
+    TWindowSize GetWindowSize() override { return {960, 672, 960, 672}; }
+    void SetWindowSize(int32_t, int32_t) override {}
+};
+
+bool Holds(TInvariantChecker& checker, const TTorvanelEngine& e, const char* when, std::string* why) {
+    const auto broken = checker.Check(e);
+    if (broken.empty()) return true;
+    if (why) *why = std::string(when) + ": " + broken.front();
+    return false;
+}
+
+}  // namespace
+
+bool BringToRest(TTorvanelEngine& e) {
+    e.PointerReleased();
+    // Each handler ends a step; a move takes 11, a turn about 10, a pellet
+    // use one click more.
+    for (int guard = 0; guard < 1000; ++guard) {
+        if (e.tMove.Enabled)
+            e.tMoveTimer();
+        else if (e.tRotate.Enabled)
+            e.tRotateTimer();
+        else if (e.aRotate.Running)
+            e.aRotateFinish();
+        else if (e.tRepeat.Enabled)
+            e.tRepeatTimer();
+        else if (e.PelletInUse())
+            e.rPelletClick(e.faFading.Parent);
+        else
+            return EngineAtRest(e);
+    }
+    return false;
+}
+
+std::optional<TPosition> GameInProgress(const TTorvanelEngine& e) {
+    if (e.State.GameMode != 1 && e.State.GameMode != 2) return std::nullopt;
+    auto p = ReadPosition(e);
+    if (!p || !IsGameInProgress(*p)) return std::nullopt;
+    return p;
+}
+
+bool CanResume(const TPosition& p, std::string* why) {
+    TQuietHost host;
+    TTorvanelEngine e(host);
+    e.FormShow(0);
+    // Without animation every click of "Annuler" ends at once.
+    e.Controls.cbAnimationChecked = false;
+    if (!LoadPosition(e, p)) {
+        if (why) *why = "the engine does not take the position";
+        return false;
+    }
+    TInvariantChecker checker;
+    if (!Holds(checker, e, "loaded", why)) return false;
+    // A log holds at most MaxLogLength entries.
+    for (size_t n = 0; e.Controls.btnUndoEnabled; ++n) {
+        if (n == MaxLogLength) {
+            if (why) *why = "the log never empties";
+            return false;
+        }
+        e.btnUndoClick();
+        if (!BringToRest(e)) {
+            if (why) *why = "an undo does not come to rest";
+            return false;
+        }
+        if (!Holds(checker, e, "after an undo", why)) return false;
+    }
+    return true;
+}
+
+TSaveFileRead ReadSavedGame(std::string_view bytes) {
+    TSaveFileRead r = ParseSaveFile(bytes);
+    if (r.Status != sfGame) return r;
+    std::string why;
+    if (CanResume(*r.Position, &why)) return r;
+    r.Status = sfDamaged;
+    r.Position.reset();
+    r.Error = "the log does not fit the board: " + why;
+    return r;
+}
+
+}  // namespace torvanel
