@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "play/Invariants.h"
 #include "play/PositionIo.h"
 #include "play/Resume.h"
 #include "shell/TorvanelMain.h"
@@ -60,9 +61,12 @@ void TKeeper::ReportRefusal() {
 }
 
 void TKeeper::KeepGame() {
-    if (const auto game = GameInProgress(Main.Engine())) {
+    const TTorvanelEngine& e = Main.Engine();
+    if (const auto game = GameInProgress(e)) {
         if (!Game.Save(*game)) qWarning("torvanel: the game could not be saved to %s", qUtf8Printable(Game.Path()));
-    } else {
+    } else if (EngineAtRest(e) && e.State.GameMode != 1 && e.State.GameMode != 2) {
+        // No board, or a new one: nothing to resume. In the middle of an
+        // action the file of the last hand-over stands.
         Game.Remove();
     }
 }

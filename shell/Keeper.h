@@ -28,7 +28,8 @@ public:
     void RestoreGame();
     // Once the window shows: one line when the kept game was refused.
     void ReportRefusal();
-    // The game in progress to its file; no file when there is none.
+    // The game in progress to its file; no file once there is no game (no
+    // board, a new one). In the middle of an action the file stays as it is.
     void KeepGame();
     // The window closes: the settings, and the game brought to rest first.
     void Close();

@@ -182,7 +182,7 @@ protected:
         const auto kept = GameInProgress(Engine);
         ASSERT_TRUE(kept.has_value());
         const std::string file = FormatSaveFile(*kept);
-        const TSaveFileRead read = ParseSaveFile(file);
+        const TSaveFileRead read = ReadSavedGame(file);
         ASSERT_EQ(read.Status, sfGame) << read.Error << "\n" << file;
         host.Pointer = Host.Pointer;
         next.FormShow(7);
