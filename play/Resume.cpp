@@ -91,7 +91,7 @@ TSaveFileRead ReadSavedGame(std::string_view bytes) {
     if (CanResume(*r.Position, &why)) return r;
     r.Status = sfDamaged;
     r.Position.reset();
-    r.Error = "the log does not fit the board: " + why;
+    r.Error = "the game cannot go on: " + why;
     return r;
 }
 
