@@ -2,6 +2,7 @@
 
 #include "play/Invariants.h"
 #include "play/PositionIo.h"
+#include "rules/Actions.h"
 #include "rules/SaveFile.h"
 
 namespace torvanel {
@@ -18,6 +19,23 @@ public:
     TWindowSize GetWindowSize() override { return {960, 672, 960, 672}; }
     void SetWindowSize(int32_t, int32_t) override {}
 };
+
+// Whether the rules offered the action an entry records, in the state that
+// "Annuler" has just restored: the one the action was taken from. movedTo is
+// the cell a move led to. A yellow pellet is always there to spend.
+bool WasOffered(const TGameState& before, const TAction& a, TPoint movedTo) {
+    if (a.Action == ActionYPellet) return true;
+    TGameState s = before;
+    s.CurPawn = a.Pawn;
+    const bool pellet = a.Action != ActionMove && a.Pellet >= 1;
+    const TComputedActions offered = ComputeActionList(s, pellet);
+    // A red pellet turns the pawn's own cell.
+    if (pellet && a.CellCoord == s.PawnCoord[a.Pawn]) return offered.RedUsable;
+    const TPoint cell = a.Action == ActionMove ? movedTo : a.CellCoord;
+    for (const TCellActionRegion& r : offered.List)
+        if (r.CellCoord == cell) return a.Action == ActionMove ? r.Move.IsOffered() : r.TurnLeft.IsOffered();
+    return false;
+}
 
 bool Holds(TInvariantChecker& checker, const TTorvanelEngine& e, const char* when, std::string* why) {
     const auto broken = checker.Check(e);
@@ -74,12 +92,20 @@ bool CanResume(const TPosition& p, std::string* why) {
             if (why) *why = "the log never empties";
             return false;
         }
+        const TAction last = e.State.Players[e.State.GameMode].Actions.back();
+        const TPoint movedTo = e.State.PawnCoord[last.Pawn];
         e.btnUndoClick();
         if (!BringToRest(e)) {
             if (why) *why = "an undo does not come to rest";
             return false;
         }
         if (!Holds(checker, e, "after an undo", why)) return false;
+        if (!WasOffered(e.State, last, movedTo)) {
+            if (why)
+                *why = "entry " + std::to_string(e.State.Players[e.State.GameMode].Actions.size() + 1) +
+                       " of the log was not an action the rules offered";
+            return false;
+        }
     }
     return true;
 }

@@ -136,6 +136,9 @@ TEST(SaveFile, ALogThatDoesNotFitItsBoardIsRefused) {
         {"the log as played", MidGame, true},
         // Taking the move back would put pawn 1 onto pawn 2's cell.
         {"a move from a cell that is taken", Replaced(MidGame, "M101", "M011"), false},
+        // Pawn 1 turned (2,1) from (3,1), but came there from (1,0), two cells away.
+        {"a move from a cell two cells away", Replaced(MidGame, "p11,01", "p31,01"), false},
+        {"a turn of a cell away from the pawn", Replaced(MidGame, "R211+2", "R551+2"), false},
         // Taking the yellow pellet back would give blue one that was never taken.
         {"a yellow pellet never picked up", Replaced(MidGame, "1:0:M101,R211+2", "2:0:M101,R211+2,Y110"), false},
     };
