@@ -28,6 +28,9 @@ for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.1; done
 [ -s "$displayfile" ] || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$(head -n1 "$displayfile")"
 unset QT_QPA_PLATFORM
+# Fresh settings and data folders: no kept game or window place of the
+# user's changes the figures.
+export XDG_CONFIG_HOME="$out/config" XDG_DATA_HOME="$out/data"
 
 echo "== Start-up to the first painted frame, and resident memory ($runs runs each, Xvfb 1920 x 1080)"
 "$runner" "$runs" "torvanel=$game" "minimal=$minimal"

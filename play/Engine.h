@@ -34,6 +34,11 @@ public:
     virtual void InvalidateBoard() = 0;
     virtual TWindowSize GetWindowSize() = 0;
     virtual void SetWindowSize(int32_t outerWidth, int32_t outerHeight) = 0;
+    // The turn has passed to the other side (or the first side has begun):
+    // the game stands at rest, a moment worth keeping.
+    virtual void TurnHandedOver() {}
+    // A new board replaces the game (won or abandoned): nothing to keep.
+    virtual void GameEnded() {}
 };
 
 // Shift state of a pointer event.

@@ -31,6 +31,7 @@ void TTorvanelEngine::btnPlayClick() {
     // before the next pointer movement does nothing.
     ClearPendingAction();
     Host.InvalidateBoard();
+    Host.GameEnded();
 }
 
 }  // namespace torvanel

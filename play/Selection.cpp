@@ -11,7 +11,8 @@ void TTorvanelEngine::SelectPawnBranch(float x, float y) {
         State.GameMode = State.PendingAction.Pawn >= 3 ? 1 : 2;
         State.Players[State.GameMode].RemainingActions = -1;
     }
-    if (State.Players[State.GameMode].RemainingActions < 1) {
+    const bool handOver = State.Players[State.GameMode].RemainingActions < 1;
+    if (handOver) {
         State.GameMode = 3 - State.GameMode;
         TPlayer& p = State.Players[State.GameMode];
         p.RemainingActions = 3 - p.RemainingActions;
@@ -22,6 +23,8 @@ void TTorvanelEngine::SelectPawnBranch(float x, float y) {
     SetCurPawn(State.PendingAction.Pawn);
     ComputeActions();
     if (ActionRegionList.empty() && !GiveUpIfStuck()) Host.ShowMsg(msg::NoAction, mtWarning);
+    // Kept once a side that cannot act has given its actions up.
+    if (handOver) Host.TurnHandedOver();
     UpdateHover(RoundEven(x), RoundEven(y));
 }
 

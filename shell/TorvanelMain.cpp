@@ -13,6 +13,7 @@
 #include "play/PositionIo.h"
 #include "shell/AboutForm.h"
 #include "shell/Fonts.h"
+#include "shell/Keeper.h"
 #include "shell/MessageForm.h"
 
 // The pictures and the style live in a static library: register them.
@@ -240,7 +241,12 @@ void TTorvanelMain::showEvent(QShowEvent* ev) {
     if (Shown) return;
     Shown = true;
     const auto seed = uint32_t(QDateTime::currentMSecsSinceEpoch() ^ QRandomGenerator::system()->generate());
-    Run([&] { Eng.FormShow(seed); });
+    Run([&] {
+        Eng.FormShow(seed);
+        if (Keeper) Keeper->RestoreGame();
+    });
+    // The window shows before a refused game is reported.
+    if (Keeper) QTimer::singleShot(0, this, [this] { Keeper->ReportRefusal(); });
 }
 
 void TTorvanelMain::resizeEvent(QResizeEvent* ev) {
@@ -289,6 +295,7 @@ void TTorvanelMain::CheckEngine() {
 // --- the engine's host ---
 
 int TTorvanelMain::ShowMsg(const std::string& msg, TMsgType type) {
+    if (Quiet) return mrOk;
     Sync();
     const int result = Message->ShowMsg(QString::fromStdString(msg), type, Eng.Geometry.ScaleFactor);
     // The button may have been released over the dialog.
@@ -431,6 +438,29 @@ void TTorvanelMain::StopFading() {
     // The pellet stays fully opaque once its use ends.
     if (FadingPellet) ORPellets[FadingPellet]->SetOpacity(1);
     FadingPellet = 0;
+}
+
+// --- keeping the settings and the game across runs ---
+
+void TTorvanelMain::KeepAcrossRuns(const QString& settingsFile, const QString& gameFile) {
+    auto settings = settingsFile.isEmpty() ? std::make_unique<TSettings>() : std::make_unique<TSettings>(settingsFile);
+    Keeper = std::make_unique<TKeeper>(*this, std::move(settings),
+                                       gameFile.isEmpty() ? TSavedGameFile() : TSavedGameFile(gameFile));
+    Keeper->RestoreWindow();
+    connect(cbAnimation, &QCheckBox::toggled, this, [this](bool on) { Keeper->Settings().SetAnimations(on); });
+}
+
+void TTorvanelMain::TurnHandedOver() {
+    if (Keeper) Keeper->KeepGame();
+}
+
+void TTorvanelMain::GameEnded() {
+    if (Keeper) Keeper->KeepGame();
+}
+
+void TTorvanelMain::closeEvent(QCloseEvent* ev) {
+    if (Keeper) Keeper->Close();
+    QWidget::closeEvent(ev);
 }
 
 }  // namespace torvanel

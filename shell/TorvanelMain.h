@@ -21,6 +21,7 @@ namespace torvanel {
 
 class TMessageForm;
 class TAboutForm;
+class TKeeper;
 
 class TTorvanelMain : public QWidget, public IEngineHost {
 public:
@@ -34,6 +35,13 @@ public:
     void InvalidateBoard() override;
     TWindowSize GetWindowSize() override;
     void SetWindowSize(int32_t outerWidth, int32_t outerHeight) override;
+    void TurnHandedOver() override;
+    void GameEnded() override;
+
+    // Keeps the settings and the game in progress across runs: in the given
+    // files, or by default in the user's own folders. Called before the
+    // first show; without it the window keeps nothing (tests).
+    void KeepAcrossRuns(const QString& settingsFile = {}, const QString& gameFile = {});
 
     // Runs an engine call, then shows its outcome.
     template <class F>
@@ -102,6 +110,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void changeEvent(QEvent*) override;
     void focusOutEvent(QFocusEvent*) override;
+    void closeEvent(QCloseEvent*) override;
 
 private:
     void BuildControls();
@@ -132,6 +141,11 @@ private:
     int ShownYPellets[3] = {-1, -1, -1};  // [1..2], as last painted
     // Last mirrored state of the pictures that float over the board.
     TPictureRect LastIndicator, LastPawnMove;
+
+    friend class TKeeper;
+    std::unique_ptr<TKeeper> Keeper;
+    // Messages are answered OK unseen while the window closes.
+    bool Quiet = false;
 };
 
 }  // namespace torvanel

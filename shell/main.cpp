@@ -35,6 +35,8 @@ int main(int argc, char* argv[]) {
     if (const std::optional<int> exitCode = torvanel::HandleCommandLine(argc, argv)) return *exitCode;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Torvanel"));
+    // Settings and the kept game go to the usual per-user places under this name.
+    QApplication::setOrganizationName(QStringLiteral("Torvanel"));
     QApplication::setApplicationVersion(QString::fromUtf8(torvanel::build::Version));
     QGuiApplication::setDesktopFileName(QString::fromUtf8(torvanel::build::AppId));
     // Texts that no layout sizes (tooltips, Qt's own) take the game's face.
@@ -43,6 +45,7 @@ int main(int argc, char* argv[]) {
     // Without its style the game keeps the platform's look.
     torvanel::ApplyVisualStyle(app);
     torvanel::TTorvanelMain main;
+    main.KeepAcrossRuns();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/Png/Icon.svg")));
     TFirstFrameReport report;
     if (qEnvironmentVariableIntValue("TORVANEL_REPORT_FIRST_FRAME") == 1) main.installEventFilter(&report);

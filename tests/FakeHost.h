@@ -28,6 +28,8 @@ public:
     // A 1280 x 720 board in a window with a 16 x 39 frame.
     TWindowSize Size{1296, 759, 1280, 720};
     std::vector<std::pair<int32_t, int32_t>> SetSizeCalls;
+    int TurnsHandedOver = 0;
+    int GamesEnded = 0;
 
     int ShowMsg(const std::string& msg, TMsgType type) override {
         Messages.push_back({msg, type});
@@ -40,6 +42,8 @@ public:
     TPointF PointerPosition() override { return Pointer; }
     void Invalidate(const TRectF& r) override { Invalidated.push_back(r); }
     void InvalidateBoard() override { ++BoardInvalidations; }
+    void TurnHandedOver() override { ++TurnsHandedOver; }
+    void GameEnded() override { ++GamesEnded; }
     TWindowSize GetWindowSize() override { return Size; }
 
     void SetWindowSize(int32_t outerWidth, int32_t outerHeight) override {

@@ -104,11 +104,13 @@ done
 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not start"
 
 # The game's own environment: a private runtime directory (as root, Qt
-# warns without one), its usual platform, and a stand-in for the browser:
-# the about box's link must never be followed, and if it is, the monkey
-# knows it.
+# warns without one), fresh settings and data folders (a game kept by an
+# earlier run would change this one), its usual platform, and a stand-in
+# for the browser: the about box's link must never be followed, and if it
+# is, the monkey knows it.
 runtime="$out/runtime"
-mkdir -p "$runtime" "$out/bin"
+rm -rf "$out/game-config" "$out/game-data"
+mkdir -p "$runtime" "$out/bin" "$out/game-config" "$out/game-data"
 chmod 700 "$runtime"
 cat >"$out/bin/xdg-open" <<EOF
 #!/bin/sh
@@ -116,8 +118,8 @@ echo "\$*" >>"$out/browser-opened"
 EOF
 chmod +x "$out/bin/xdg-open"
 unset QT_QPA_PLATFORM
-XDG_RUNTIME_DIR="$runtime" PATH="$out/bin:$PATH" BROWSER="$out/bin/xdg-open" \
-  "$game" >"$out/game.out" 2>"$out/game.err" </dev/null &
+XDG_RUNTIME_DIR="$runtime" XDG_CONFIG_HOME="$out/game-config" XDG_DATA_HOME="$out/game-data" \
+  PATH="$out/bin:$PATH" BROWSER="$out/bin/xdg-open" "$game" >"$out/game.out" 2>"$out/game.err" </dev/null &
 game_pid=$!
 
 # Xdotool's own complaints (a window gone between two calls) go to a log.

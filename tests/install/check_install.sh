@@ -75,8 +75,10 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 check "the scalable icon" grep -q "<svg" "$share/icons/hicolor/scalable/apps/$id.svg"
 
-# The installed program starts and keeps running until it is closed.
-QT_QPA_PLATFORM=offscreen "$prefix/bin/torvanel" >/dev/null 2>&1 &
+# The installed program starts and keeps running until it is closed; its
+# settings and data folders are the test's own.
+XDG_CONFIG_HOME="$prefix/config" XDG_DATA_HOME="$prefix/data" QT_QPA_PLATFORM=offscreen \
+  "$prefix/bin/torvanel" >/dev/null 2>&1 &
 game_pid=$!
 sleep 2
 check "the installed program runs" kill -0 "$game_pid"

@@ -8,6 +8,9 @@
 
 #include "Driver.h"
 #include "Soak.h"
+#include "play/PositionIo.h"
+#include "play/Resume.h"
+#include "rules/SaveFile.h"
 
 namespace torvanel::selfplay {
 namespace {
@@ -222,6 +225,58 @@ TEST(SelfPlay, UndoRestoresTheStateBeforeEachAction) {
     }
     std::cout << roundTrips << " actions taken back\n";
     EXPECT_GT(roundTrips, 500);
+}
+
+// The window may close at any moment of a game: brought to rest, the game it
+// keeps reads back from its file as one that goes on, and takes back, exactly
+// like the game that was closed.
+TEST(SelfPlay, AGameClosedAtAnyMomentComesBackFromItsFile) {
+    const uint64_t firstSeed = EnvOr("TORVANEL_SELFPLAY_SEED", 1);
+    int kept = 0, midAction = 0, undone = 0;
+    for (uint64_t seed = firstSeed; seed < firstSeed + 300; ++seed) {
+        TRandomSource source(seed);
+        TDriver d(source);
+        d.Start(uint32_t(seed));
+        d.PlayGame(source.Below(600));
+        ASSERT_TRUE(d.Failures.empty()) << "seed " << seed << ": " << d.Failures.front();
+        midAction += EngineAtRest(d.Engine) ? 0 : 1;
+        ASSERT_TRUE(BringToRest(d.Engine)) << "seed " << seed;
+        const auto broken = d.Checker.Check(d.Engine);
+        ASSERT_TRUE(broken.empty()) << "seed " << seed << ": " << broken.front();
+        const auto game = GameInProgress(d.Engine);
+        if (!game) continue;
+        const TSaveFileRead read = ReadSavedGame(FormatSaveFile(*game));
+        ASSERT_EQ(read.Status, sfGame) << "seed " << seed << ": " << read.Error << "\n" << FormatPosition(*game);
+
+        TRandomSource nextSource(seed);
+        TDriver next(nextSource);
+        next.Start(uint32_t(seed));
+        next.Engine.Controls.cbAnimationChecked = d.Engine.Controls.cbAnimationChecked;
+        ASSERT_TRUE(LoadPosition(next.Engine, *read.Position));
+        // The checker learns the door count of the board it now sees.
+        next.Checker = TInvariantChecker();
+        ASSERT_TRUE(Snap(next.Engine) == Snap(d.Engine))
+            << "seed " << seed << ":" << Diff(Snap(next.Engine), Snap(d.Engine));
+        ++kept;
+        const int32_t mode = d.Engine.State.GameMode;
+        while (!d.Engine.State.Players[mode].Actions.empty()) {
+            TEvent undo;
+            undo.Kind = ekUndo;
+            for (TDriver* x : {&d, &next}) {
+                x->Deliver(undo);
+                x->Settle();
+            }
+            ASSERT_TRUE(d.Failures.empty() && next.Failures.empty())
+                << "seed " << seed << ": " << (d.Failures.empty() ? next.Failures.front() : d.Failures.front());
+            ASSERT_TRUE(Snap(next.Engine) == Snap(d.Engine))
+                << "seed " << seed << ", undo:" << Diff(Snap(next.Engine), Snap(d.Engine));
+            ++undone;
+        }
+    }
+    std::cout << kept << " games kept and resumed (" << midAction << " closed in the middle of an action), " << undone
+              << " actions taken back in both\n";
+    EXPECT_GT(kept, 150);
+    EXPECT_GT(midAction, 20);
 }
 
 }  // namespace

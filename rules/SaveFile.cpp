@@ -1,0 +1,72 @@
+#include "rules/SaveFile.h"
+
+namespace torvanel {
+
+namespace {
+
+TSaveFileRead Refuse(TSaveFileStatus status, std::string why) {
+    TSaveFileRead r;
+    r.Status = status;
+    r.Error = std::move(why);
+    return r;
+}
+
+// The version of a header line "torvanel-save N": N canonical, 1..99999.
+std::optional<int32_t> HeaderVersion(std::string_view line) {
+    if (line.size() <= SaveFileMagic.size() + 1 || line.substr(0, SaveFileMagic.size()) != SaveFileMagic ||
+        line[SaveFileMagic.size()] != ' ')
+        return std::nullopt;
+    const std::string_view digits = line.substr(SaveFileMagic.size() + 1);
+    if (digits.size() > 5 || digits[0] == '0') return std::nullopt;
+    int32_t v = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+}  // namespace
+
+bool IsGameInProgress(const TPosition& p) {
+    const int32_t mode = p.State.GameMode;
+    return (mode == 1 || mode == 2) && CheckPosition(p) && !HasWon(p.State, 1) && !HasWon(p.State, 2);
+}
+
+std::string FormatSaveFile(const TPosition& p) {
+    std::string out(SaveFileMagic);
+    out += ' ';
+    out += std::to_string(SaveFileVersion);
+    out += '\n';
+    out += FormatPosition(p);
+    out += '\n';
+    return out;
+}
+
+TSaveFileRead ParseSaveFile(std::string_view bytes) {
+    if (bytes.empty()) return Refuse(sfDamaged, "empty file");
+    if (bytes.size() > MaxSaveFileSize) return Refuse(sfDamaged, "file too large");
+    const size_t headerEnd = bytes.find('\n');
+    if (headerEnd == std::string_view::npos) return Refuse(sfDamaged, "no header line");
+    const auto version = HeaderVersion(bytes.substr(0, headerEnd));
+    if (!version) return Refuse(sfDamaged, "not a saved game");
+    if (*version > SaveFileVersion)
+        return Refuse(sfNewer, "format version " + std::to_string(*version) + " is newer than " +
+                                   std::to_string(SaveFileVersion));
+
+    const std::string_view rest = bytes.substr(headerEnd + 1);
+    if (rest.empty() || rest.back() != '\n') return Refuse(sfDamaged, "cut off");
+    const std::string_view line = rest.substr(0, rest.size() - 1);
+    if (line.find('\n') != std::string_view::npos) return Refuse(sfDamaged, "more than one position line");
+    std::string why;
+    auto position = ParsePosition(line, &why);
+    if (!position) return Refuse(sfDamaged, "position: " + why);
+    if (!IsGameInProgress(*position)) return Refuse(sfDamaged, "not a game in progress");
+
+    TSaveFileRead r;
+    r.Status = sfGame;
+    r.Position = std::move(position);
+    return r;
+}
+
+}  // namespace torvanel

@@ -1,0 +1,92 @@
+#include "shell/Keeper.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "play/Invariants.h"
+#include "play/PositionIo.h"
+#include "play/Resume.h"
+#include "shell/TorvanelMain.h"
+
+namespace torvanel {
+
+QString RefusalMessage(TSaveFileStatus status) {
+    return status == sfNewer
+               ? QStringLiteral(
+                     "La partie enregistrée vient d'une version plus récente du jeu : elle est mise de côté.")
+               : QStringLiteral("La partie enregistrée est illisible : elle est mise de côté.");
+}
+
+TKeeper::TKeeper(TTorvanelMain& main, std::unique_ptr<TSettings> settings, TSavedGameFile file)
+    : Main(main), Store(std::move(settings)), Game(std::move(file)) {}
+
+void TKeeper::RestoreWindow() {
+    const auto placement = Store->WindowPlacement();
+    if (!placement) return;
+    QList<QRect> screens;
+    for (const QScreen* s : QGuiApplication::screens()) screens.push_back(s->geometry());
+    const auto bounds = UsableBounds(placement->Bounds, screens);
+    if (!bounds) return;
+    Main.setGeometry(*bounds);
+    if (placement->Maximized) {
+        // Takes effect when the window shows.
+        Main.setWindowState(Main.windowState() | Qt::WindowMaximized);
+        Main.btnMaximize->SetGlyph(TTitleButton::gRestore);
+    }
+}
+
+void TKeeper::RestoreGame() {
+    TTorvanelEngine& e = Main.Engine();
+    e.Controls.cbAnimationChecked = Store->Animations();
+    Loaded = Game.Load();
+    if (Loaded.Outcome != TSavedGameFile::loGame) return;
+    if (!LoadPosition(e, *Loaded.Position)) {
+        // A valid game loads into an engine at rest; should it not, the
+        // file is set aside like a damaged one.
+        Loaded.Outcome = TSavedGameFile::loRefused;
+        Loaded.Status = sfDamaged;
+        Loaded.Reason = QStringLiteral("the engine did not take the position");
+        Game.MoveAside();
+        return;
+    }
+    Main.InvalidateBoard();
+}
+
+void TKeeper::ReportRefusal() {
+    if (Loaded.Outcome != TSavedGameFile::loRefused) return;
+    Loaded.Outcome = TSavedGameFile::loNone;
+    qWarning("torvanel: the saved game was refused (%s); it is now %s", qUtf8Printable(Loaded.Reason),
+             qUtf8Printable(Game.AsidePath()));
+    Main.Run([&] { Main.ShowMsg(RefusalMessage(Loaded.Status).toStdString(), mtWarning); });
+}
+
+void TKeeper::KeepGame() {
+    const TTorvanelEngine& e = Main.Engine();
+    if (const auto game = GameInProgress(e)) {
+        if (!Game.Save(*game)) qWarning("torvanel: the game could not be saved to %s", qUtf8Printable(Game.Path()));
+    } else if (EngineAtRest(e) && e.State.GameMode != 1 && e.State.GameMode != 2) {
+        // No board, or a new one: nothing to resume. In the middle of an
+        // action the file of the last hand-over stands.
+        Game.Remove();
+    }
+}
+
+void TKeeper::Close() {
+    Store->SetAnimations(Main.Engine().Controls.cbAnimationChecked);
+    TWindowPlacement p;
+    p.Maximized = Main.isMaximized();
+    p.Bounds = p.Maximized ? Main.normalGeometry() : Main.geometry();
+    if (p.Bounds.isValid()) Store->SetWindowPlacement(p);
+    Store->Sync();
+    // Closed from inside an engine call (a dialog's own loop): the engine is
+    // between two steps of its flow, and the file of the last hand-over
+    // stands.
+    if (Main.RunDepth > 0) return;
+    bool atRest = false;
+    Main.Quiet = true;
+    Main.Run([&] { atRest = BringToRest(Main.Engine()); });
+    Main.Quiet = false;
+    if (atRest) KeepGame();
+}
+
+}  // namespace torvanel

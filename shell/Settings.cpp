@@ -1,0 +1,63 @@
+#include "shell/Settings.h"
+
+namespace torvanel {
+
+namespace {
+
+const QString AnimationsKey = QStringLiteral("animations");
+const QString BoundsKey = QStringLiteral("window/bounds");
+const QString MaximizedKey = QStringLiteral("window/maximized");
+
+// The smallest window the layout accepts, and the height of the title strip
+// at that size: a saved place must leave that much of it on a screen to be
+// grabbed.
+constexpr int MinWidth = 360, MinHeight = 250;
+constexpr int GrabWidth = 60, StripHeight = 10;
+
+}  // namespace
+
+TSettings::TSettings() = default;
+
+TSettings::TSettings(const QString& file) : Store(file, QSettings::IniFormat) {}
+
+std::optional<bool> TSettings::Bool(const QString& key) const {
+    const QVariant v = Store.value(key);
+    if (v.typeId() == QMetaType::Bool) return v.toBool();
+    // The INI file gives the text back.
+    const QString text = v.toString();
+    if (text == QLatin1String("true")) return true;
+    if (text == QLatin1String("false")) return false;
+    return std::nullopt;
+}
+
+bool TSettings::Animations() const { return Bool(AnimationsKey).value_or(true); }
+
+void TSettings::SetAnimations(bool on) { Store.setValue(AnimationsKey, on); }
+
+std::optional<TWindowPlacement> TSettings::WindowPlacement() const {
+    const QVariant bounds = Store.value(BoundsKey);
+    if (bounds.typeId() != QMetaType::QRect) return std::nullopt;
+    TWindowPlacement p;
+    p.Bounds = bounds.toRect();
+    p.Maximized = Bool(MaximizedKey).value_or(false);
+    return p;
+}
+
+void TSettings::SetWindowPlacement(const TWindowPlacement& p) {
+    Store.setValue(BoundsKey, p.Bounds);
+    Store.setValue(MaximizedKey, p.Maximized);
+}
+
+std::optional<QRect> UsableBounds(const QRect& saved, const QList<QRect>& screens) {
+    if (saved.width() < MinWidth || saved.height() < MinHeight) return std::nullopt;
+    const QRect strip(saved.left(), saved.top(), saved.width(), StripHeight);
+    for (const QRect& screen : screens) {
+        const QRect seen = strip & screen;
+        if (seen.height() < StripHeight || seen.width() < GrabWidth) continue;
+        if (saved.width() > screen.width() || saved.height() > screen.height()) return std::nullopt;
+        return saved;
+    }
+    return std::nullopt;
+}
+
+}  // namespace torvanel

@@ -1,0 +1,49 @@
+// The player's settings, kept by Qt's settings in the usual per-user place
+// (with the application's organisation and name: ~/.config/Torvanel/
+// Torvanel.conf on Linux). Each key has a typed getter that falls back to
+// its default when the key is missing or holds something else.
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QSettings>
+#include <optional>
+
+namespace torvanel {
+
+// Where and how the main window stood when it was last closed.
+struct TWindowPlacement {
+    QRect Bounds;  // the window's bounds when not maximised
+    bool Maximized = false;
+};
+
+class TSettings {
+public:
+    // The user's settings file.
+    TSettings();
+    // A given file, in the INI format (tests).
+    explicit TSettings(const QString& file);
+
+    // "Avec animations"; on by default.
+    bool Animations() const;
+    void SetAnimations(bool on);
+
+    // Nothing before the first close, or when the keys are damaged.
+    std::optional<TWindowPlacement> WindowPlacement() const;
+    void SetWindowPlacement(const TWindowPlacement& p);
+
+    // Writes what changed to the file now.
+    void Sync() { Store.sync(); }
+
+private:
+    std::optional<bool> Bool(const QString& key) const;
+
+    QSettings Store;
+};
+
+// The saved bounds when one of the screens (their geometries) still shows
+// the window's title strip and the window fits on that screen; otherwise
+// nothing, and the window takes its start-up bounds.
+std::optional<QRect> UsableBounds(const QRect& saved, const QList<QRect>& screens);
+
+}  // namespace torvanel
