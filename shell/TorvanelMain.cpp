@@ -98,10 +98,6 @@ void TTorvanelMain::BuildControls() {
     btnMinimize = new TTitleButton(TTitleButton::gMinimize, rTitleBar);
     btnMaximize = new TTitleButton(TTitleButton::gMaximize, rTitleBar);
     btnClose = new TTitleButton(TTitleButton::gClose, rTitleBar);
-    btnAbout->setToolTip(QStringLiteral("À propos"));
-    btnMinimize->setToolTip(QStringLiteral("Réduire"));
-    btnMaximize->setToolTip(QStringLiteral("Agrandir"));
-    btnClose->setToolTip(QStringLiteral("Fermer"));
     btnClose->setFocusPolicy(Qt::StrongFocus);
     slResize.Add(btnAbout, QRectF(598, 1, 20, 18));
     slResize.Add(btnMinimize, QRectF(626, 1, 20, 18));

@@ -175,6 +175,14 @@ void TTitleBar::mousePressEvent(QMouseEvent* ev) {
 TTitleButton::TTitleButton(TGlyph glyph, QWidget* parent) : QAbstractButton(parent), Glyph(glyph) {
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
+    SetGlyph(glyph);
+}
+
+void TTitleButton::SetGlyph(TGlyph g) {
+    static const char* const tips[] = {"À propos", "Réduire", "Agrandir", "Restaurer", "Fermer"};
+    Glyph = g;
+    setToolTip(QString::fromUtf8(tips[g]));
+    update();
 }
 
 void TTitleButton::paintEvent(QPaintEvent*) {

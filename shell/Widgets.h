@@ -151,10 +151,8 @@ class TTitleButton : public QAbstractButton {
 public:
     enum TGlyph { gAbout, gMinimize, gMaximize, gRestore, gClose };
     TTitleButton(TGlyph glyph, QWidget* parent);
-    void SetGlyph(TGlyph g) {
-        Glyph = g;
-        update();
-    }
+    // The tooltip names what the symbol does.
+    void SetGlyph(TGlyph g);
     TGlyph GetGlyph() const { return Glyph; }
 
 protected:

@@ -85,6 +85,14 @@ TEST_F(MainWindow, MaximiseButtonAlternates) {
     EXPECT_EQ(Main->btnMaximize->GetGlyph(), TTitleButton::gMaximize);
 }
 
+TEST_F(MainWindow, MaximiseTooltipNamesWhatTheSymbolDoes) {
+    EXPECT_EQ(Main->btnMaximize->toolTip(), QStringLiteral("Agrandir"));
+    Main->btnMaximize->click();
+    EXPECT_EQ(Main->btnMaximize->toolTip(), QStringLiteral("Restaurer"));
+    Main->btnMaximize->click();
+    EXPECT_EQ(Main->btnMaximize->toolTip(), QStringLiteral("Agrandir"));
+}
+
 TEST_F(MainWindow, TitleStripRestoresOnlyForAPlainLeftPress) {
     Main->btnMaximize->click();
     ASSERT_EQ(Main->btnMaximize->GetGlyph(), TTitleButton::gRestore);
