@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 #include "play/PositionIo.h"
@@ -48,9 +49,12 @@ QRect Covering(const TRectF& r) {
 }  // namespace
 
 QRect TTorvanelMain::InitialBounds(int screenWidth) {
+    // The layout's minimum outer size. A window created at least that big
+    // needs no enlarging while the window manager is still placing it.
+    constexpr int MinWidth = 360, MinHeight = 250;
     const int w = screenWidth / 2;
     const int h = (7 * w) / 10;
-    return QRect(w / 2, h / 4, w, h);
+    return QRect(w / 2, h / 4, std::max(w, MinWidth), std::max(h, MinHeight));
 }
 
 TTorvanelMain::TTorvanelMain(QWidget* parent)
@@ -309,15 +313,14 @@ void TTorvanelMain::InvalidateBoard() {
     BoardView->update();
 }
 
+// The frameless window's own size is its outer size. The frame Qt reports
+// is not used: while the window manager is still placing a new window it
+// can be anything (1 x 1 was seen under openbox).
 TWindowSize TTorvanelMain::GetWindowSize() {
-    const QRect outer = frameGeometry();
-    return {outer.width(), outer.height(), float(pbBoard->width()), float(pbBoard->height())};
+    return {width(), height(), float(pbBoard->width()), float(pbBoard->height())};
 }
 
-void TTorvanelMain::SetWindowSize(int32_t outerWidth, int32_t outerHeight) {
-    const QRect outer = frameGeometry();
-    resize(outerWidth - (outer.width() - width()), outerHeight - (outer.height() - height()));
-}
+void TTorvanelMain::SetWindowSize(int32_t outerWidth, int32_t outerHeight) { resize(outerWidth, outerHeight); }
 
 // --- mirroring ---
 

@@ -25,7 +25,9 @@ TEST(MainWindowBounds, FollowTheScreenWidth) {
         int Screen;
         QRect Expected;
     };
-    for (const TCase& c : {TCase{1920, QRect(480, 168, 960, 672)}, TCase{1366, QRect(341, 119, 683, 478)}}) {
+    // A small screen gives the minimum size at once, at the same place.
+    for (const TCase& c : {TCase{1920, QRect(480, 168, 960, 672)}, TCase{1366, QRect(341, 119, 683, 478)},
+                           TCase{640, QRect(160, 56, 360, 250)}, TCase{800, QRect(200, 70, 400, 280)}}) {
         EXPECT_EQ(TTorvanelMain::InitialBounds(c.Screen), c.Expected) << c.Screen;
     }
 }
@@ -67,6 +69,14 @@ TEST_F(MainWindow, KeepsItsMinimumSize) {
     EXPECT_TRUE(Main->tResize.isActive());
     Main->Run([&] { E().tResizeTimer(); });
     EXPECT_FLOAT_EQ(E().Geometry.SideSize, 360.0f / 27);
+}
+
+TEST_F(MainWindow, ItsOwnSizeIsItsOuterSize) {
+    // The window has no frame: the layout reads and sets its own size.
+    Main->SetWindowSize(400, 300);
+    EXPECT_EQ(Main->size(), QSize(400, 300));
+    const TWindowSize ws = Main->GetWindowSize();
+    EXPECT_EQ(QSize(ws.OuterWidth, ws.OuterHeight), QSize(400, 300));
 }
 
 TEST_F(MainWindow, ResizeBurstGivesOneCountdown) {
