@@ -17,7 +17,7 @@ void CenterOnMain(QWidget& dialog, TScaledLayout& layout, const QWidget& main, d
     const QRect frame = dialog.frameGeometry(), client = dialog.geometry();
     const QSize extra(frame.width() - client.width(), frame.height() - client.height());
     const QRect outer = CenterOnMainBounds(main.frameGeometry(), extra, layout.Design(), scaleFactor);
-    dialog.resize(outer.size() - extra);
+    dialog.setFixedSize(outer.size() - extra);
     dialog.move(outer.topLeft());
     layout.Apply(QSizeF(outer.size() - extra));
 }
@@ -36,7 +36,10 @@ QString TMessageForm::IconName(TMsgType type) {
 }
 
 TMessageForm::TMessageForm(QWidget* main) : QDialog(main), Main(main) {
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A fixed-size tool window: a caption with a close box, nothing to
+    // resize, minimise or maximise.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("Torvanel - Message"));
     setObjectName(QStringLiteral("MessageForm"));
     setModal(true);
@@ -61,7 +64,7 @@ TMessageForm::TMessageForm(QWidget* main) : QDialog(main), Main(main) {
     Layout.Add(btYes, QRectF(90, 103, 75, 25), 12);
     Layout.Add(btOK, QRectF(134, 103, 75, 25), 12);
     Layout.Add(btNo, QRectF(182, 103, 75, 25), 12);
-    resize(316, 136);
+    setFixedSize(316, 136);
 }
 
 int TMessageForm::ShowMsg(const QString& msg, TMsgType type, double scaleFactor) {

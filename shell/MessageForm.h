@@ -16,7 +16,7 @@ namespace torvanel {
 // scale, centred over the main window (outer bounds).
 QRect CenterOnMainBounds(QRect mainOuter, QSize dialogFrameExtra, QSizeF design, double scaleFactor);
 
-// Sizes and centres a dialog over the main window.
+// Gives a dialog a fixed size and centres it over the main window.
 void CenterOnMain(QWidget& dialog, TScaledLayout& layout, const QWidget& main, double scaleFactor);
 
 class TMessageForm : public QDialog {

@@ -119,5 +119,25 @@ TEST_F(MessageForm, ClientAreaFollowsTheScale) {
     EXPECT_EQ(client, QSize(243, 105));
 }
 
+TEST_F(MessageForm, IsAFixedSizeToolWindowWithACloseBoxOnly) {
+    TMessageForm& f = Main->MessageForm();
+    const Qt::WindowFlags flags = f.windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+    for (Qt::WindowType wanted : {Qt::CustomizeWindowHint, Qt::WindowTitleHint, Qt::WindowCloseButtonHint})
+        EXPECT_TRUE(flags & wanted) << wanted;
+    for (Qt::WindowType unwanted :
+         {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint})
+        EXPECT_FALSE(flags & unwanted) << unwanted;
+    QSize min, max, size;
+    Show(mtWarning, [&](TMessageForm& shown) {
+        min = shown.minimumSize();
+        max = shown.maximumSize();
+        size = shown.size();
+        shown.done(mrOk);
+    });
+    EXPECT_EQ(min, size);
+    EXPECT_EQ(max, size);
+}
+
 }  // namespace
 }  // namespace torvanel::test
