@@ -1,25 +1,76 @@
 #include "shell/MessageForm.h"
 
 #include <QKeyEvent>
+#include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 namespace torvanel {
 
+QRect CenteredOn(QRect mainOuter, QSize outerSize, QRect screen) {
+    int l = mainOuter.left() + (mainOuter.width() - outerSize.width()) / 2;
+    int t = mainOuter.top() + (mainOuter.height() - outerSize.height()) / 2;
+    if (screen.isValid()) {
+        // The top-left corner wins where the dialog is larger than the screen.
+        l = std::max(screen.left(), std::min(l, screen.right() + 1 - outerSize.width()));
+        t = std::max(screen.top(), std::min(t, screen.bottom() + 1 - outerSize.height()));
+    }
+    return QRect(QPoint(l, t), outerSize);
+}
+
 QRect CenterOnMainBounds(QRect mainOuter, QSize frameExtra, QSizeF design, double scaleFactor) {
     const int w = frameExtra.width() + int(std::nearbyint(design.width() * scaleFactor));
     const int h = frameExtra.height() + int(std::nearbyint(design.height() * scaleFactor));
-    const int l = mainOuter.left() + (mainOuter.width() - w) / 2;
-    const int t = mainOuter.top() + (mainOuter.height() - h) / 2;
-    return QRect(l, t, w, h);
+    return CenteredOn(mainOuter, QSize(w, h));
+}
+
+QRect OuterBounds(const QWidget& main) {
+    return main.windowFlags() & Qt::FramelessWindowHint ? main.geometry() : main.frameGeometry();
 }
 
 void CenterOnMain(QWidget& dialog, TScaledLayout& layout, const QWidget& main, double scaleFactor) {
-    const QRect frame = dialog.frameGeometry(), client = dialog.geometry();
-    const QSize extra(frame.width() - client.width(), frame.height() - client.height());
-    const QRect outer = CenterOnMainBounds(main.frameGeometry(), extra, layout.Design(), scaleFactor);
-    dialog.setFixedSize(outer.size() - extra);
-    dialog.move(outer.topLeft());
-    layout.Apply(QSizeF(outer.size() - extra));
+    const QSizeF design = layout.Design();
+    const QSize client(int(std::nearbyint(design.width() * scaleFactor)),
+                       int(std::nearbyint(design.height() * scaleFactor)));
+    dialog.setFixedSize(client);
+    layout.Apply(QSizeF(client));
+    TFrameCentring::Of(dialog).Place(OuterBounds(main), client);
+}
+
+TFrameCentring::TFrameCentring(QWidget& dialog) : QObject(&dialog), Dialog(dialog) {
+    setObjectName(QStringLiteral("FrameCentring"));
+    dialog.installEventFilter(this);
+}
+
+TFrameCentring& TFrameCentring::Of(QWidget& dialog) {
+    if (auto* c = dialog.findChild<TFrameCentring*>(QStringLiteral("FrameCentring"), Qt::FindDirectChildrenOnly))
+        return *c;
+    // Owned by the dialog.
+    return *new TFrameCentring(dialog);
+}
+
+QSize TFrameCentring::FrameExtra() const {
+    const QRect frame = Dialog.frameGeometry(), client = Dialog.geometry();
+    return QSize(frame.width() - client.width(), frame.height() - client.height());
+}
+
+void TFrameCentring::Place(QRect mainOuter, QSize client, bool onScreen) {
+    MainOuter = mainOuter;
+    Client = client;
+    OnScreen = onScreen;
+    Used = FrameExtra();
+    const QScreen* screen = onScreen ? Dialog.screen() : nullptr;
+    const QRect outer = CenteredOn(mainOuter, client + Used, screen ? screen->availableGeometry() : QRect());
+    // A window's position is that of its frame.
+    Dialog.move(outer.topLeft());
+}
+
+bool TFrameCentring::eventFilter(QObject* watched, QEvent* ev) {
+    const QEvent::Type t = ev->type();
+    if (watched == &Dialog && (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize) && Dialog.isVisible() &&
+        MainOuter.isValid() && FrameExtra() != Used)
+        Place(MainOuter, Client, OnScreen);
+    return false;
 }
 
 QString TMessageForm::IconName(TMsgType type) {

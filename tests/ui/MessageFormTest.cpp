@@ -139,5 +139,22 @@ TEST_F(MessageForm, IsAFixedSizeToolWindowWithACloseBoxOnly) {
     EXPECT_EQ(max, size);
 }
 
+TEST_F(MessageForm, EvenTheFirstMessageHasItsFrameCentredOnTheMainWindow) {
+    Main->move(100, 50);
+    QApplication::processEvents();
+    QRect frame;
+    QSize extra;
+    Show(mtWarning, [&](TMessageForm& f) {
+        QApplication::processEvents();
+        frame = f.frameGeometry();
+        extra = frame.size() - f.size();
+        f.done(mrOk);
+    });
+    ASSERT_NE(extra, QSize(0, 0)) << "the platform gives dialogs no frame: nothing to see";
+    const QPoint offset = frame.center() - Main->geometry().center();
+    EXPECT_LE(std::abs(offset.x()), 1) << offset.x();
+    EXPECT_LE(std::abs(offset.y()), 1) << offset.y();
+}
+
 }  // namespace
 }  // namespace torvanel::test
