@@ -19,8 +19,9 @@ const QString RoyalBlue = QStringLiteral("color: #4169E1; background: transparen
 // Design font sizes, in pixels of the 276 x 232 design.
 constexpr qreal TitlePx = 22, InfoPx = 12, DescPx = 11, LinkPx = 14;
 
-// Smallest size a text may shrink to so that it fits its label.
-constexpr int MinFontPx = 6;
+// Smallest size a text may shrink to so that it fits its label: a long
+// setting (an author's name, an address) never makes it unreadable.
+constexpr int MinFontPx = MinReadablePx;
 
 // Shrinks a wrapping label's font until its text fits the label's height.
 void ShrinkToHeight(QLabel& label) {
@@ -118,7 +119,7 @@ TAboutForm::TAboutForm(QWidget* main)
     SetLink(QString::fromUtf8(build::Url));
 
     for (QLabel* l : {lTitle, lInfo, Desc}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    resize(Layout.Design().toSize());
+    setFixedSize(Layout.Design().toSize());
 }
 
 void TAboutForm::SetLink(const QString& address) {
@@ -128,7 +129,8 @@ void TAboutForm::SetLink(const QString& address) {
 }
 
 int TAboutForm::ShowModal(double scaleFactor) {
-    CenterOnMain(*this, Layout, *Main, scaleFactor > 0 ? scaleFactor : 1.0);
+    // The description's 11 design pixels stay readable.
+    CenterOnMain(*this, Layout, *Main, DialogScale(scaleFactor > 0 ? scaleFactor : 1.0, DescPx));
     FitTexts();
     return exec();
 }

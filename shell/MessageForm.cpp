@@ -7,6 +7,10 @@
 
 namespace torvanel {
 
+double DialogScale(double scaleFactor, qreal smallestPx) {
+    return std::max(scaleFactor, MinReadablePx / double(smallestPx));
+}
+
 QRect CenteredOn(QRect mainOuter, QSize outerSize, QRect screen) {
     int l = mainOuter.left() + (mainOuter.width() - outerSize.width()) / 2;
     int t = mainOuter.top() + (mainOuter.height() - outerSize.height()) / 2;
@@ -130,9 +134,24 @@ int TMessageForm::ShowMsg(const QString& msg, TMsgType type, double scaleFactor)
     QString text = msg;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     lMessage->setText(text);
-    CenterOnMain(*this, Layout, *Main, scaleFactor > 0 ? scaleFactor : 1.0);
+    // The buttons' and the message's 12 design pixels stay readable.
+    Scale = DialogScale(scaleFactor > 0 ? scaleFactor : 1.0, 12);
+    LayOut();
+    CenterOnMain(*this, Layout, *Main, Scale);
     FitText();
     return exec();
+}
+
+void TMessageForm::LayOut() {
+    FitText();
+    // Design units the text needs beyond the label's 98.
+    const int labelWidth = TScaledLayout::ScaleRect(QRectF(84, 2, 218, 98), Scale, Scale).width();
+    const double extra = std::max(0.0, std::ceil(lMessage->heightForWidth(labelWidth) / Scale - 98));
+    Layout.SetDesign(QSizeF(316, 136 + extra));
+    Layout.SetRect(lMessage, QRectF(84, 2, 218, 98 + extra));
+    Layout.SetRect(btYes, QRectF(90, 103 + extra, 75, 25));
+    Layout.SetRect(btOK, QRectF(134, 103 + extra, 75, 25));
+    Layout.SetRect(btNo, QRectF(182, 103 + extra, 75, 25));
 }
 
 void TMessageForm::resizeEvent(QResizeEvent* ev) {
@@ -141,17 +160,8 @@ void TMessageForm::resizeEvent(QResizeEvent* ev) {
     FitText();
 }
 
-// The text wraps and is never cut short: its size follows the dialog's
-// scale, shrinking only if a long text would not fit.
-void TMessageForm::FitText() {
-    const qreal sx = width() / 316.0, sy = height() / 136.0;
-    QFont f = TScaledLayout::ScaleFont(font(), FontPx, sx, sy);
-    lMessage->setFont(f);
-    while (f.pixelSize() > 6 && lMessage->heightForWidth(lMessage->width()) > lMessage->height()) {
-        f.setPixelSize(f.pixelSize() - 1);
-        lMessage->setFont(f);
-    }
-}
+// The text follows the dialog's scale; the dialog grows to hold it.
+void TMessageForm::FitText() { lMessage->setFont(TScaledLayout::ScaleFont(font(), FontPx, Scale, Scale)); }
 
 void TMessageForm::keyPressEvent(QKeyEvent* ev) {
     if (ev->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return;

@@ -12,6 +12,14 @@
 
 namespace torvanel {
 
+// The smallest text a player must read in a dialog, in pixels.
+inline constexpr int MinReadablePx = 11;
+
+// A dialog's scale: the main window's, but never so small that its
+// smallest text (smallestPx in the dialog's design) falls below
+// MinReadablePx.
+double DialogScale(double scaleFactor, qreal smallestPx);
+
 // Outer bounds of the given outer size centred over the main window (outer
 // bounds), moved inside the screen when one is given.
 QRect CenteredOn(QRect mainOuter, QSize outerSize, QRect screen = QRect());
@@ -80,10 +88,14 @@ protected:
 
 private:
     void FitText();
+    // Lays the dialog out at the present scale, taller than its design when
+    // the text needs more lines.
+    void LayOut();
 
     QWidget* Main;
     TScaledLayout Layout{QSizeF(316, 136)};
     qreal FontPx = 12;
+    double Scale = 1;
 };
 
 }  // namespace torvanel

@@ -65,6 +65,11 @@ void NarrowToFit(QWidget& w) {
 
 void TScaledLayout::Add(QWidget* w, QRectF rect, qreal fontPx, QFont font) { Items.push_back({w, rect, fontPx, font}); }
 
+void TScaledLayout::SetRect(QWidget* w, QRectF rect) {
+    for (TItem& it : Items)
+        if (it.Widget == w) it.Rect = rect;
+}
+
 QRect TScaledLayout::ScaleRect(QRectF d, qreal sx, qreal sy) {
     const int l = int(std::nearbyint(d.left() * sx)), t = int(std::nearbyint(d.top() * sy));
     const int r = int(std::nearbyint(d.right() * sx)), b = int(std::nearbyint(d.bottom() * sy));
