@@ -15,6 +15,7 @@
 #include "shell/AboutForm.h"
 #include "shell/Fonts.h"
 #include "shell/MessageForm.h"
+#include "shell/Tooltips.h"
 
 // The pictures and the style live in a static library: register them.
 static void InitResources() { Q_INIT_RESOURCE(resources); }
@@ -67,6 +68,7 @@ TTorvanelMain::TTorvanelMain(QWidget* parent)
     setWindowTitle(QStringLiteral("Torvanel"));
     setAttribute(Qt::WA_Hover);
     BuildControls();
+    SetTooltips(*this);
     ConnectEvents();
     Message = std::make_unique<TMessageForm>(this);
     About = std::make_unique<TAboutForm>(this);

@@ -20,6 +20,8 @@ public:
     TBoardWidget(TTorvanelMain& main, QWidget* parent);
 
 protected:
+    // Tooltips of what lies on the board without taking the pointer.
+    bool event(QEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseDoubleClickEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
@@ -83,6 +85,8 @@ public:
     qreal CurrentOpacity() const { return Opacity; }
 
 protected:
+    // The tooltip follows the pellet's colour.
+    bool event(QEvent*) override;
     void paintEvent(QPaintEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
 
