@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QShortcut>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "shell/AboutForm.h"
 #include "shell/Fonts.h"
 #include "shell/MessageForm.h"
+#include "shell/RulesForm.h"
 #include "shell/Tooltips.h"
 
 // The pictures and the style live in a static library: register them.
@@ -72,6 +74,7 @@ TTorvanelMain::TTorvanelMain(QWidget* parent)
     ConnectEvents();
     Message = std::make_unique<TMessageForm>(this);
     About = std::make_unique<TAboutForm>(this);
+    About->OnRules = [this] { ShowRules(); };
     const QScreen* screen = QGuiApplication::primaryScreen();
     setGeometry(InitialBounds(screen ? int(std::nearbyint(screen->geometry().width())) : 1280));
 }
@@ -193,6 +196,10 @@ void TTorvanelMain::ConnectEvents() {
     connect(btnMinimize, &QAbstractButton::clicked, this, &QWidget::showMinimized);
     connect(btnMaximize, &QAbstractButton::clicked, this, &TTorvanelMain::btnMaximizeClick);
     connect(btnAbout, &QAbstractButton::clicked, this, &TTorvanelMain::btnAboutClick);
+    // F1 opens the rules wherever the focus lies in the window.
+    auto* rules = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    rules->setContext(Qt::WindowShortcut);
+    connect(rules, &QShortcut::activated, this, &TTorvanelMain::ShowRules);
     rTitleBar->OnDrag = [this] { TitleDrag(); };
     rTitleBar->OnEdgePress = [this](QPoint p) { return BoardPress(p); };
 }
@@ -231,6 +238,13 @@ void TTorvanelMain::BoardHover(QPoint p) {
 }
 
 void TTorvanelMain::btnAboutClick() { About->ShowModal(Eng.Geometry.ScaleFactor); }
+
+TRulesForm& TTorvanelMain::RulesForm() {
+    if (!Rules) Rules = std::make_unique<TRulesForm>(this);
+    return *Rules;
+}
+
+void TTorvanelMain::ShowRules() { RulesForm().ShowOver(Eng.Geometry.ScaleFactor); }
 
 void TTorvanelMain::TitleDrag() {
     if (isMaximized()) btnMaximizeClick();

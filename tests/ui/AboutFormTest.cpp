@@ -134,10 +134,10 @@ TEST_F(AboutForm, IsSizedByTheScaleAndCentredOverTheMainWindow) {
     };
     // Never below the design size, where the description's 11 pixels would
     // fall below the readable size.
-    const TCase cases[] = {{30.0 / 52, QSize(276, 232)},
-                           {40.0 / 52, QSize(276, 232)},
-                           {1.0, QSize(276, 232)},
-                           {65.0 / 52, QSize(345, 290)}};
+    const TCase cases[] = {{30.0 / 52, QSize(276, 254)},
+                           {40.0 / 52, QSize(276, 254)},
+                           {1.0, QSize(276, 254)},
+                           {65.0 / 52, QSize(345, 318)}};
     for (const TCase& c : cases) {
         QRect bounds;
         Show([&bounds](TAboutForm& f) { bounds = f.geometry(); }, c.Scale);
@@ -176,7 +176,8 @@ TEST_F(AboutForm, EveryTextIsReadableAndFitsItsPlaceAtAnyScale) {
                     fits.emplace_back(l->objectName().toStdString(), l->heightForWidth(l->width()) <= l->height());
                 const QFontMetrics link(f.lLink->font());
                 fits.emplace_back("lLink", link.horizontalAdvance(f.lLink->text()) <= f.lLink->width());
-                for (QLabel* l : {f.lTitle, f.lInfo, f.Desc, static_cast<QLabel*>(f.lLink)})
+                for (QLabel* l :
+                     {f.lTitle, f.lInfo, f.Desc, static_cast<QLabel*>(f.lLink), static_cast<QLabel*>(f.lRules)})
                     sizes.emplace_back(l->objectName().toStdString(), QFontInfo(l->font()).pixelSize());
             },
             scale);
@@ -201,7 +202,7 @@ TEST_F(AboutForm, TheTitleStripButtonOpensIt) {
     QTest::mouseClick(Main->btnAbout, Qt::LeftButton);
     EXPECT_TRUE(shown);
     const double scale = DialogScale(E().Geometry.ScaleFactor, 11);
-    EXPECT_EQ(client, QSize(int(std::nearbyint(276 * scale)), int(std::nearbyint(232 * scale))));
+    EXPECT_EQ(client, QSize(int(std::nearbyint(276 * scale)), int(std::nearbyint(254 * scale))));
 }
 
 }  // namespace
