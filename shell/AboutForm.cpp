@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include "play/Controls.h"
 #include "shell/BuildInfo.h"
@@ -16,11 +17,12 @@ namespace {
 
 const QString RoyalBlue = QStringLiteral("color: #4169E1; background: transparent;");
 
-// Design font sizes, in pixels of the 276 x 232 design.
-constexpr qreal TitlePx = 22, InfoPx = 12, DescPx = 11, LinkPx = 14;
+// Design font sizes, in pixels of the 276 x 254 design.
+constexpr qreal TitlePx = 22, InfoPx = 12, DescPx = 11, LinkPx = 14, RulesPx = 12;
 
-// Smallest size a text may shrink to so that it fits its label.
-constexpr int MinFontPx = 6;
+// Smallest size a text may shrink to so that it fits its label: a long
+// setting (an author's name, an address) never makes it unreadable.
+constexpr int MinFontPx = MinReadablePx;
 
 // Shrinks a wrapping label's font until its text fits the label's height.
 void ShrinkToHeight(QLabel& label) {
@@ -115,10 +117,22 @@ TAboutForm::TAboutForm(QWidget* main)
     lLink->setCursor(Qt::PointingHandCursor);
     lLink->OnClick = [this] { lLinkClick(); };
     Layout.Add(lLink, QRectF(12, 208, 252, 24), LinkPx, TextFont());
+
+    lRules = new TLinkLabel(QStringLiteral("Règles du jeu (F1)"), this);
+    lRules->setObjectName(QStringLiteral("lRules"));
+    lRules->setTextFormat(Qt::PlainText);
+    lRules->setStyleSheet(RoyalBlue);
+    lRules->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lRules->setCursor(Qt::PointingHandCursor);
+    lRules->setToolTip(QStringLiteral("Lire les règles du jeu"));
+    lRules->OnClick = [this] { OpenRules(); };
+    QFont underlined = TextFont();
+    underlined.setUnderline(true);
+    Layout.Add(lRules, QRectF(12, 230, 252, 22), RulesPx, underlined);
     SetLink(QString::fromUtf8(build::Url));
 
     for (QLabel* l : {lTitle, lInfo, Desc}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    resize(Layout.Design().toSize());
+    setFixedSize(Layout.Design().toSize());
 }
 
 void TAboutForm::SetLink(const QString& address) {
@@ -128,7 +142,8 @@ void TAboutForm::SetLink(const QString& address) {
 }
 
 int TAboutForm::ShowModal(double scaleFactor) {
-    CenterOnMain(*this, Layout, *Main, scaleFactor > 0 ? scaleFactor : 1.0);
+    // The description's 11 design pixels stay readable.
+    CenterOnMain(*this, Layout, *Main, DialogScale(scaleFactor > 0 ? scaleFactor : 1.0, DescPx));
     FitTexts();
     return exec();
 }
@@ -154,11 +169,21 @@ void TAboutForm::FitTexts() {
     ShrinkToHeight(*lInfo);
     ShrinkToHeight(*Desc);
     ShrinkToWidth(*lLink);
+    ShrinkToWidth(*lRules);
 }
 
 void TAboutForm::keyPressEvent(QKeyEvent* ev) {
     ev->accept();
+    if (ev->key() == Qt::Key_F1 && ev->modifiers() == Qt::NoModifier)
+        OpenRules();
+    else
+        done(mrCancel);
+}
+
+void TAboutForm::OpenRules() {
     done(mrCancel);
+    // Once the box's modal loop is over, so that nothing blocks the rules.
+    if (OnRules) QTimer::singleShot(0, Main, OnRules);
 }
 
 void TAboutForm::mousePressEvent(QMouseEvent* ev) {

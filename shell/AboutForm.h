@@ -46,13 +46,18 @@ public:
     // Only http and https addresses are opened.
     static bool IsWebAddress(const QUrl& url);
 
-    TScaledLayout Layout{QSizeF(276, 232)};
+    // Opens the rules window; the link "Règles du jeu" and F1 close the box
+    // and call it.
+    std::function<void()> OnRules;
+
+    TScaledLayout Layout{QSizeF(276, 254)};
     QFrame* Panel1;
     QLabel* lTitle;
     TPictureWidget* rIcon;
     QLabel* lInfo;
     QLabel* Desc;
     TLinkLabel* lLink;
+    TLinkLabel* lRules;
 
 protected:
     void showEvent(QShowEvent*) override;
@@ -66,6 +71,7 @@ protected:
 
 private:
     void lLinkClick();
+    void OpenRules();
     void FitTexts();
 
     QWidget* Main;

@@ -1,25 +1,80 @@
 #include "shell/MessageForm.h"
 
 #include <QKeyEvent>
+#include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 namespace torvanel {
 
+double DialogScale(double scaleFactor, qreal smallestPx) {
+    return std::max(scaleFactor, MinReadablePx / double(smallestPx));
+}
+
+QRect CenteredOn(QRect mainOuter, QSize outerSize, QRect screen) {
+    int l = mainOuter.left() + (mainOuter.width() - outerSize.width()) / 2;
+    int t = mainOuter.top() + (mainOuter.height() - outerSize.height()) / 2;
+    if (screen.isValid()) {
+        // The top-left corner wins where the dialog is larger than the screen.
+        l = std::max(screen.left(), std::min(l, screen.right() + 1 - outerSize.width()));
+        t = std::max(screen.top(), std::min(t, screen.bottom() + 1 - outerSize.height()));
+    }
+    return QRect(QPoint(l, t), outerSize);
+}
+
 QRect CenterOnMainBounds(QRect mainOuter, QSize frameExtra, QSizeF design, double scaleFactor) {
     const int w = frameExtra.width() + int(std::nearbyint(design.width() * scaleFactor));
     const int h = frameExtra.height() + int(std::nearbyint(design.height() * scaleFactor));
-    const int l = mainOuter.left() + (mainOuter.width() - w) / 2;
-    const int t = mainOuter.top() + (mainOuter.height() - h) / 2;
-    return QRect(l, t, w, h);
+    return CenteredOn(mainOuter, QSize(w, h));
+}
+
+QRect OuterBounds(const QWidget& main) {
+    return main.windowFlags() & Qt::FramelessWindowHint ? main.geometry() : main.frameGeometry();
 }
 
 void CenterOnMain(QWidget& dialog, TScaledLayout& layout, const QWidget& main, double scaleFactor) {
-    const QRect frame = dialog.frameGeometry(), client = dialog.geometry();
-    const QSize extra(frame.width() - client.width(), frame.height() - client.height());
-    const QRect outer = CenterOnMainBounds(main.frameGeometry(), extra, layout.Design(), scaleFactor);
-    dialog.resize(outer.size() - extra);
-    dialog.move(outer.topLeft());
-    layout.Apply(QSizeF(outer.size() - extra));
+    const QSizeF design = layout.Design();
+    const QSize client(int(std::nearbyint(design.width() * scaleFactor)),
+                       int(std::nearbyint(design.height() * scaleFactor)));
+    dialog.setFixedSize(client);
+    layout.Apply(QSizeF(client));
+    TFrameCentring::Of(dialog).Place(OuterBounds(main), client);
+}
+
+TFrameCentring::TFrameCentring(QWidget& dialog) : QObject(&dialog), Dialog(dialog) {
+    setObjectName(QStringLiteral("FrameCentring"));
+    dialog.installEventFilter(this);
+}
+
+TFrameCentring& TFrameCentring::Of(QWidget& dialog) {
+    if (auto* c = dialog.findChild<TFrameCentring*>(QStringLiteral("FrameCentring"), Qt::FindDirectChildrenOnly))
+        return *c;
+    // Owned by the dialog.
+    return *new TFrameCentring(dialog);
+}
+
+QSize TFrameCentring::FrameExtra() const {
+    const QRect frame = Dialog.frameGeometry(), client = Dialog.geometry();
+    return QSize(frame.width() - client.width(), frame.height() - client.height());
+}
+
+void TFrameCentring::Place(QRect mainOuter, QSize client, bool onScreen) {
+    MainOuter = mainOuter;
+    Client = client;
+    OnScreen = onScreen;
+    Used = FrameExtra();
+    const QScreen* screen = onScreen ? Dialog.screen() : nullptr;
+    const QRect outer = CenteredOn(mainOuter, client + Used, screen ? screen->availableGeometry() : QRect());
+    // A window's position is that of its frame.
+    Dialog.move(outer.topLeft());
+}
+
+bool TFrameCentring::eventFilter(QObject* watched, QEvent* ev) {
+    const QEvent::Type t = ev->type();
+    if (watched == &Dialog && (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize) && Dialog.isVisible() &&
+        MainOuter.isValid() && FrameExtra() != Used)
+        Place(MainOuter, Client, OnScreen);
+    return false;
 }
 
 QString TMessageForm::IconName(TMsgType type) {
@@ -36,7 +91,10 @@ QString TMessageForm::IconName(TMsgType type) {
 }
 
 TMessageForm::TMessageForm(QWidget* main) : QDialog(main), Main(main) {
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A fixed-size tool window: a caption with a close box, nothing to
+    // resize, minimise or maximise.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("Torvanel - Message"));
     setObjectName(QStringLiteral("MessageForm"));
     setModal(true);
@@ -61,7 +119,7 @@ TMessageForm::TMessageForm(QWidget* main) : QDialog(main), Main(main) {
     Layout.Add(btYes, QRectF(90, 103, 75, 25), 12);
     Layout.Add(btOK, QRectF(134, 103, 75, 25), 12);
     Layout.Add(btNo, QRectF(182, 103, 75, 25), 12);
-    resize(316, 136);
+    setFixedSize(316, 136);
 }
 
 int TMessageForm::ShowMsg(const QString& msg, TMsgType type, double scaleFactor) {
@@ -76,9 +134,24 @@ int TMessageForm::ShowMsg(const QString& msg, TMsgType type, double scaleFactor)
     QString text = msg;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     lMessage->setText(text);
-    CenterOnMain(*this, Layout, *Main, scaleFactor > 0 ? scaleFactor : 1.0);
+    // The buttons' and the message's 12 design pixels stay readable.
+    Scale = DialogScale(scaleFactor > 0 ? scaleFactor : 1.0, 12);
+    LayOut();
+    CenterOnMain(*this, Layout, *Main, Scale);
     FitText();
     return exec();
+}
+
+void TMessageForm::LayOut() {
+    FitText();
+    // Design units the text needs beyond the label's 98.
+    const int labelWidth = TScaledLayout::ScaleRect(QRectF(84, 2, 218, 98), Scale, Scale).width();
+    const double extra = std::max(0.0, std::ceil(lMessage->heightForWidth(labelWidth) / Scale - 98));
+    Layout.SetDesign(QSizeF(316, 136 + extra));
+    Layout.SetRect(lMessage, QRectF(84, 2, 218, 98 + extra));
+    Layout.SetRect(btYes, QRectF(90, 103 + extra, 75, 25));
+    Layout.SetRect(btOK, QRectF(134, 103 + extra, 75, 25));
+    Layout.SetRect(btNo, QRectF(182, 103 + extra, 75, 25));
 }
 
 void TMessageForm::resizeEvent(QResizeEvent* ev) {
@@ -87,17 +160,8 @@ void TMessageForm::resizeEvent(QResizeEvent* ev) {
     FitText();
 }
 
-// The text wraps and is never cut short: its size follows the dialog's
-// scale, shrinking only if a long text would not fit.
-void TMessageForm::FitText() {
-    const qreal sx = width() / 316.0, sy = height() / 136.0;
-    QFont f = TScaledLayout::ScaleFont(font(), FontPx, sx, sy);
-    lMessage->setFont(f);
-    while (f.pixelSize() > 6 && lMessage->heightForWidth(lMessage->width()) > lMessage->height()) {
-        f.setPixelSize(f.pixelSize() - 1);
-        lMessage->setFont(f);
-    }
-}
+// The text follows the dialog's scale; the dialog grows to hold it.
+void TMessageForm::FitText() { lMessage->setFont(TScaledLayout::ScaleFont(font(), FontPx, Scale, Scale)); }
 
 void TMessageForm::keyPressEvent(QKeyEvent* ev) {
     if (ev->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return;

@@ -12,12 +12,57 @@
 
 namespace torvanel {
 
+// The smallest text a player must read in a dialog, in pixels.
+inline constexpr int MinReadablePx = 11;
+
+// A dialog's scale: the main window's, but never so small that its
+// smallest text (smallestPx in the dialog's design) falls below
+// MinReadablePx.
+double DialogScale(double scaleFactor, qreal smallestPx);
+
+// Outer bounds of the given outer size centred over the main window (outer
+// bounds), moved inside the screen when one is given.
+QRect CenteredOn(QRect mainOuter, QSize outerSize, QRect screen = QRect());
+
 // Outer bounds of a dialog whose client area is its design size times the
 // scale, centred over the main window (outer bounds).
 QRect CenterOnMainBounds(QRect mainOuter, QSize dialogFrameExtra, QSizeF design, double scaleFactor);
 
-// Sizes and centres a dialog over the main window.
+// The main window's outer bounds. The frameless window's own bounds are its
+// outer bounds; the frame Qt reports while a window manager is still
+// placing it can be anything.
+QRect OuterBounds(const QWidget& main);
+
+// Gives a dialog the fixed client size of its design times the scale and
+// centres it over the main window.
 void CenterOnMain(QWidget& dialog, TScaledLayout& layout, const QWidget& main, double scaleFactor);
+
+// Keeps a dialog's frame centred over the main window. The frame a window
+// manager adds is unknown until a window is first shown: the dialog is
+// placed with the frame last seen (none at first) and placed again as soon
+// as its frame turns out different.
+class TFrameCentring : public QObject {
+public:
+    // The dialog's own, made on first use.
+    static TFrameCentring& Of(QWidget& dialog);
+    // Places the dialog's client area of the given size so that its frame is
+    // centred over mainOuter, moved onto the screen if asked.
+    void Place(QRect mainOuter, QSize client, bool onScreen = false);
+    // Outer size minus client size as last measured.
+    QSize FrameExtra() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* ev) override;
+
+private:
+    explicit TFrameCentring(QWidget& dialog);
+
+    QWidget& Dialog;
+    QRect MainOuter;
+    QSize Client;
+    QSize Used;  // the frame the last placing assumed
+    bool OnScreen = false;
+};
 
 class TMessageForm : public QDialog {
 public:
@@ -43,10 +88,14 @@ protected:
 
 private:
     void FitText();
+    // Lays the dialog out at the present scale, taller than its design when
+    // the text needs more lines.
+    void LayOut();
 
     QWidget* Main;
     TScaledLayout Layout{QSizeF(316, 136)};
     qreal FontPx = 12;
+    double Scale = 1;
 };
 
 }  // namespace torvanel

@@ -20,6 +20,9 @@ public:
     // Lays every widget out for a client area of the given size.
     void Apply(QSizeF size);
     QSizeF Design() const { return DesignSize; }
+    void SetDesign(QSizeF designSize) { DesignSize = designSize; }
+    // Moves a widget to another design rectangle.
+    void SetRect(QWidget* w, QRectF rect);
 
     static QRect ScaleRect(QRectF design, qreal sx, qreal sy);
     static QFont ScaleFont(QFont font, qreal px, qreal sx, qreal sy);

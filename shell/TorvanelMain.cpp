@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QShortcut>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 #include "play/PositionIo.h"
@@ -15,6 +17,8 @@
 #include "shell/Fonts.h"
 #include "shell/Keeper.h"
 #include "shell/MessageForm.h"
+#include "shell/RulesForm.h"
+#include "shell/Tooltips.h"
 
 // The pictures and the style live in a static library: register them.
 static void InitResources() { Q_INIT_RESOURCE(resources); }
@@ -49,9 +53,12 @@ QRect Covering(const TRectF& r) {
 }  // namespace
 
 QRect TTorvanelMain::InitialBounds(int screenWidth) {
+    // The layout's minimum outer size. A window created at least that big
+    // needs no enlarging while the window manager is still placing it.
+    constexpr int MinWidth = 360, MinHeight = 250;
     const int w = screenWidth / 2;
     const int h = (7 * w) / 10;
-    return QRect(w / 2, h / 4, w, h);
+    return QRect(w / 2, h / 4, std::max(w, MinWidth), std::max(h, MinHeight));
 }
 
 TTorvanelMain::TTorvanelMain(QWidget* parent)
@@ -64,9 +71,11 @@ TTorvanelMain::TTorvanelMain(QWidget* parent)
     setWindowTitle(QStringLiteral("Torvanel"));
     setAttribute(Qt::WA_Hover);
     BuildControls();
+    SetTooltips(*this);
     ConnectEvents();
     Message = std::make_unique<TMessageForm>(this);
     About = std::make_unique<TAboutForm>(this);
+    About->OnRules = [this] { ShowRules(); };
     const QScreen* screen = QGuiApplication::primaryScreen();
     setGeometry(InitialBounds(screen ? int(std::nearbyint(screen->geometry().width())) : 1280));
 }
@@ -99,10 +108,6 @@ void TTorvanelMain::BuildControls() {
     btnMinimize = new TTitleButton(TTitleButton::gMinimize, rTitleBar);
     btnMaximize = new TTitleButton(TTitleButton::gMaximize, rTitleBar);
     btnClose = new TTitleButton(TTitleButton::gClose, rTitleBar);
-    btnAbout->setToolTip(QStringLiteral("À propos"));
-    btnMinimize->setToolTip(QStringLiteral("Réduire"));
-    btnMaximize->setToolTip(QStringLiteral("Agrandir"));
-    btnClose->setToolTip(QStringLiteral("Fermer"));
     btnClose->setFocusPolicy(Qt::StrongFocus);
     slResize.Add(btnAbout, QRectF(598, 1, 20, 18));
     slResize.Add(btnMinimize, QRectF(626, 1, 20, 18));
@@ -192,6 +197,10 @@ void TTorvanelMain::ConnectEvents() {
     connect(btnMinimize, &QAbstractButton::clicked, this, &QWidget::showMinimized);
     connect(btnMaximize, &QAbstractButton::clicked, this, &TTorvanelMain::btnMaximizeClick);
     connect(btnAbout, &QAbstractButton::clicked, this, &TTorvanelMain::btnAboutClick);
+    // F1 opens the rules wherever the focus lies in the window.
+    auto* rules = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    rules->setContext(Qt::WindowShortcut);
+    connect(rules, &QShortcut::activated, this, &TTorvanelMain::ShowRules);
     rTitleBar->OnDrag = [this] { TitleDrag(); };
     rTitleBar->OnEdgePress = [this](QPoint p) { return BoardPress(p); };
 }
@@ -230,6 +239,13 @@ void TTorvanelMain::BoardHover(QPoint p) {
 }
 
 void TTorvanelMain::btnAboutClick() { About->ShowModal(Eng.Geometry.ScaleFactor); }
+
+TRulesForm& TTorvanelMain::RulesForm() {
+    if (!Rules) Rules = std::make_unique<TRulesForm>(this);
+    return *Rules;
+}
+
+void TTorvanelMain::ShowRules() { RulesForm().ShowOver(Eng.Geometry.ScaleFactor); }
 
 void TTorvanelMain::TitleDrag() {
     if (isMaximized()) btnMaximizeClick();
@@ -320,15 +336,14 @@ void TTorvanelMain::InvalidateBoard() {
     BoardView->update();
 }
 
+// The frameless window's own size is its outer size. The frame Qt reports
+// is not used: while the window manager is still placing a new window it
+// can be anything (1 x 1 was seen under openbox).
 TWindowSize TTorvanelMain::GetWindowSize() {
-    const QRect outer = frameGeometry();
-    return {outer.width(), outer.height(), float(pbBoard->width()), float(pbBoard->height())};
+    return {width(), height(), float(pbBoard->width()), float(pbBoard->height())};
 }
 
-void TTorvanelMain::SetWindowSize(int32_t outerWidth, int32_t outerHeight) {
-    const QRect outer = frameGeometry();
-    resize(outerWidth - (outer.width() - width()), outerHeight - (outer.height() - height()));
-}
+void TTorvanelMain::SetWindowSize(int32_t outerWidth, int32_t outerHeight) { resize(outerWidth, outerHeight); }
 
 // --- mirroring ---
 

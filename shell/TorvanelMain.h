@@ -22,6 +22,7 @@ namespace torvanel {
 class TMessageForm;
 class TAboutForm;
 class TKeeper;
+class TRulesForm;
 
 class TTorvanelMain : public QWidget, public IEngineHost {
 public:
@@ -66,6 +67,8 @@ public:
     TBoardPainter& Painter() { return BoardPainter; }
     TMessageForm& MessageForm() { return *Message; }
     TAboutForm& AboutForm() { return *About; }
+    // The rules window, made when first asked for.
+    TRulesForm& RulesForm();
 
     // Initial bounds from the screen width.
     static QRect InitialBounds(int screenWidth);
@@ -96,6 +99,8 @@ public:
 
     void btnMaximizeClick();
     void btnAboutClick();
+    // F1, and the link of the about box: the rules window.
+    void ShowRules();
     // The window edges under a point of the window, where a press resizes
     // the frameless window; none while maximised.
     Qt::Edges ResizeEdgesAt(QPoint p) const;
@@ -130,6 +135,7 @@ private:
     TScaledLayout slResize;
     std::unique_ptr<TMessageForm> Message;
     std::unique_ptr<TAboutForm> About;
+    std::unique_ptr<TRulesForm> Rules;
     QSequentialAnimationGroup faFading;
     QVariantAnimation* FadeIn = nullptr;
     QVariantAnimation* FadeOut = nullptr;

@@ -4,8 +4,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 #include "shell/TorvanelMain.h"
+#include "shell/Tooltips.h"
 
 namespace torvanel {
 
@@ -54,6 +56,17 @@ TBoardView::TBoardView(TTorvanelMain& main, QWidget* parent) : QWidget(parent), 
 void TBoardView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     Main.Painter().Paint(p, Main.Engine(), devicePixelRatioF());
+}
+
+bool TBoardWidget::event(QEvent* ev) {
+    if (ev->type() != QEvent::ToolTip) return QWidget::event(ev);
+    const auto* help = static_cast<QHelpEvent*>(ev);
+    const QString tip = BoardTooltipAt(Main, help->pos());
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), tip, this);
+    return true;
 }
 
 void TBoardWidget::mousePressEvent(QMouseEvent* ev) {
@@ -109,6 +122,11 @@ void TYPelletBoxWidget::mouseReleaseEvent(QMouseEvent* ev) {
 
 TPelletWidget::TPelletWidget(TTorvanelMain& main, int index, QWidget* parent)
     : TBoardControl(main, parent), Index(index) {}
+
+bool TPelletWidget::event(QEvent* ev) {
+    if (ev->type() == QEvent::ToolTip) setToolTip(PelletTooltip(Main.Engine().Controls.ORPellets[Index].Tag));
+    return TBoardControl::event(ev);
+}
 
 void TPelletWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -175,6 +193,14 @@ void TTitleBar::mousePressEvent(QMouseEvent* ev) {
 TTitleButton::TTitleButton(TGlyph glyph, QWidget* parent) : QAbstractButton(parent), Glyph(glyph) {
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
+    SetGlyph(glyph);
+}
+
+void TTitleButton::SetGlyph(TGlyph g) {
+    static const char* const tips[] = {"À propos", "Réduire", "Agrandir", "Restaurer", "Fermer"};
+    Glyph = g;
+    setToolTip(QString::fromUtf8(tips[g]));
+    update();
 }
 
 void TTitleButton::paintEvent(QPaintEvent*) {

@@ -20,6 +20,8 @@ public:
     TBoardWidget(TTorvanelMain& main, QWidget* parent);
 
 protected:
+    // Tooltips of what lies on the board without taking the pointer.
+    bool event(QEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseDoubleClickEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
@@ -83,6 +85,8 @@ public:
     qreal CurrentOpacity() const { return Opacity; }
 
 protected:
+    // The tooltip follows the pellet's colour.
+    bool event(QEvent*) override;
     void paintEvent(QPaintEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
 
@@ -151,10 +155,8 @@ class TTitleButton : public QAbstractButton {
 public:
     enum TGlyph { gAbout, gMinimize, gMaximize, gRestore, gClose };
     TTitleButton(TGlyph glyph, QWidget* parent);
-    void SetGlyph(TGlyph g) {
-        Glyph = g;
-        update();
-    }
+    // The tooltip names what the symbol does.
+    void SetGlyph(TGlyph g);
     TGlyph GetGlyph() const { return Glyph; }
 
 protected:

@@ -1,3 +1,4 @@
+#include <QFontInfo>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -6,6 +7,7 @@
 #include "play/Controls.h"
 #include "shell/AboutForm.h"
 #include "shell/BuildInfo.h"
+#include "shell/MessageForm.h"
 #include "UiFixture.h"
 
 namespace torvanel::test {
@@ -130,7 +132,12 @@ TEST_F(AboutForm, IsSizedByTheScaleAndCentredOverTheMainWindow) {
         double Scale;
         QSize Client;
     };
-    const TCase cases[] = {{40.0 / 52, QSize(212, 178)}, {1.0, QSize(276, 232)}, {65.0 / 52, QSize(345, 290)}};
+    // Never below the design size, where the description's 11 pixels would
+    // fall below the readable size.
+    const TCase cases[] = {{30.0 / 52, QSize(276, 254)},
+                           {40.0 / 52, QSize(276, 254)},
+                           {1.0, QSize(276, 254)},
+                           {65.0 / 52, QSize(345, 318)}};
     for (const TCase& c : cases) {
         QRect bounds;
         Show([&bounds](TAboutForm& f) { bounds = f.geometry(); }, c.Scale);
@@ -159,17 +166,28 @@ TEST_F(AboutForm, ShowsTheBuildSettingsAndTheDescription) {
                              "Pour plus de précisions, lire le fichier Torvanel.txt ou consulter le site Internet :"));
 }
 
-TEST_F(AboutForm, EveryTextFitsItsPlaceAtASmallScale) {
-    std::vector<std::pair<std::string, bool>> fits;
-    Show(
-        [&fits](TAboutForm& f) {
-            for (QLabel* l : {f.lInfo, f.Desc})
-                fits.emplace_back(l->objectName().toStdString(), l->heightForWidth(l->width()) <= l->height());
-            const QFontMetrics link(f.lLink->font());
-            fits.emplace_back("lLink", link.horizontalAdvance(f.lLink->text()) <= f.lLink->width());
-        },
-        30.0 / 52);
-    for (const auto& [name, fit] : fits) EXPECT_TRUE(fit) << name;
+TEST_F(AboutForm, EveryTextIsReadableAndFitsItsPlaceAtAnyScale) {
+    for (const double scale : {10.0 / 52, 30.0 / 52, 40.0 / 52, 1.0, 80.0 / 52}) {
+        std::vector<std::pair<std::string, bool>> fits;
+        std::vector<std::pair<std::string, int>> sizes;
+        Show(
+            [&](TAboutForm& f) {
+                for (QLabel* l : {f.lInfo, f.Desc})
+                    fits.emplace_back(l->objectName().toStdString(), l->heightForWidth(l->width()) <= l->height());
+                const QFontMetrics link(f.lLink->font());
+                fits.emplace_back("lLink", link.horizontalAdvance(f.lLink->text()) <= f.lLink->width());
+                for (QLabel* l :
+                     {f.lTitle, f.lInfo, f.Desc, static_cast<QLabel*>(f.lLink), static_cast<QLabel*>(f.lRules)})
+                    sizes.emplace_back(l->objectName().toStdString(), QFontInfo(l->font()).pixelSize());
+            },
+            scale);
+        for (const auto& [name, fit] : fits) EXPECT_TRUE(fit) << name << " at " << scale;
+        for (const auto& [name, px] : sizes) EXPECT_GE(px, MinReadablePx) << name << " at " << scale;
+        // Above the readable size the texts grow with the window.
+        if (scale > 1) {
+            EXPECT_EQ(sizes[2].second, int(std::nearbyint(11 * scale))) << "Desc at " << scale;
+        }
+    }
 }
 
 TEST_F(AboutForm, TheTitleStripButtonOpensIt) {
@@ -183,8 +201,8 @@ TEST_F(AboutForm, TheTitleStripButtonOpensIt) {
     });
     QTest::mouseClick(Main->btnAbout, Qt::LeftButton);
     EXPECT_TRUE(shown);
-    const double scale = E().Geometry.ScaleFactor;
-    EXPECT_EQ(client, QSize(int(std::nearbyint(276 * scale)), int(std::nearbyint(232 * scale))));
+    const double scale = DialogScale(E().Geometry.ScaleFactor, 11);
+    EXPECT_EQ(client, QSize(int(std::nearbyint(276 * scale)), int(std::nearbyint(254 * scale))));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
+#include <QFontInfo>
 #include <QTest>
 #include <QTimer>
 
+#include "play/Messages.h"
 #include "shell/MessageForm.h"
 #include "UiFixture.h"
 
@@ -105,18 +107,105 @@ TEST_F(MessageForm, ButtonsIconAndTextFollowTheKind) {
     EXPECT_EQ(flag.Icon, QStringLiteral("Flag"));
     EXPECT_EQ(warning.Align, Qt::AlignLeft);
     EXPECT_EQ(flag.Align, Qt::AlignHCenter);
-    // Sizes 12 and 16 scaled by 40/52 to the dialog.
-    EXPECT_EQ(warning.FontPx, 9);
-    EXPECT_EQ(flag.FontPx, 12);
+    // Sizes 12 and 16 at the smallest scale, where 12 becomes 11 pixels.
+    EXPECT_EQ(warning.FontPx, 11);
+    EXPECT_EQ(flag.FontPx, 15);
 }
 
-TEST_F(MessageForm, ClientAreaFollowsTheScale) {
-    QSize client;
-    Show(mtWarning, [&client](TMessageForm& f) {
-        client = f.size();
+TEST_F(MessageForm, ClientAreaFollowsTheScaleAboveTheReadableSize) {
+    struct TCase {
+        double Scale;
+        QSize Client;
+    };
+    // Below 11/12 the 12-pixel texts would fall under 11 pixels.
+    for (const TCase& c : {TCase{40.0 / 52, QSize(290, 125)}, TCase{0.25, QSize(290, 125)}, TCase{1.0, QSize(316, 136)},
+                           TCase{1.5, QSize(474, 204)}}) {
+        QSize client;
+        TMessageForm& f = Main->MessageForm();
+        QTimer::singleShot(0, Main.get(), [&] {
+            client = f.size();
+            f.done(mrOk);
+        });
+        f.ShowMsg(QStringLiteral("Abandonner la partie ?"), mtQuestion, c.Scale);
+        EXPECT_EQ(client, c.Client) << c.Scale;
+    }
+}
+
+TEST_F(MessageForm, IsAFixedSizeToolWindowWithACloseBoxOnly) {
+    TMessageForm& f = Main->MessageForm();
+    const Qt::WindowFlags flags = f.windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+    for (Qt::WindowType wanted : {Qt::CustomizeWindowHint, Qt::WindowTitleHint, Qt::WindowCloseButtonHint})
+        EXPECT_TRUE(flags & wanted) << wanted;
+    for (Qt::WindowType unwanted :
+         {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint})
+        EXPECT_FALSE(flags & unwanted) << unwanted;
+    QSize min, max, size;
+    Show(mtWarning, [&](TMessageForm& shown) {
+        min = shown.minimumSize();
+        max = shown.maximumSize();
+        size = shown.size();
+        shown.done(mrOk);
+    });
+    EXPECT_EQ(min, size);
+    EXPECT_EQ(max, size);
+}
+
+TEST_F(MessageForm, EvenTheFirstMessageHasItsFrameCentredOnTheMainWindow) {
+    Main->move(100, 50);
+    QApplication::processEvents();
+    QRect frame;
+    QSize extra;
+    Show(mtWarning, [&](TMessageForm& f) {
+        QApplication::processEvents();
+        frame = f.frameGeometry();
+        extra = frame.size() - f.size();
         f.done(mrOk);
     });
-    EXPECT_EQ(client, QSize(243, 105));
+    ASSERT_NE(extra, QSize(0, 0)) << "the platform gives dialogs no frame: nothing to see";
+    const QPoint offset = frame.center() - Main->geometry().center();
+    EXPECT_LE(std::abs(offset.x()), 1) << offset.x();
+    EXPECT_LE(std::abs(offset.y()), 1) << offset.y();
+}
+
+// Every text of a dialog is readable at any window size, grows with the
+// window above that, fits its label, and the dialog stays centred.
+TEST_F(MessageForm, TextsAreReadableAtAnyScale) {
+    struct TCase {
+        const char* Name;
+        TMsgType Type;
+        const char* Text;
+        double Scale;
+        int MessagePx;
+    };
+    const TCase cases[] = {
+        {"warning, small window", mtWarning, msg::NoMoreAction, 0.25, 11},
+        {"warning, default window", mtWarning, msg::NoMoreAction, 960.0 / 27 / 52, 11},
+        {"warning, large window", mtWarning, msg::NoMoreAction, 1.5, 18},
+        {"question, small window", mtQuestion, msg::AbandonGame, 0.3, 11},
+        {"win, default window", mtFlag, msg::BlueWins, 960.0 / 27 / 52, 15},
+        {"win, large window", mtFlag, msg::BlueWins, 1.5, 24},
+        {"a long text, small window", mtWarning,
+         "Une ligne\r\nDeux lignes\r\nTrois lignes\r\nQuatre lignes\r\nCinq lignes\r\nSix lignes\r\nSept lignes", 0.3,
+         11},
+    };
+    for (const TCase& c : cases) {
+        TMessageForm& f = Main->MessageForm();
+        QTimer::singleShot(0, Main.get(), [&] {
+            QApplication::processEvents();
+            EXPECT_EQ(f.lMessage->font().pixelSize(), c.MessagePx) << c.Name;
+            for (QPushButton* b : {f.btYes, f.btOK, f.btNo})
+                EXPECT_GE(QFontInfo(b->font()).pixelSize(), MinReadablePx) << c.Name;
+            EXPECT_LE(f.lMessage->heightForWidth(f.lMessage->width()), f.lMessage->height()) << c.Name;
+            const QPushButton* b = c.Type == mtQuestion ? f.btYes : f.btOK;
+            EXPECT_GE(b->geometry().top(), f.lMessage->geometry().bottom()) << c.Name;
+            EXPECT_LE(b->geometry().bottom(), f.height()) << c.Name;
+            const QPoint offset = f.frameGeometry().center() - Main->geometry().center();
+            EXPECT_LE(std::abs(offset.x()) + std::abs(offset.y()), 2) << c.Name;
+            f.done(mrOk);
+        });
+        f.ShowMsg(QString::fromUtf8(c.Text), c.Type, c.Scale);
+    }
 }
 
 }  // namespace

@@ -25,7 +25,9 @@ TEST(MainWindowBounds, FollowTheScreenWidth) {
         int Screen;
         QRect Expected;
     };
-    for (const TCase& c : {TCase{1920, QRect(480, 168, 960, 672)}, TCase{1366, QRect(341, 119, 683, 478)}}) {
+    // A small screen gives the minimum size at once, at the same place.
+    for (const TCase& c : {TCase{1920, QRect(480, 168, 960, 672)}, TCase{1366, QRect(341, 119, 683, 478)},
+                           TCase{640, QRect(160, 56, 360, 250)}, TCase{800, QRect(200, 70, 400, 280)}}) {
         EXPECT_EQ(TTorvanelMain::InitialBounds(c.Screen), c.Expected) << c.Screen;
     }
 }
@@ -69,6 +71,14 @@ TEST_F(MainWindow, KeepsItsMinimumSize) {
     EXPECT_FLOAT_EQ(E().Geometry.SideSize, 360.0f / 27);
 }
 
+TEST_F(MainWindow, ItsOwnSizeIsItsOuterSize) {
+    // The window has no frame: the layout reads and sets its own size.
+    Main->SetWindowSize(400, 300);
+    EXPECT_EQ(Main->size(), QSize(400, 300));
+    const TWindowSize ws = Main->GetWindowSize();
+    EXPECT_EQ(QSize(ws.OuterWidth, ws.OuterHeight), QSize(400, 300));
+}
+
 TEST_F(MainWindow, ResizeBurstGivesOneCountdown) {
     for (int i = 0; i < 10; ++i) Main->resize(1000 + i, 700);
     QApplication::processEvents();
@@ -83,6 +93,14 @@ TEST_F(MainWindow, MaximiseButtonAlternates) {
     EXPECT_EQ(Main->btnMaximize->GetGlyph(), TTitleButton::gRestore);
     Main->btnMaximize->click();
     EXPECT_EQ(Main->btnMaximize->GetGlyph(), TTitleButton::gMaximize);
+}
+
+TEST_F(MainWindow, MaximiseTooltipNamesWhatTheSymbolDoes) {
+    EXPECT_EQ(Main->btnMaximize->toolTip(), QStringLiteral("Agrandir"));
+    Main->btnMaximize->click();
+    EXPECT_EQ(Main->btnMaximize->toolTip(), QStringLiteral("Restaurer"));
+    Main->btnMaximize->click();
+    EXPECT_EQ(Main->btnMaximize->toolTip(), QStringLiteral("Agrandir"));
 }
 
 TEST_F(MainWindow, TitleStripRestoresOnlyForAPlainLeftPress) {

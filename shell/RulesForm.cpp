@@ -1,0 +1,175 @@
+#include "shell/RulesForm.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "shell/Fonts.h"
+#include "shell/MessageForm.h"
+
+namespace torvanel {
+
+namespace {
+
+// Design of the window at a main window's scale of 1: the client area and
+// the body text, in pixels.
+constexpr QSize DesignClient(540, 470);
+constexpr qreal DesignBodyPx = 13;
+
+bool Underline(const QString& line, QChar c) { return line.size() >= 3 && line.count(c) == line.size(); }
+
+// A list item's mark: "- " or "1. " after the indent; its length, or 0.
+int ItemMark(const QString& trimmed, bool& numbered) {
+    static const QRegularExpression number(QStringLiteral("^\\d+\\.\\s+"));
+    numbered = false;
+    if (trimmed.startsWith(QLatin1String("- "))) return 2;
+    const QRegularExpressionMatch m = number.match(trimmed);
+    if (!m.hasMatch()) return 0;
+    numbered = true;
+    return int(m.capturedLength());
+}
+
+}  // namespace
+
+QString TRulesForm::RulesText() {
+    QFile file(QStringLiteral(":/Torvanel.txt"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+QString TRulesForm::RulesHtml(const QString& text) {
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& l : lines) {
+        l.remove(QLatin1Char('\r'));
+        while (l.endsWith(QLatin1Char(' '))) l.chop(1);
+    }
+    QString html;
+    QString paragraph;  // words of the paragraph under way
+    QString list;       // "ul" or "ol" while a list is open
+    QStringList items;  // its items, the last one under way
+    auto closeParagraph = [&] {
+        if (!paragraph.isEmpty()) html += QStringLiteral("<p>%1</p>\n").arg(paragraph.toHtmlEscaped());
+        paragraph.clear();
+    };
+    auto closeList = [&] {
+        if (list.isEmpty()) return;
+        html += QStringLiteral("<%1>\n").arg(list);
+        for (const QString& item : items) html += QStringLiteral("<li>%1</li>\n").arg(item.toHtmlEscaped());
+        html += QStringLiteral("</%1>\n").arg(list);
+        list.clear();
+        items.clear();
+    };
+    auto append = [](QString& to, const QString& words) {
+        to += (to.isEmpty() ? QString() : QStringLiteral(" ")) + words;
+    };
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        const QString trimmed = line.trimmed();
+        const QString next = i + 1 < lines.size() ? lines[i + 1] : QString();
+        if (!trimmed.isEmpty() && (Underline(next, QLatin1Char('=')) || Underline(next, QLatin1Char('-')))) {
+            closeParagraph();
+            closeList();
+            const char* tag = Underline(next, QLatin1Char('=')) ? "h1" : "h2";
+            html += QStringLiteral("<%1>%2</%1>\n").arg(QLatin1String(tag), trimmed.toHtmlEscaped());
+            ++i;
+            continue;
+        }
+        if (trimmed.isEmpty()) {
+            closeParagraph();
+            // A blank line inside a list keeps it open only if an item follows.
+            bool numbered = false;
+            qsizetype j = i + 1;
+            while (j < lines.size() && lines[j].trimmed().isEmpty()) ++j;
+            if (j >= lines.size() || !line.isEmpty() || !lines[j].startsWith(QLatin1Char(' ')) ||
+                !ItemMark(lines[j].trimmed(), numbered))
+                closeList();
+            continue;
+        }
+        bool numbered = false;
+        const int mark = line.startsWith(QLatin1Char(' ')) ? ItemMark(trimmed, numbered) : 0;
+        if (mark) {
+            closeParagraph();
+            const QString kind = numbered ? QStringLiteral("ol") : QStringLiteral("ul");
+            if (list != kind) closeList();
+            list = kind;
+            items.push_back(trimmed.mid(mark).trimmed());
+        } else if (!list.isEmpty() && line.startsWith(QLatin1Char(' '))) {
+            append(items.back(), trimmed);
+        } else {
+            closeList();
+            append(paragraph, trimmed);
+        }
+    }
+    closeParagraph();
+    closeList();
+    return html;
+}
+
+int TRulesForm::BodyPx(double scaleFactor) {
+    return int(std::nearbyint(DesignBodyPx * DialogScale(scaleFactor, DesignBodyPx)));
+}
+
+QSize TRulesForm::ClientSize(double scaleFactor) {
+    const double s = DialogScale(scaleFactor, DesignBodyPx);
+    return QSize(int(std::nearbyint(DesignClient.width() * s)), int(std::nearbyint(DesignClient.height() * s)));
+}
+
+TRulesForm::TRulesForm(QWidget* main)
+    : QDialog(main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                        Qt::WindowMaximizeButtonHint),
+      Main(main) {
+    setObjectName(QStringLiteral("RulesForm"));
+    setWindowTitle(QStringLiteral("Règles du jeu"));
+    setModal(false);
+    Text = new QTextBrowser(this);
+    Text->setObjectName(QStringLiteral("RulesText"));
+    Text->setOpenLinks(false);
+    Text->setFrameShape(QFrame::NoFrame);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(6, 6, 6, 6);
+    box->addWidget(Text);
+    setFocusProxy(Text);
+}
+
+void TRulesForm::ShowOver(double scaleFactor) {
+    if (isVisible()) {
+        raise();
+        activateWindow();
+        return;
+    }
+    const double scale = scaleFactor > 0 ? scaleFactor : 1.0;
+    const int body = BodyPx(scale);
+    QFont font = TextFont();
+    font.setPixelSize(body);
+    Text->document()->setDefaultFont(font);
+    Text->document()->setDocumentMargin(std::max(8, body));
+    Text->document()->setDefaultStyleSheet(QStringLiteral("h1 { font-size: %1px; color: #4169E1; font-family: '%4'; }"
+                                                          "h2 { font-size: %2px; color: #2D407C; margin-top: %3px; }"
+                                                          "p, li { margin-bottom: %3px; }")
+                                               .arg(int(std::nearbyint(body * 1.7)))
+                                               .arg(int(std::nearbyint(body * 1.3)))
+                                               .arg(std::max(4, body / 2))
+                                               .arg(TitleFont().families().join(QStringLiteral("', '"))));
+    Text->setHtml(RulesHtml(RulesText()));
+    Text->verticalScrollBar()->setValue(0);
+
+    // The window fits the screen, frame included (a usual frame is assumed
+    // before the first showing).
+    QSize client = ClientSize(scale);
+    TFrameCentring& centring = TFrameCentring::Of(*this);
+    const QSize frame = centring.FrameExtra().expandedTo(QSize(8, 32));
+    if (const QScreen* screen = Main->screen()) client = client.boundedTo(screen->availableGeometry().size() - frame);
+    setMinimumSize(std::min(client.width(), 300), std::min(client.height(), 200));
+    resize(client);
+    centring.Place(OuterBounds(*Main), client, true);
+    show();
+    raise();
+    activateWindow();
+    Text->setFocus();
+}
+
+}  // namespace torvanel
