@@ -25,6 +25,7 @@ void TTorvanelEngine::rPelletClick(int32_t k) {
             own.TurnLeft = TRegion::Offered();
             ActionRegionList.assign(1, own);
             BuildActionRegions();
+            KeyFollow();
         }
         return;
     }
@@ -54,6 +55,7 @@ void TTorvanelEngine::CountPelletRotation() {
         std::erase_if(ActionRegionList, [&](const TCellActionRegion& e) { return !(e.CellCoord == a.CellCoord); });
     }
     a.Pellet += a.Action == ActionTurnRight ? 1 : -1;
+    KeyFollow();
 }
 
 void TTorvanelEngine::pbYPelletClick(int32_t side) {
@@ -63,6 +65,8 @@ void TTorvanelEngine::pbYPelletClick(int32_t side) {
     AddYPellets(-1);
     State.PendingAction.Action = ActionYPellet;
     UpdateActions(+1);
+    // The side may select its pawns again, and the other side's no longer.
+    KeyFollow();
 }
 
 }  // namespace torvanel
