@@ -290,9 +290,12 @@ TEST_F(KeyboardTest, ThePointerAndTheKeyboardTakeTurns) {
     EXPECT_EQ(Log(1)[0].Action, ActionTurnLeft);
     EXPECT_EQ(S.PawnCoord[1], (TPoint{4, 4}));
 
+    Hover(over);  // the pointer over the left turn of (3,4) once more
+    ASSERT_EQ(S.PendingAction.Action, ActionTurnLeft);
     Engine.KeyFocusNext();
     Engine.PointerLeft();
     EXPECT_TRUE(Engine.HasKeyFocus()) << "leaving the board is no move over it";
+    EXPECT_EQ(S.PendingAction.Action, ActionNone) << "but the pointer offers nothing any more";
     Hover(MovePoint({4, 5}));
     EXPECT_FALSE(Engine.HasKeyFocus()) << "the pointer moved over the board: it takes over";
     EXPECT_TRUE(Engine.Controls.rActionIndicator.Visible);

@@ -125,8 +125,12 @@ void TTorvanelEngine::FormMouseMove(TShiftState shift, float x, float y) {
 // a held turn repeats in the direction it was pressed for, and its count
 // must follow the same direction.
 void TTorvanelEngine::PointerLeft() {
-    // Under the keyboard's focus the pointer shows nothing to clear.
-    if (LMouseIsDown || HasKeyFocus()) return;
+    if (LMouseIsDown) return;
+    if (HasKeyFocus()) {
+        // The keyboard keeps its focus; the pointer offers nothing any more.
+        if (State.GameMode != 0 && !State.Animating && !KeyHeld) ClearPendingAction();
+        return;
+    }
     FormMouseMove(0, -1, -1);
 }
 
