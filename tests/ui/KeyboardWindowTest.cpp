@@ -207,7 +207,9 @@ TEST_F(KeyboardWindow, RealTimersRunAHeldAnimatedPelletSeriesToItsEnd) {
         EXPECT_FALSE(E().PelletInUse());
         // A slow machine may have turned a whole turn, which records nothing.
         ASSERT_EQ(E().State.Players[1].Actions.size(), steps % 6 == 0 ? 0u : 1u);
-        if (steps % 6 != 0) EXPECT_EQ(E().State.Players[1].Actions[0].Pellet, steps % 6);
+        if (steps % 6 != 0) {
+            EXPECT_EQ(E().State.Players[1].Actions[0].Pellet, steps % 6);
+        }
         EXPECT_EQ(Main->Violations, 0);
     }
     EXPECT_EQ(Shown, QStringList{QStringLiteral("Abandonner la partie ?")});
