@@ -16,6 +16,7 @@
 #include "shell/AboutForm.h"
 #include "shell/Fonts.h"
 #include "shell/Keeper.h"
+#include "shell/KeyInput.h"
 #include "shell/MessageForm.h"
 #include "shell/RulesForm.h"
 #include "shell/Tooltips.h"
@@ -201,6 +202,8 @@ void TTorvanelMain::ConnectEvents() {
     auto* rules = new QShortcut(QKeySequence(Qt::Key_F1), this);
     rules->setContext(Qt::WindowShortcut);
     connect(rules, &QShortcut::activated, this, &TTorvanelMain::ShowRules);
+    // Owned by the window, through its parent.
+    new TKeyInput(*this);
     rTitleBar->OnDrag = [this] { TitleDrag(); };
     rTitleBar->OnEdgePress = [this](QPoint p) { return BoardPress(p); };
 }
@@ -406,6 +409,7 @@ void TTorvanelMain::SyncFloating() {
     };
     follow(Eng.Controls.rActionIndicator, LastIndicator);
     follow(Eng.Controls.rPawnMove, LastPawnMove);
+    follow(Eng.KeyFocusMark(), LastKeyMark);
 }
 
 void TTorvanelMain::SyncTimer(const TTimerState& s, QTimer& t, unsigned& seen) {

@@ -152,6 +152,7 @@ private:
     std::unique_ptr<TKeeper> Keeper;
     // Messages are answered OK unseen while the window closes.
     bool Quiet = false;
+    TPictureRect LastKeyMark;  // the keyboard focus's mark
 };
 
 }  // namespace torvanel

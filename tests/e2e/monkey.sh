@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Monkey test of the real window: the game under Xvfb and openbox takes a
-# seeded stream of real pointer events from xdotool for a minute (board,
-# buttons, pellets, yellow boxes, title strip, resizing, the about box and
-# the message dialogs, answered), then its own close button. It passes when
+# seeded stream of real pointer and key events from xdotool for a minute
+# (board, buttons, pellets, yellow boxes, title strip, resizing, the game's
+# keys, the about box and the message dialogs, answered), then its own
+# close button. It passes when
 # the game exits with 0, was never left without its window and wrote
 # nothing on its stderr.
 #
@@ -585,6 +586,28 @@ ev_about() {
   left_click "$PX" "$PY" "?"
 }
 
+# The game's keys: the focus moved, played or held, the pellet keys,
+# Escape, Ctrl+Z and Ctrl+N; or Enter held while turns repeat.
+ev_keys() {
+  local keys=(Tab shift+Tab Right Left Up Down Return space o r j Escape ctrl+z ctrl+n) n i cmd=() names=()
+  rnd 5
+  if ((R == 0)); then
+    rnd_in 150 1500
+    local ms=$R
+    log "Return held ${ms} ms"
+    xdo keydown Return sleep "$((ms / 1000)).$(printf '%03d' $((ms % 1000)))" keyup Return
+    return
+  fi
+  rnd_in 1 6; n=$R
+  for i in $(seq "$n"); do
+    rnd ${#keys[@]}
+    cmd+=(key "${keys[R]}" sleep 0.05)
+    names+=("${keys[R]}")
+  done
+  log "keys ${names[*]}"
+  xdo "${cmd[@]}"
+}
+
 ev_resize() {
   local w h
   rnd_in 300 1900; w=$R
@@ -612,6 +635,7 @@ weigh ev_minimise 2
 weigh ev_maximise 2
 weigh ev_about 2
 weigh ev_resize 2
+weigh ev_keys 8
 
 shot_at=$((seconds / 2))
 shot_taken=0
