@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "play/Controls.h"
 #include "rules/Actions.h"
@@ -49,6 +50,17 @@ enum TShiftFlag : uint32_t {
 using TShiftState = uint32_t;
 
 enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
+
+// Where the keyboard focus stands: a pawn that may be selected
+// (ActionSelectPawn, Pawn) or an offered action of the selected pawn
+// (ActionMove, ActionTurnLeft, ActionTurnRight, CellCoord); ActionNone when
+// nothing is focused.
+struct TKeyTarget {
+    TActionType Action = ActionNone;
+    TPoint CellCoord;
+    int32_t Pawn = 0;
+    friend bool operator==(const TKeyTarget&, const TKeyTarget&) = default;
+};
 
 class TTorvanelEngine {
 public:
@@ -101,6 +113,27 @@ public:
     void CountPelletRotation();
     void btnUndoClick();
 
+    // --- keyboard ---
+    // What the focus keys go through, in order: the pawns that may be
+    // selected, then per offered cell its move, left turn and right turn.
+    std::vector<TKeyTarget> KeyTargets() const;
+    void KeyFocusNext();
+    void KeyFocusPrev();
+    // Enter or Space pressed (auto-repeats are not passed on): plays the
+    // focused target as a click would, and holds it like the button.
+    void KeyActivate();
+    void KeyRelease();
+    // Starts or finishes the use of an orange (0) or red (1) pellet.
+    void KeyPellet(int32_t tag);
+    // Spends a yellow pellet of the side to play.
+    void KeyYPellet();
+    void KeyClearFocus();
+    bool HasKeyFocus() const { return KeyFocus.Action != ActionNone; }
+    // The mark of the focus: the action indicator's picture over a focused
+    // action (Tag 4, 5 or 6), a ring around a focused pawn (Tag 0); hidden
+    // while an animation runs.
+    TPictureRect KeyFocusMark() const;
+
     bool PelletInUse() const { return faFading.Enabled; }
     // The side to play still holds a red pellet.
     bool RedHeld() const;
@@ -127,6 +160,12 @@ public:
     } faFading;
 
     bool LMouseIsDown = false;
+    TKeyTarget KeyFocus;
+    // Enter or Space is held after a press that the keyboard played.
+    bool KeyHeld = false;
+    // The pointer's position when the keyboard took over: a pointer event
+    // that comes from elsewhere gives the hover back to the pointer.
+    TPoint KeyPointerAt{-1, -1};
     // A layout was asked for before the first one could be made.
     bool LayoutPending = false;
 
@@ -139,6 +178,14 @@ public:
     TPoint MoveFrom, MoveTo;
 
 private:
+    void RebuildActions();
+    void HoverAt(int32_t x, int32_t y);
+    void CloseWaitingSeries();
+    void PlayPending(float x, float y);
+    void KeyStep(int32_t dir);
+    void KeyTakeOver();
+    void KeyFollow();
+    void HidePointerHover();
     void SelectPawnBranch(float x, float y);
     void ClickPrologue();
     void MoveBranch();

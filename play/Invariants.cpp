@@ -209,6 +209,17 @@ void CheckAnimations(const TTorvanelEngine& e, TReport& r) {
     if (a.Action == ActionSelectPawn && (a.Pawn < 1 || a.Pawn > 4)) r.Fail("pending selection of pawn ", a.Pawn);
 }
 
+// The keyboard's focus is something the keys could play now. An animation
+// shows a change already made; the focus follows when it ends.
+void CheckKeyFocus(const TTorvanelEngine& e, TReport& r) {
+    const TKeyTarget& f = e.KeyFocus;
+    if (!e.HasKeyFocus() || e.State.Animating) return;
+    const std::vector<TKeyTarget> targets = e.KeyTargets();
+    if (std::find(targets.begin(), targets.end(), f) == targets.end())
+        r.Fail("keyboard focus on ", int(f.Action), " pawn ", f.Pawn, " cell ", Cell(f.CellCoord),
+               ", which is not offered");
+}
+
 }  // namespace
 
 int32_t CountDoors(const TDoorGrid& doors) {
@@ -229,6 +240,7 @@ std::vector<std::string> TInvariantChecker::Check(const TTorvanelEngine& e) {
     TReport r(out);
     const TGameState& s = e.State;
     CheckGrid(s, r);
+    CheckKeyFocus(e, r);
     if (s.GameMode == 0) {
         // Before the first board nothing stands on it yet.
         if (s.CurPawn != 0 || !e.ActionRegionList.empty()) r.Fail("a pawn selected with no game");

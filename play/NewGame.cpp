@@ -30,6 +30,7 @@ void TTorvanelEngine::btnPlayClick() {
     // Whatever the pointer offered on the previous board is gone: a click
     // before the next pointer movement does nothing.
     ClearPendingAction();
+    KeyFollow();
     Host.InvalidateBoard();
 }
 

@@ -25,6 +25,7 @@ void TTorvanelEngine::rPelletClick(int32_t k) {
             own.TurnLeft = TRegion::Offered();
             ActionRegionList.assign(1, own);
             BuildActionRegions();
+            KeyFollow();
         }
         return;
     }
@@ -54,6 +55,7 @@ void TTorvanelEngine::CountPelletRotation() {
         std::erase_if(ActionRegionList, [&](const TCellActionRegion& e) { return !(e.CellCoord == a.CellCoord); });
     }
     a.Pellet += a.Action == ActionTurnRight ? 1 : -1;
+    KeyFollow();
 }
 
 void TTorvanelEngine::pbYPelletClick(int32_t side) {
@@ -64,6 +66,8 @@ void TTorvanelEngine::pbYPelletClick(int32_t side) {
     State.PendingAction.Action = ActionYPellet;
     UpdateActions(+1);
     GiveUpIfStuck();
+    // The side may select its pawns again, and the other side's no longer.
+    KeyFollow();
 }
 
 }  // namespace torvanel

@@ -13,6 +13,7 @@
 #include "play/PositionIo.h"
 #include "shell/AboutForm.h"
 #include "shell/Fonts.h"
+#include "shell/KeyInput.h"
 #include "shell/MessageForm.h"
 
 // The pictures and the style live in a static library: register them.
@@ -191,6 +192,8 @@ void TTorvanelMain::ConnectEvents() {
     connect(btnMinimize, &QAbstractButton::clicked, this, &QWidget::showMinimized);
     connect(btnMaximize, &QAbstractButton::clicked, this, &TTorvanelMain::btnMaximizeClick);
     connect(btnAbout, &QAbstractButton::clicked, this, &TTorvanelMain::btnAboutClick);
+    // Owned by the window, through its parent.
+    new TKeyInput(*this);
     rTitleBar->OnDrag = [this] { TitleDrag(); };
     rTitleBar->OnEdgePress = [this](QPoint p) { return BoardPress(p); };
 }
@@ -384,6 +387,7 @@ void TTorvanelMain::SyncFloating() {
     };
     follow(Eng.Controls.rActionIndicator, LastIndicator);
     follow(Eng.Controls.rPawnMove, LastPawnMove);
+    follow(Eng.KeyFocusMark(), LastKeyMark);
 }
 
 void TTorvanelMain::SyncTimer(const TTimerState& s, QTimer& t, unsigned& seen) {

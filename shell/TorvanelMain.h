@@ -132,6 +132,7 @@ private:
     int ShownYPellets[3] = {-1, -1, -1};  // [1..2], as last painted
     // Last mirrored state of the pictures that float over the board.
     TPictureRect LastIndicator, LastPawnMove;
+    TPictureRect LastKeyMark;  // the keyboard focus's mark
 };
 
 }  // namespace torvanel

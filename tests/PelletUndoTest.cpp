@@ -17,15 +17,17 @@ class PelletUndoTest : public EngineTest {
 protected:
     // Pawn 1 on (4,4), whose doors lead to (4,5) and (3,4): both neighbours
     // may be turned with an orange pellet, and the pawn's own cell with a red one.
-    void StartPelletGame(bool animated) {
+    // Green begins with pawn 3 in that place when pawn is 3.
+    void StartPelletGame(bool animated, int pawn = 1) {
         StartWalledGame();
         SetAnimations(animated);
-        S.PawnCoord[1] = {4, 4};
+        S.PawnCoord[pawn] = {4, 4};
         OpenEdge({4, 4}, {4, 5});
         OpenEdge({4, 4}, {3, 4});
-        SelectPawn(1);
-        ASSERT_EQ(Engine.Controls.ORPellets[1].Cursor, crHandPoint);
-        ASSERT_EQ(Engine.Controls.ORPellets[3].Cursor, crHandPoint);
+        SelectPawn(pawn);
+        const int first = pawn <= 2 ? 1 : 5;
+        ASSERT_EQ(Engine.Controls.ORPellets[first].Cursor, crHandPoint);
+        ASSERT_EQ(Engine.Controls.ORPellets[first + 2].Cursor, crHandPoint);
     }
 
     // Single turns of a cell while a pellet is in use: one click per step,
@@ -342,26 +344,36 @@ TEST_F(PelletUndoTest, APelletIsNotUsableWhileAnAnimationRuns) {
 TEST_F(PelletUndoTest, TakingBackAPelletTurnGivesBackWhatItUsedUp) {
     struct TCase {
         const char* Name;
-        int Pellet;  // 0 a plain turn, 1 orange, 3 red
+        int Side;
+        int Pellet;  // 0 a plain turn, else the pellet: 1 or 5 orange, 3 or 7 red
         bool Right;
         int Steps;
         int PelletBack;  // the pellet shown again, 0 for none
     };
     const TCase cases[] = {
-        {"a plain turn", 0, true, 1, 0},       {"orange, one step: nothing was used up", 1, false, 1, 0},
-        {"orange, two steps", 1, false, 2, 1}, {"orange, five steps", 1, true, 5, 1},
-        {"red, one step", 3, true, 1, 3},      {"red, four steps", 3, false, 4, 3},
+        {"a plain turn", 1, 0, true, 1, 0},
+        {"orange, one step: nothing was used up", 1, 1, false, 1, 0},
+        {"orange, two steps", 1, 1, false, 2, 1},
+        {"orange, five steps", 1, 1, true, 5, 1},
+        {"red, one step", 1, 3, true, 1, 3},
+        {"red, four steps", 1, 3, false, 4, 3},
+        {"green, orange, one step", 2, 5, true, 1, 0},
+        {"green, orange, three steps", 2, 5, false, 3, 5},
+        {"green, red, two steps", 2, 7, true, 2, 7},
     };
     for (const auto& c : cases) {
         for (const bool animated : {true, false}) {
             SCOPED_TRACE(::testing::Message() << c.Name << (animated ? ", animated" : ", immediate"));
-            StartPelletGame(animated);
-            // One pellet of each pair used up earlier in the game.
-            Engine.Controls.ORPellets[2].Visible = false;
-            Engine.Controls.ORPellets[4].Visible = false;
+            const int pawn = c.Side == 1 ? 1 : 3;
+            StartPelletGame(animated, pawn);
+            // One pellet of each pair of the side used up earlier in the game.
+            const int first = c.Side == 1 ? 1 : 5;
+            Engine.Controls.ORPellets[first + 1].Visible = false;
+            Engine.Controls.ORPellets[first + 3].Visible = false;
             std::vector<bool> visible;
             for (int k = 1; k <= 8; ++k) visible.push_back(Visible(k));
-            const TPoint cell = c.Pellet == 3 ? TPoint{4, 4} : TPoint{4, 5};
+            const bool red = c.Pellet == 3 || c.Pellet == 7;
+            const TPoint cell = red ? TPoint{4, 4} : TPoint{4, 5};
             const TDoorGrid doors = S.Doors;
             if (c.Pellet == 0) {
                 Click(TurnPoint(cell, c.Right));
@@ -371,7 +383,7 @@ TEST_F(PelletUndoTest, TakingBackAPelletTurnGivesBackWhatItUsedUp) {
                 PelletSteps(cell, c.Right, c.Steps, false);
                 Engine.rPelletClick(c.Pellet);
             }
-            ASSERT_EQ(Log(1).size(), 1u);
+            ASSERT_EQ(Log(c.Side).size(), 1u);
             if (c.PelletBack) {
                 ASSERT_FALSE(Visible(c.PelletBack)) << "used up";
             }
@@ -387,10 +399,10 @@ TEST_F(PelletUndoTest, TakingBackAPelletTurnGivesBackWhatItUsedUp) {
                 RunAnimations();
             }
             EXPECT_EQ(S.Doors, doors);
-            EXPECT_TRUE(Log(1).empty());
-            EXPECT_EQ(Side(1).RemainingActions, 3);
+            EXPECT_TRUE(Log(c.Side).empty());
+            EXPECT_EQ(Side(c.Side).RemainingActions, 3);
             for (int k = 1; k <= 8; ++k) EXPECT_EQ(Visible(k), visible[k - 1]) << "pellet " << k;
-            EXPECT_EQ(S.CurPawn, 1);
+            EXPECT_EQ(S.CurPawn, pawn);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "view/BoardPainter.h"
 
+#include <algorithm>
 #include <array>
 
 namespace torvanel {
@@ -115,6 +116,28 @@ void TBoardPainter::PaintFloating(QPainter& p, const TTorvanelEngine& e, qreal d
         const QRectF r = ToQ(c.rActionIndicator.Bounds);
         p.drawPixmap(r.topLeft(), Art.Image(c.rActionIndicator.Tag, r.size(), dpr));
     }
+    PaintKeyFocus(p, e, dpr);
+}
+
+void TBoardPainter::PaintKeyFocus(QPainter& p, const TTorvanelEngine& e, qreal dpr) {
+    const TPictureRect mark = e.KeyFocusMark();
+    if (!mark.Visible) return;
+    const QRectF r = ToQ(mark.Bounds);
+    if (mark.Tag >= imgTurnL && mark.Tag <= imgMove) {
+        p.drawPixmap(r.topLeft(), Art.Image(mark.Tag, r.size(), dpr));
+        return;
+    }
+    // A focused pawn: a thin golden ring, the colour of the indicators, on a
+    // darker edge that keeps it visible on the beige cells.
+    const double w = std::max(1.5, r.width() * 0.045);
+    const QRectF ring = r.adjusted(w, w, -w, -w);
+    p.save();
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0x5A, 0x3A, 0x10, 150), 2.2 * w));
+    p.drawEllipse(ring);
+    p.setPen(QPen(QColor(0xFF, 0xD2, 0x3C), w));
+    p.drawEllipse(ring);
+    p.restore();
 }
 
 void TBoardPainter::PaintOverlay(QPainter& p, const TTorvanelEngine& e, qreal dpr) {

@@ -30,6 +30,7 @@ private:
     void PaintPellets(QPainter& p, const TTorvanelEngine& e, qreal dpr);
     void PaintPawns(QPainter& p, const TTorvanelEngine& e, qreal dpr);
     void PaintFloating(QPainter& p, const TTorvanelEngine& e, qreal dpr);
+    void PaintKeyFocus(QPainter& p, const TTorvanelEngine& e, qreal dpr);
 
     TArtwork& Art;
     QPixmap Background;

@@ -16,6 +16,11 @@ bool LeftAlone(TShiftState shift) { return shift == ssLeft; }
 }  // namespace
 
 void TTorvanelEngine::ComputeActions() {
+    RebuildActions();
+    KeyFollow();
+}
+
+void TTorvanelEngine::RebuildActions() {
     TComputedActions c = ComputeActionList(State, PelletInUse());
     ActionRegionList = std::move(c.List);
     if (State.CurPawn == 0) return;
@@ -37,7 +42,14 @@ void TTorvanelEngine::BuildActionRegions() {
     }
 }
 
+// While the keyboard holds the focus the pointer's hover is still worked
+// out, for a click that comes without a move, but not shown.
 void TTorvanelEngine::UpdateHover(int32_t x, int32_t y) {
+    HoverAt(x, y);
+    if (HasKeyFocus()) HidePointerHover();
+}
+
+void TTorvanelEngine::HoverAt(int32_t x, int32_t y) {
     if (!PelletInUse()) {
         const int32_t side = CandidateSide();
         const int first = side == 2 ? 3 : 1;
@@ -98,26 +110,48 @@ void TTorvanelEngine::ShowActionIndicator(int32_t index, int32_t x, int32_t y) {
 }
 
 void TTorvanelEngine::FormMouseMove(TShiftState shift, float x, float y) {
-    if (shift != 0 || State.GameMode == 0 || State.Animating) return;
-    UpdateHover(RoundEven(x), RoundEven(y));
+    // A held Enter or Space holds its action as the button does.
+    if (shift != 0 || State.GameMode == 0 || State.Animating || KeyHeld) return;
+    const int32_t px = RoundEven(x), py = RoundEven(y);
+    if (HasKeyFocus()) {
+        // The pointer takes over once it really moves.
+        if (px == KeyPointerAt.X && py == KeyPointerAt.Y) return;
+        KeyFocus = {};
+    }
+    UpdateHover(px, py);
 }
 
 // A pointer that leaves while the button is held keeps the action it holds:
 // a held turn repeats in the direction it was pressed for, and its count
 // must follow the same direction.
 void TTorvanelEngine::PointerLeft() {
-    if (LMouseIsDown) return;
+    // Under the keyboard's focus the pointer shows nothing to clear.
+    if (LMouseIsDown || HasKeyFocus()) return;
     FormMouseMove(0, -1, -1);
 }
 
 void TTorvanelEngine::FormMouseDown(TMouseButton button, TShiftState shift, float x, float y) {
     if (button != mbLeft || !LeftAlone(shift)) return;
-    // Without animation a held series of pellet turns waits for the repeat
-    // tick after its release to close. A new press closes it now: the tick
-    // must not take this press for the old one still held, and turn the
-    // old cell with whatever the pointer points at since.
-    if (tRepeat.Enabled && !LMouseIsDown) tRepeatTimer();
+    CloseWaitingSeries();
+    // A click acts where the pointer is, not on the keyboard's focus.
+    if (HasKeyFocus() && !KeyHeld && !State.Animating) {
+        KeyFocus = {};
+        UpdateHover(RoundEven(x), RoundEven(y));
+    }
     LMouseIsDown = true;
+    PlayPending(x, y);
+}
+
+// Without animation a held series of pellet turns waits for the repeat tick
+// after its release to close. A new press closes it now: the tick must not
+// take this press for the old one still held, and turn the old cell with
+// whatever the pointer points at since.
+void TTorvanelEngine::CloseWaitingSeries() {
+    if (tRepeat.Enabled && !LMouseIsDown) tRepeatTimer();
+}
+
+// Carries out the pending action of a press, with the press position.
+void TTorvanelEngine::PlayPending(float x, float y) {
     if (State.PendingAction.Action == ActionNone || State.Animating || !PendingIsOffered()) return;
     switch (State.PendingAction.Action) {
     case ActionSelectPawn:
@@ -168,6 +202,9 @@ int32_t TTorvanelEngine::CandidateSide() const {
 
 void TTorvanelEngine::FormMouseUp() { LMouseIsDown = false; }
 
-void TTorvanelEngine::PointerReleased() { LMouseIsDown = false; }
+void TTorvanelEngine::PointerReleased() {
+    LMouseIsDown = false;
+    KeyHeld = false;
+}
 
 }  // namespace torvanel

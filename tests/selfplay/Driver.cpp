@@ -36,8 +36,9 @@ TPointF Centroid(const TRegion& r) {
     return {x / 5, y / 5};
 }
 
-const char* const KindNames[] = {"play",  "hover",      "press",  "release", "pellet",          "yellow box", "undo",
-                                 "Jouer", "animations", "resize", "leave",   "release outside", "wait"};
+const char* const KindNames[] = {"play",       "hover",     "press",      "release", "pellet", "yellow box",
+                                 "undo",       "Jouer",     "animations", "resize",  "leave",  "release outside",
+                                 "focus keys", "Enter key", "pellet key", "Escape",  "wait"};
 
 bool IsTurn(const TAction& a) { return a.Action == ActionTurnLeft || a.Action == ActionTurnRight; }
 
@@ -71,6 +72,16 @@ std::string Describe(const TEvent& e) {
         break;
     case ekResize:
         os << " " << e.A << "x" << e.B;
+        break;
+    case ekKeyFocus:
+        os << " " << (e.A > 0 ? "next" : "previous") << " x" << e.B;
+        break;
+    case ekKeyPlay:
+        os << " hold " << e.Hold;
+        break;
+    case ekKeyPellet:
+        os << " "
+           << "ORJ"[e.A];
         break;
     default:
         break;
@@ -146,6 +157,10 @@ const std::vector<std::string>& ExpectedCounts() {
         "undo yellow pellet",
         "undo yellow pellet bought after the budget",
         "undo keeps the pawn lock",
+        "keyboard selects a pawn",
+        "keyboard plays a move or a turn",
+        "keyboard holds a pellet turn",
+        "keyboard starts a pellet",
     };
     return names;
 }
@@ -398,6 +413,28 @@ void TDriver::Click(float x, float y, uint32_t hold) {
     AfterEvent("release");
 }
 
+void TDriver::KeyPress(uint32_t hold) {
+    const TKeyTarget focus = Engine.KeyFocus;
+    const TGameState before = Engine.State;
+    Engine.KeyActivate();
+    SyncTimers();
+    AfterEvent("key press");
+    const TGameState& s = Engine.State;
+    if (focus.Action == ActionSelectPawn && s.CurPawn == focus.Pawn && before.CurPawn != focus.Pawn)
+        Count("keyboard selects a pawn");
+    const bool played = s.Animating || s.PendingAction.Pellet != before.PendingAction.Pellet ||
+                        s.Players != before.Players || s.PawnCoord != before.PawnCoord;
+    if (focus.Action != ActionNone && focus.Action != ActionSelectPawn && played) {
+        Count("keyboard plays a move or a turn");
+        if (hold >= 500 && Engine.PelletInUse()) Count("keyboard holds a pellet turn");
+    }
+    if (!Failures.empty()) return;
+    RunTimersUntil(Now + hold);
+    Engine.KeyRelease();
+    SyncTimers();
+    AfterEvent("key release");
+}
+
 // Points to click for what is offered now: the pawns that may be selected,
 // then the regions of the offered actions. Scores favour the way home.
 std::vector<TPointF> TDriver::OfferedPoints(std::vector<int>* scores) {
@@ -511,6 +548,18 @@ TEvent TDriver::NextEvent() {
         e.Kind = ekLeave;
     } else if (r < 845) {
         e.Kind = ekReleaseOutside;
+    } else if (r < 865) {
+        e.Kind = ekKeyFocus;
+        e.A = Source.Below(2) == 0 ? 1 : -1;
+        e.B = int32_t(1 + Source.Below(4));
+    } else if (r < 890) {
+        e.Kind = ekKeyPlay;
+        e.Hold = Engine.PelletInUse() && Source.Below(3) == 0 ? Source.Below(1600) : Source.Below(80);
+    } else if (r < 900) {
+        e.Kind = ekKeyPellet;
+        e.A = int32_t(Source.Below(3));
+    } else if (r < 905) {
+        e.Kind = ekKeyEscape;
     } else {
         e.Kind = ekWait;
     }
@@ -628,6 +677,24 @@ void TDriver::Deliver(const TEvent& e) {
         break;
     case ekReleaseOutside:
         Engine.PointerReleased();
+        break;
+    case ekKeyFocus:
+        for (int32_t i = 0; i < e.B; ++i) e.A > 0 ? Engine.KeyFocusNext() : Engine.KeyFocusPrev();
+        break;
+    case ekKeyPlay:
+        KeyPress(e.Hold);
+        return;
+    case ekKeyPellet: {
+        const bool inUse = Engine.PelletInUse();
+        if (e.A == 2)
+            Engine.KeyYPellet();
+        else
+            Engine.KeyPellet(e.A);
+        if (!inUse && Engine.PelletInUse()) Count("keyboard starts a pellet");
+        break;
+    }
+    case ekKeyEscape:
+        Engine.KeyClearFocus();
         break;
     case ekWait:
     case ekCount: {

@@ -65,6 +65,10 @@ enum TEventKind : uint8_t {
     ekResize,          // the window gets a new size
     ekLeave,           // the pointer leaves the board
     ekReleaseOutside,  // the button comes up outside the window, or the window loses focus
+    ekKeyFocus,        // Tab, Shift+Tab or an arrow, a few times: the keyboard focus moves
+    ekKeyPlay,         // Enter or Space, held for a while
+    ekKeyPellet,       // O, R or J
+    ekKeyEscape,       // Escape: no more keyboard focus
     ekWait,            // time passes until the next timer fires
     ekCount
 };
@@ -73,8 +77,8 @@ struct TEvent {
     TEventKind Kind = ekWait;
     uint32_t Delay = 0;  // ms of virtual time before the event
     float X = 0, Y = 0;  // board coordinates
-    int32_t A = 0;       // pellet, side, button, width
-    int32_t B = 0;       // height
+    int32_t A = 0;       // pellet, side, button, width, key direction, pellet key (0 O, 1 R, 2 J)
+    int32_t B = 0;       // height, key presses
     uint32_t Shift = 0;
     uint32_t Hold = 0;  // ms the button is held during a click
 };
@@ -147,6 +151,8 @@ public:
     // One event without drawing it; a click with the button held for hold ms.
     void Deliver(const TEvent& e);
     void Click(float x, float y, uint32_t hold);
+    // Enter pressed, held for hold ms, released.
+    void KeyPress(uint32_t hold);
     void MoveTo(float x, float y, uint32_t shift);
     // Points to click for what is offered now (pawns first, then regions),
     // with scores that favour the way to the other side.

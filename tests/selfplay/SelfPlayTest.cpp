@@ -95,6 +95,10 @@ TEST(SelfPlay, TheCheckerReportsCorruptedStates) {
         {"yellow pellet held but not taken", [](TTorvanelEngine& e) { e.State.Players[1].NbYPellets = 9; }},
         {"budget broken", [](TTorvanelEngine& e) { e.State.Players[e.State.GameMode].RemainingActions += 2; }},
         {"animating with nothing running", [](TTorvanelEngine& e) { e.State.Animating = true; }},
+        {"keyboard focus on the selected pawn",
+         [](TTorvanelEngine& e) {
+             e.KeyFocus = {ActionSelectPawn, {}, e.State.CurPawn};
+         }},
     };
     for (const TCase& c : cases) {
         TRandomSource source(42);

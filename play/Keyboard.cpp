@@ -1,0 +1,161 @@
+// Playing from the keyboard: a focus that the keys move over the pawns that
+// may be selected and the offered actions, and a key that plays it as a
+// click would.
+#include <algorithm>
+
+#include "play/Engine.h"
+
+namespace torvanel {
+
+std::vector<TKeyTarget> TTorvanelEngine::KeyTargets() const {
+    std::vector<TKeyTarget> targets;
+    for (int32_t pawn = 1; pawn <= 4; ++pawn)
+        if (PawnSelectable(pawn)) targets.push_back({ActionSelectPawn, {}, pawn});
+    for (const auto& e : ActionRegionList) {
+        if (e.Move.IsOffered()) targets.push_back({ActionMove, e.CellCoord, 0});
+        if (e.TurnLeft.IsOffered()) {
+            targets.push_back({ActionTurnLeft, e.CellCoord, 0});
+            targets.push_back({ActionTurnRight, e.CellCoord, 0});
+        }
+    }
+    return targets;
+}
+
+void TTorvanelEngine::KeyFocusNext() { KeyStep(+1); }
+
+void TTorvanelEngine::KeyFocusPrev() { KeyStep(-1); }
+
+// The focus does not move while an action runs or is held, as the pointer's
+// hover does not.
+void TTorvanelEngine::KeyStep(int32_t dir) {
+    if (State.Animating || KeyHeld) return;
+    KeyTakeOver();
+    const std::vector<TKeyTarget> targets = KeyTargets();
+    const auto at = std::find(targets.begin(), targets.end(), KeyFocus);
+    if (targets.empty()) {
+        KeyFocus = {};
+    } else if (!HasKeyFocus() || at == targets.end()) {
+        KeyFocus = targets.front();
+    } else {
+        const auto n = int32_t(targets.size());
+        KeyFocus = targets[size_t((int32_t(at - targets.begin()) + dir + n) % n)];
+    }
+}
+
+void TTorvanelEngine::KeyActivate() {
+    if (KeyHeld) return;
+    if (!HasKeyFocus()) {
+        // The first key press only shows where the focus starts.
+        KeyStep(+1);
+        return;
+    }
+    KeyTakeOver();
+    CloseWaitingSeries();
+    KeyHeld = true;
+    LMouseIsDown = true;
+    if (State.Animating || !HasKeyFocus()) return;
+    TAction& a = State.PendingAction;
+    a.Action = KeyFocus.Action;
+    if (KeyFocus.Action == ActionSelectPawn)
+        a.Pawn = KeyFocus.Pawn;
+    else
+        a.CellCoord = KeyFocus.CellCoord;
+    const TPointF p = Host.PointerPosition();
+    PlayPending(p.X, p.Y);
+}
+
+void TTorvanelEngine::KeyRelease() {
+    if (!KeyHeld) return;
+    KeyHeld = false;
+    LMouseIsDown = false;
+}
+
+void TTorvanelEngine::KeyPellet(int32_t tag) {
+    KeyTakeOver();
+    if (PelletInUse()) {
+        if (faFading.Tag == tag) rPelletClick(faFading.Parent);
+    } else if (State.GameMode == 1 || State.GameMode == 2) {
+        // The first pellet of that colour of the side to play that can be used now.
+        const int first = State.GameMode == 2 ? 5 : 1;
+        for (int k = first; k < first + 4; ++k) {
+            const TPelletControl& p = Controls.ORPellets[k];
+            if (p.Tag == tag && p.Visible && p.Cursor == crHandPoint) {
+                rPelletClick(k);
+                break;
+            }
+        }
+    }
+    if (!HasKeyFocus()) KeyStep(+1);
+}
+
+void TTorvanelEngine::KeyYPellet() {
+    KeyTakeOver();
+    if (State.GameMode == 1 || State.GameMode == 2) pbYPelletClick(State.GameMode);
+    if (!HasKeyFocus()) KeyStep(+1);
+}
+
+void TTorvanelEngine::KeyClearFocus() { KeyFocus = {}; }
+
+void TTorvanelEngine::KeyTakeOver() {
+    const TPointF p = Host.PointerPosition();
+    KeyPointerAt = {RoundEven(p.X), RoundEven(p.Y)};
+    HidePointerHover();
+}
+
+// The indicator and the hidden cursor follow the pointer; the keyboard shows
+// its own mark.
+void TTorvanelEngine::HidePointerHover() {
+    Controls.rActionIndicator.Visible = false;
+    if (Controls.WindowCursor == crNone) Controls.WindowCursor = crDefault;
+}
+
+// After a change of the offered actions the focus stays where it is when
+// that is still offered, so a cell is turned again with one more press.
+// Otherwise it goes to the first action of the selected pawn: after a
+// selection, that pawn's actions are what comes next, not its partner.
+void TTorvanelEngine::KeyFollow() {
+    if (!HasKeyFocus()) return;
+    const std::vector<TKeyTarget> targets = KeyTargets();
+    if (std::find(targets.begin(), targets.end(), KeyFocus) != targets.end()) return;
+    const auto action =
+        std::find_if(targets.begin(), targets.end(), [](const TKeyTarget& t) { return t.Action != ActionSelectPawn; });
+    if (action != targets.end())
+        KeyFocus = *action;
+    else
+        KeyFocus = targets.empty() ? TKeyTarget{} : targets.front();
+}
+
+TPictureRect TTorvanelEngine::KeyFocusMark() const {
+    TPictureRect mark;
+    if (!HasKeyFocus() || State.Animating || Geometry.SideSize <= 0) return mark;
+    mark.Visible = true;
+    if (KeyFocus.Action == ActionSelectPawn) {
+        // A ring a little wider than the pawn.
+        const TRectF sq = PawnSquare(State.PawnCoord[KeyFocus.Pawn]);
+        const float m = sq.Width * 0.12f + 2;
+        mark.Bounds = {sq.Left - m, sq.Top - m, sq.Width + 2 * m, sq.Height + 2 * m};
+        return mark;
+    }
+    const TActionRegion& t = Geometry.ActionRegion;
+    const auto& polygon = KeyFocus.Action == ActionMove       ? t.Move
+                          : KeyFocus.Action == ActionTurnLeft ? t.TurnLeft
+                                                              : t.TurnRight;
+    mark.Tag = KeyFocus.Action == ActionMove ? 6 : KeyFocus.Action == ActionTurnLeft ? 4 : 5;
+    // The indicator stands where the pointer would show it at the middle
+    // of the action's region.
+    const TPoint c = Geometry.CellToPixel(KeyFocus.CellCoord);
+    float x = 0, y = 0;
+    for (const TPoint& p : polygon) {
+        x += float(p.X);
+        y += float(p.Y);
+    }
+    x = float(c.X) + x / 5;
+    y = float(c.Y) + y / 5;
+    const float w = Geometry.PelletSize;
+    const float dx = mark.Tag == 5 ? w / 4 : w / 2;
+    const float dy = mark.Tag == 6 ? w / 2 : w / 4;
+    mark.Bounds = {x - dx, y - dy, w, w};
+    return mark;
+}
+
+}  // namespace torvanel

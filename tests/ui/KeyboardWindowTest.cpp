@@ -1,0 +1,216 @@
+// The keys of the real window, and the real timers and animations run to
+// their end. The other window tests step the timers by hand; the cases here
+// wait on real time, with generous limits.
+#include <QSignalSpy>
+#include <QTest>
+
+#include "UiFixture.h"
+
+namespace torvanel::test {
+namespace {
+
+constexpr int Patience = 10000;  // ms; an animation takes well under one second
+
+class KeyboardWindow : public TWindowFixture {
+protected:
+    // Pawn 1 on (4,4), with doors to (4,5) and (3,4); pawn 2 on (0,1) may
+    // step to (0,2) when the pawn lock hands it the last action.
+    void StartKeyGame() {
+        Main->btnPlay->click();
+        ASSERT_EQ(E().State.GameMode, 3);
+        E().State.Doors = {};
+        E().State.PawnCoord[1] = {4, 4};
+        SetEdge(E().State.Doors, {4, 4}, {4, 5}, true);
+        SetEdge(E().State.Doors, {4, 4}, {3, 4}, true);
+        SetEdge(E().State.Doors, {0, 1}, {0, 2}, true);
+        // The pointer rests away from the board.
+        QCursor::setPos(Main->mapToGlobal(QPoint(-100, -100)));
+    }
+
+    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(Main.get(), key, mods); }
+    void FocusOn(const TKeyTarget& t) {
+        for (size_t i = 0; i <= E().KeyTargets().size() && !(E().KeyFocus == t); ++i) Key(Qt::Key_Tab);
+        ASSERT_EQ(E().KeyFocus, t);
+    }
+    void SelectPawn1() {
+        FocusOn({ActionSelectPawn, {}, 1});
+        Key(Qt::Key_Return);
+        ASSERT_EQ(E().State.CurPawn, 1);
+    }
+    bool AtRest() {
+        return !E().State.Animating && !Main->tMove.isActive() && !Main->tRotate.isActive() &&
+               Main->aRotate.state() != QAbstractAnimation::Running;
+    }
+    static void SetEdge(TDoorGrid& d, TPoint a, TPoint b, bool door) {
+        const int dx = b.X - a.X, dy = b.Y - a.Y;
+        auto set = [&](TPoint c, uint8_t bit) { d[c.Y][c.X] = door ? (d[c.Y][c.X] | bit) : (d[c.Y][c.X] & ~bit); };
+        if (dx == -1 && dy == 0) set(a, 1);
+        if (dx == -1 && dy == 1) set(a, 2);
+        if (dx == 0 && dy == 1) set(a, 4);
+        if (dx == 1 && dy == 0) set(b, 1);
+        if (dx == 1 && dy == -1) set(b, 2);
+        if (dx == 0 && dy == -1) set(b, 4);
+    }
+};
+
+TEST_F(KeyboardWindow, TheKeysPlayAndTheButtonsTakeNone) {
+    StartKeyGame();
+    for (QWidget* w : {static_cast<QWidget*>(Main->btnPlay), static_cast<QWidget*>(Main->btnUndo),
+                       static_cast<QWidget*>(Main->cbAnimation)})
+        EXPECT_EQ(w->focusPolicy(), Qt::NoFocus) << w->objectName().toStdString();
+    Main->cbAnimation->setChecked(false);
+
+    Key(Qt::Key_Down);
+    EXPECT_EQ(E().KeyFocus, (TKeyTarget{ActionSelectPawn, {}, 1}));
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(E().KeyFocus, (TKeyTarget{ActionSelectPawn, {}, 3}))
+        << "up wrapped to the last pawn, Shift+Tab went back one";
+    FocusOn({ActionSelectPawn, {}, 1});
+    Key(Qt::Key_Space);
+    ASSERT_EQ(E().State.CurPawn, 1);
+    EXPECT_FALSE(Main->cbAnimation->isChecked()) << "Space is the game's, not the check box's";
+
+    Key(Qt::Key_Return);
+    ASSERT_EQ(E().State.Players[1].Actions.size(), 1u) << "the first action, a move to (4,5)";
+    EXPECT_EQ(E().State.PawnCoord[1], (TPoint{4, 5}));
+    EXPECT_TRUE(Main->btnUndo->isEnabled());
+
+    // A held key repeats its press: the repeats do nothing.
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(Main.get(), &repeat);
+    EXPECT_EQ(E().State.Players[1].Actions.size(), 1u);
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(E().State.Players[1].Actions.empty()) << "Ctrl+Z is \"Annuler\"";
+    EXPECT_EQ(E().State.PawnCoord[1], (TPoint{4, 4}));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(E().State.PawnCoord[1], (TPoint{4, 4})) << "a disabled \"Annuler\" does nothing";
+
+    Key(Qt::Key_O);
+    EXPECT_TRUE(E().PelletInUse());
+    EXPECT_TRUE(Main->faFadingRunning());
+    Key(Qt::Key_O);
+    EXPECT_FALSE(E().PelletInUse());
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(E().HasKeyFocus());
+
+    Key(Qt::Key_Return);  // a pawn is selected: the first press shows the focus again
+    AnswerMessages(mrNo);
+    Key(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(Shown, QStringList{QStringLiteral("Abandonner la partie ?")});
+    EXPECT_EQ(E().State.GameMode, 1) << "\"Non\" keeps the game";
+    AnswerMessages(mrYes);
+    Key(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(E().State.GameMode, 3);
+    EXPECT_EQ(Main->Violations, 0);
+}
+
+// The pictures on the board follow the focus: the ring of a pawn and the
+// indicator of an action are painted where the mark says.
+TEST_F(KeyboardWindow, TheMarkIsPaintedAndFollowsTheFocus) {
+    StartKeyGame();
+    Key(Qt::Key_Tab);
+    const TPictureRect ring = E().KeyFocusMark();
+    ASSERT_TRUE(ring.Visible);
+    QApplication::processEvents();
+    const QImage withRing = Board();
+    Key(Qt::Key_Escape);
+    QApplication::processEvents();
+    const QImage without = Board();
+    const QRect r = QRectF(ring.Bounds.Left, ring.Bounds.Top, ring.Bounds.Width, ring.Bounds.Height).toAlignedRect();
+    int changed = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) changed += withRing.pixel(x, y) != without.pixel(x, y);
+    EXPECT_GT(changed, 20) << "the ring shows around the pawn";
+}
+
+TEST_F(KeyboardWindow, RealTimersRunAnAnimatedMoveAndTurnToTheirEnd) {
+    AnswerMessages(mrOk);  // none is expected; a test must not hang on one
+    StartKeyGame();
+    ASSERT_TRUE(Main->cbAnimation->isChecked());
+    SelectPawn1();
+
+    // The move, by a click: the move timer's ten steps, then the end.
+    const TPoint c = E().Geometry.CellToPixel({4, 5});
+    QTest::mouseMove(Main->pbBoard, QPoint(c.X, c.Y));
+    QTest::mouseClick(Main->pbBoard, Qt::LeftButton, {}, QPoint(c.X, c.Y));
+    ASSERT_TRUE(E().State.Animating);
+    EXPECT_TRUE(Main->tMove.isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(AtRest(), Patience);
+    EXPECT_FALSE(E().Controls.rPawnMove.Visible);
+    ASSERT_EQ(E().State.Players[1].Actions.size(), 1u);
+    EXPECT_EQ(E().State.Players[1].Actions[0].Action, ActionMove);
+
+    // The turn, by the keyboard: the rotation timer, the turning animation,
+    // the rotation timer again.
+    const uint8_t mask = GetCellDoors(E().State.Doors, {4, 4});
+    ASSERT_NE(mask, 0);
+    FocusOn({ActionTurnRight, {4, 4}});
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(E().State.Animating);
+    QSignalSpy turned(&Main->aRotate, &QVariantAnimation::finished);
+    QTRY_VERIFY_WITH_TIMEOUT(AtRest(), Patience);
+    EXPECT_EQ(turned.count(), 1);
+    EXPECT_FALSE(E().Controls.rCellRotate.Visible);
+    EXPECT_EQ(GetCellDoors(E().State.Doors, {4, 4}), RotateCellDoors(mask, false));
+    ASSERT_EQ(E().State.Players[1].Actions.size(), 2u);
+    EXPECT_EQ(E().State.Players[1].Actions[1].Action, ActionTurnRight);
+    EXPECT_EQ(Main->Violations, 0);
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+}
+
+// A held key during a pellet use keeps the turning animation going, step
+// after step, until it comes up; a held button does the same.
+TEST_F(KeyboardWindow, RealTimersRunAHeldAnimatedPelletSeriesToItsEnd) {
+    struct TCase {
+        const char* Name;
+        bool ByKey;
+    };
+    AnswerMessages(mrYes);  // the second board abandons the first game
+    for (const TCase c : {TCase{"held Enter", true}, TCase{"held button", false}}) {
+        SCOPED_TRACE(c.Name);
+        StartKeyGame();
+        SelectPawn1();
+        const uint8_t mask = GetCellDoors(E().State.Doors, {3, 4});
+        Key(Qt::Key_O);
+        ASSERT_TRUE(E().PelletInUse());
+        FocusOn({ActionTurnLeft, {3, 4}});
+        const TPoint cell = E().Geometry.CellToPixel({3, 4});
+        const QPoint turnLeft(cell.X - 10, cell.Y - 25);
+        if (c.ByKey) {
+            QTest::keyPress(Main.get(), Qt::Key_Return);
+        } else {
+            QTest::mouseMove(Main->pbBoard, turnLeft);
+            QTest::mousePress(Main->pbBoard, Qt::LeftButton, {}, turnLeft);
+        }
+        ASSERT_TRUE(E().State.Animating);
+        // Three single turns are counted while it is held.
+        QTRY_VERIFY_WITH_TIMEOUT(E().State.PendingAction.Pellet <= -3, Patience);
+        EXPECT_TRUE(E().State.Animating) << "still turning";
+        if (c.ByKey)
+            QTest::keyRelease(Main.get(), Qt::Key_Return);
+        else
+            QTest::mouseRelease(Main->pbBoard, Qt::LeftButton, {}, turnLeft);
+        QTRY_VERIFY_WITH_TIMEOUT(AtRest(), Patience);
+        const int steps = -E().State.PendingAction.Pellet;
+        EXPECT_GE(steps, 3);
+        EXPECT_LE(steps, 5) << "the series stops with the step under way when released";
+        uint8_t expected = mask;
+        for (int i = 0; i < steps; ++i) expected = RotateCellDoors(expected, true);
+        EXPECT_EQ(GetCellDoors(E().State.Doors, {3, 4}), expected);
+        EXPECT_TRUE(E().State.Players[1].Actions.empty()) << "nothing recorded before the pellet again";
+
+        Key(Qt::Key_O);
+        EXPECT_FALSE(E().PelletInUse());
+        ASSERT_EQ(E().State.Players[1].Actions.size(), 1u);
+        EXPECT_EQ(E().State.Players[1].Actions[0].Pellet, steps % 6);
+        EXPECT_EQ(Main->Violations, 0);
+    }
+    EXPECT_EQ(Shown, QStringList{QStringLiteral("Abandonner la partie ?")});
+}
+
+}  // namespace
+}  // namespace torvanel::test
