@@ -62,6 +62,20 @@ struct TKeyTarget {
     friend bool operator==(const TKeyTarget&, const TKeyTarget&) = default;
 };
 
+// One gesture of the computer's turn: select a pawn, click an offered move
+// or turn of the selected pawn, click an orange or red pellet (1..8), or the
+// side's yellow box.
+enum class TComputerStepKind : uint8_t { SelectPawn, Action, Pellet, YellowBox };
+
+struct TComputerStep {
+    TComputerStepKind Kind = TComputerStepKind::SelectPawn;
+    TActionType Action = ActionNone;  // Action: ActionMove, ActionTurnLeft or ActionTurnRight
+    TPoint Cell;                      // Action: the cell entered or turned
+    int32_t Pawn = 0;                 // SelectPawn
+    int32_t Pellet = 0;               // Pellet: ORPellets index
+    friend bool operator==(const TComputerStep&, const TComputerStep&) = default;
+};
+
 class TTorvanelEngine {
 public:
     explicit TTorvanelEngine(IEngineHost& host);
@@ -134,6 +148,22 @@ public:
     // while an animation runs.
     TPictureRect KeyFocusMark() const;
 
+    // --- the computer opponent ---
+    // Plays one gesture of the computer's turn through the same entry points
+    // as a person's click. False when it is not offered now.
+    bool PlayComputerStep(const TComputerStep& step);
+    // A person's input must not act for the computer's side: its pawns, its
+    // pellets, its yellow box, "Annuler" during its turn, and, when the
+    // computer begins, the first selection on a new board.
+    bool ComputerBarsSide(int32_t side) const;
+    bool ComputerBarsPawn(int32_t pawn) const;
+    // The selected pawn is the computer's.
+    bool ComputerBarsBoard() const;
+    // The computer is to act now: its turn, or its first selection.
+    bool ComputerToAct() const;
+    // The button "Annuler" as a person sees it.
+    bool UndoOfferedToPerson() const { return Controls.btnUndoEnabled && !ComputerBarsSide(State.GameMode); }
+
     bool PelletInUse() const { return faFading.Enabled; }
     // The side to play still holds a red pellet.
     bool RedHeld() const;
@@ -158,6 +188,13 @@ public:
         int32_t Tag = 0;
         int32_t Parent = 0;  // the pellet in use, 1..8
     } faFading;
+
+    // The side the computer plays, 0 when both sides are people, and whether
+    // it begins each new board.
+    int32_t ComputerSide = 0;
+    bool ComputerBegins = false;
+    // A gesture of the computer is being played.
+    bool ComputerActing = false;
 
     bool LMouseIsDown = false;
     TKeyTarget KeyFocus;
