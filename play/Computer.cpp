@@ -1,6 +1,9 @@
 // The computer opponent in the engine: its gestures go through the entry
 // points a person's clicks use, so that animations, counters, messages and
 // invariants follow; a person's input never acts for its side.
+#include <algorithm>
+#include <cstdlib>
+
 #include "play/Engine.h"
 #include "rules/Position.h"
 
@@ -25,6 +28,74 @@ bool TTorvanelEngine::ComputerToAct() const {
     if (State.GameMode == 3) return ComputerBegins;
     if (State.GameMode != 1 && State.GameMode != 2) return false;
     return NextSide(State) == ComputerSide;
+}
+
+std::vector<TComputerStep> TTorvanelEngine::ComputerSteps(const TTurnAction& a) const {
+    std::vector<TComputerStep> steps;
+    auto select = [&] {
+        if (a.Pawn != 0 && State.CurPawn != a.Pawn) steps.push_back({TComputerStepKind::SelectPawn, ActionNone, {}, a.Pawn, 0});
+    };
+    auto click = [&](TActionType action) { steps.push_back({TComputerStepKind::Action, action, a.Cell, 0, 0}); };
+    switch (a.Kind) {
+    case TTurnActionKind::Move:
+        select();
+        click(ActionMove);
+        break;
+    case TTurnActionKind::TurnLeft:
+        select();
+        click(ActionTurnLeft);
+        break;
+    case TTurnActionKind::TurnRight:
+        select();
+        click(ActionTurnRight);
+        break;
+    case TTurnActionKind::Orange:
+    case TTurnActionKind::Red: {
+        select();
+        int32_t k = a.Pellet;
+        if (k == 0) {
+            // The last pellet of the pair still held, as the rules take it.
+            const int32_t first = (ComputerSide == 2 ? 5 : 1) + (a.Kind == TTurnActionKind::Red ? 2 : 0);
+            k = Controls.ORPellets[first + 1].Visible ? first + 1 : first;
+        }
+        steps.push_back({TComputerStepKind::Pellet, ActionNone, {}, 0, k});
+        for (int32_t i = 0; i < std::abs(a.Steps); ++i) click(a.Steps > 0 ? ActionTurnRight : ActionTurnLeft);
+        steps.push_back({TComputerStepKind::Pellet, ActionNone, {}, 0, k});
+        break;
+    }
+    case TTurnActionKind::Yellow:
+        steps.push_back({TComputerStepKind::YellowBox, ActionNone, {}, 0, 0});
+        break;
+    }
+    return steps;
+}
+
+void TTorvanelEngine::PlayAnyComputerStep() {
+    if (ComputerSide == 0 || State.Animating) return;
+    if (PelletInUse()) {
+        PlayComputerStep({TComputerStepKind::Pellet, ActionNone, {}, 0, faFading.Parent});
+        return;
+    }
+    ComputerActing = true;
+    const std::vector<TKeyTarget> targets = KeyTargets();
+    ComputerActing = false;
+    for (const TKeyTarget& t : targets) {
+        const bool ownSide = t.Action != ActionSelectPawn || SideOfPawn(t.Pawn) == ComputerSide;
+        if (!ownSide) continue;
+        if (t.Action == ActionSelectPawn)
+            PlayComputerStep({TComputerStepKind::SelectPawn, ActionNone, {}, t.Pawn, 0});
+        else
+            PlayComputerStep({TComputerStepKind::Action, t.Action, t.CellCoord, 0, 0});
+        return;
+    }
+}
+
+bool TTorvanelEngine::ShowHint(const TKeyTarget& target) {
+    const std::vector<TKeyTarget> targets = KeyTargets();
+    if (State.Animating || std::find(targets.begin(), targets.end(), target) == targets.end()) return false;
+    KeyTakeOver();
+    KeyFocus = target;
+    return true;
 }
 
 bool TTorvanelEngine::PlayComputerStep(const TComputerStep& step) {

@@ -11,6 +11,7 @@
 #include "rules/Actions.h"
 #include "rules/GameState.h"
 #include "rules/NewBoard.h"
+#include "rules/Turn.h"
 #include "view/Geometry.h"
 
 namespace torvanel {
@@ -152,6 +153,9 @@ public:
     // Plays one gesture of the computer's turn through the same entry points
     // as a person's click. False when it is not offered now.
     bool PlayComputerStep(const TComputerStep& step);
+    // The first gesture the rules offer the computer now: the way on when a
+    // chosen turn cannot be played.
+    void PlayAnyComputerStep();
     // A person's input must not act for the computer's side: its pawns, its
     // pellets, its yellow box, "Annuler" during its turn, and, when the
     // computer begins, the first selection on a new board.
@@ -161,6 +165,14 @@ public:
     bool ComputerBarsBoard() const;
     // The computer is to act now: its turn, or its first selection.
     bool ComputerToAct() const;
+    // The gestures that play one action of the computer's turn from the
+    // present state: the selection of its pawn when needed, then the click
+    // on the action, or the pellet, its single turns and the pellet again,
+    // or the yellow box.
+    std::vector<TComputerStep> ComputerSteps(const TTurnAction& a) const;
+    // Shows an action for the side to play with the keyboard's focus mark,
+    // as a hint; false when it is not offered now.
+    bool ShowHint(const TKeyTarget& target);
     // The button "Annuler" as a person sees it.
     bool UndoOfferedToPerson() const { return Controls.btnUndoEnabled && !ComputerBarsSide(State.GameMode); }
 
@@ -192,6 +204,8 @@ public:
     // The side the computer plays, 0 when both sides are people, and whether
     // it begins each new board.
     int32_t ComputerSide = 0;
+    // Counts the boards: an answer thought out for another board is stale.
+    uint64_t GameNumber = 0;
     bool ComputerBegins = false;
     // A gesture of the computer is being played.
     bool ComputerActing = false;
