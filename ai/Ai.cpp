@@ -22,8 +22,10 @@ struct TLevelSettings {
     int64_t Nodes;            // the whole search
     int64_t WinNodes;         // the search for a winning turn
     int32_t SafetyChecks;     // candidate turns checked for the other side's winning reply
-    int32_t ReplyCandidates;  // candidate turns answered by the other side's best reply
-    size_t ReplyWidth;        // the width of that reply's search
+    int32_t ReplyCandidates;  // candidate turns answered by the other side's best replies
+    size_t ReplyWidth;        // the width of each later turn's search
+    int32_t Plies;            // later turns looked at: 1 the reply, 2 also one's own next turn
+    size_t ReplyBranches;     // with two plies, the other side's best replies followed
     int32_t Noise;            // random spread added to the scores
     int32_t BlunderPercent;   // chance of picking among the lesser turns
     bool SeesThreats;         // weighs the other side's next budget
@@ -33,11 +35,11 @@ struct TLevelSettings {
 TLevelSettings Settings(TAiLevel level) {
     switch (level) {
     case TAiLevel::Facile:
-        return {8, 6000, 4000, 0, 0, 0, 60, 25, false, 1000ms};
+        return {8, 6000, 4000, 0, 0, 0, 0, 0, 60, 25, false, 1000ms};
     case TAiLevel::Moyen:
-        return {24, 60000, 60000, 40, 0, 0, 4, 0, true, 2000ms};
+        return {32, 150000, 60000, 40, 10, 16, 1, 1, 4, 0, true, 1000ms};
     case TAiLevel::Fort:
-        return {48, 400000, 120000, 60, 12, 16, 2, 0, true, 2500ms};
+        return {64, 1200000, 200000, 60, 10, 24, 2, 3, 2, 0, true, 2000ms};
     }
     return Settings(TAiLevel::Moyen);
 }
@@ -55,6 +57,27 @@ int32_t TurnScore(const TPosition& q, int32_t side, const TEvalWeights& w) {
     const TGameState& s = q.State;
     if (q.Side != side || (s.GameMode != 1 && s.GameMode != 2)) return v;
     return v + w.Distance * std::max(s.Players[side].RemainingActions, 0);
+}
+
+// The worth to `side` of the position after its turn, the other side to
+// play: its score when no turn is left to look at; else the other side's
+// best reply, scored from its view, taken as a loss; with a second ply,
+// the worst for `side` of its best next turns after each of the other
+// side's best replies.
+int64_t LookAhead(const TPosition& end, int32_t side, int32_t plies, const TLevelSettings& set, TSearchBudget& budget) {
+    const TEvalWeights w = Weights(true);
+    if (end.State.GameMode == 0) return WinScore;
+    if (plies == 0 || budget.Exhausted()) return EvaluateAfterTurn(end, side, w);
+    const int32_t other = 3 - side;
+    const std::vector<TTurnCandidate> replies = SearchTurns(
+        end, set.ReplyWidth, [&](const TPosition& q) { return TurnScore(q, other, w); }, budget);
+    if (replies.empty()) return EvaluateAfterTurn(end, side, w);
+    if (replies.front().End.State.GameMode == 0) return -WinScore;
+    if (plies == 1) return -int64_t(replies.front().Score);
+    int64_t worst = INT64_MAX;
+    for (size_t i = 0; i < replies.size() && i < set.ReplyBranches && !budget.Exhausted(); ++i)
+        worst = std::min(worst, -LookAhead(replies[i].End, other, plies - 1, set, budget));
+    return worst == INT64_MAX ? -int64_t(replies.front().Score) : worst;
 }
 
 bool CanWinNext(const TPosition& end, TSearchBudget& budget) { return FindWinningTurn(end, budget).has_value(); }
@@ -96,7 +119,9 @@ TTurn ChooseTurn(const TAiRequest& r, const std::atomic<bool>* stop, TAiStats* s
     const TLevelSettings set = Settings(r.Level);
     const TPosition start = PositionToPlay(r.Position);
     const int32_t side = start.Side;
-    TSearchBudget budget(set.Nodes, set.Cap, stop);
+    // One deadline for every part of the search.
+    const auto deadline = TSearchBudget::TClock::now() + set.Cap;
+    TSearchBudget budget(set.Nodes, deadline, stop);
     auto report = [&](TTurn turn) {
         if (stats) *stats = {budget.Nodes(), budget.Exhausted() && budget.Nodes() < set.Nodes};
         return Finish(turn, start);
@@ -105,7 +130,7 @@ TTurn ChooseTurn(const TAiRequest& r, const std::atomic<bool>* stop, TAiStats* s
 
     // Every level takes a win that its turn holds.
     {
-        TSearchBudget winBudget(set.WinNodes, set.Cap, stop);
+        TSearchBudget winBudget(set.WinNodes, deadline, stop);
         const auto win = FindWinningTurn(start, winBudget);
         if (win) return report(*win);
     }
@@ -132,26 +157,21 @@ TTurn ChooseTurn(const TAiRequest& r, const std::atomic<bool>* stop, TAiStats* s
     // Turns after which the other side cannot win at once, best first.
     std::vector<size_t> safe;
     for (size_t i = 0; i < candidates.size() && int32_t(i) < set.SafetyChecks && !budget.Exhausted(); ++i) {
-        TSearchBudget check(std::max<int64_t>(set.Nodes / 8, 1000), set.Cap, stop);
+        TSearchBudget check(std::max<int64_t>(set.Nodes / 8, 1000), deadline, stop);
         if (!CanWinNext(candidates[i].End, check)) safe.push_back(i);
-        for (int64_t n = 0; n < check.Nodes() / 4; ++n) budget.Spend();
+        budget.Charge(check);
         if (int32_t(safe.size()) >= std::max(set.ReplyCandidates, 1)) break;
     }
     if (set.SafetyChecks == 0 || safe.empty()) return report(candidates.front().Turn);
     if (set.ReplyCandidates == 0) return report(candidates[safe.front()].Turn);
 
-    // The strongest level answers each of its best safe turns with the other
-    // side's best reply and keeps the turn whose reply hurts least.
-    const int32_t other = 3 - side;
-    const TEvalWeights ow = Weights(true);
+    // The best safe turns are answered by the other side's best replies,
+    // and the turn whose replies hurt least is played.
     size_t best = safe.front();
     int64_t bestValue = INT64_MIN;
     for (const size_t i : safe) {
         if (budget.Exhausted()) break;
-        const std::vector<TTurnCandidate> replies = SearchTurns(
-            candidates[i].End, set.ReplyWidth, [&](const TPosition& q) { return TurnScore(q, other, ow); }, budget);
-        int64_t value = candidates[i].Score;
-        if (!replies.empty()) value = -int64_t(replies.front().Score) + candidates[i].Score / 4;
+        const int64_t value = LookAhead(candidates[i].End, side, set.Plies, set, budget);
         if (value > bestValue) {
             bestValue = value;
             best = i;

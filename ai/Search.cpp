@@ -75,15 +75,24 @@ void TKeySet::Clear() {
 }
 
 TSearchBudget::TSearchBudget(int64_t maxNodes, TClock::duration maxTime, const std::atomic<bool>* stop)
-    : Max(maxNodes), Deadline(TClock::now() + maxTime), Stop(stop) {}
+    : TSearchBudget(maxNodes, TClock::now() + maxTime, stop) {}
+
+TSearchBudget::TSearchBudget(int64_t maxNodes, TClock::time_point deadline, const std::atomic<bool>* stop)
+    : Max(maxNodes), Deadline(deadline), Stop(stop) {}
 
 bool TSearchBudget::Spend() {
     if (Over) return false;
     ++Count;
     if (Count >= Max) Over = true;
-    if ((Count & 255) == 0 && ((Stop && Stop->load(std::memory_order_relaxed)) || TClock::now() >= Deadline))
+    if ((Count & 63) == 0 && ((Stop && Stop->load(std::memory_order_relaxed)) || TClock::now() >= Deadline))
         Over = true;
     return !Over;
+}
+
+void TSearchBudget::Charge(const TSearchBudget& inner) {
+    Count += inner.Count;
+    if (Count >= Max || inner.Over)
+        Over = Over || Count >= Max || TClock::now() >= Deadline || (Stop && Stop->load(std::memory_order_relaxed));
 }
 
 std::vector<TTurnCandidate> SearchTurns(const TPosition& start, size_t width, const TTurnScorer& score,
@@ -129,9 +138,35 @@ std::vector<TTurnCandidate> SearchTurns(const TPosition& start, size_t width, co
         }
         frontier = std::move(next);
     }
-    // A search cut short still offers what it reached.
-    for (TTurnCandidate& c : frontier)
-        if (!c.Turn.empty()) finished.push_back(std::move(c));
+    // A search cut short finishes the best turns it had begun, one best
+    // action at a time, so that every candidate plays the whole budget.
+    std::stable_sort(frontier.begin(), frontier.end(), byScore);
+    for (size_t i = 0; i < frontier.size() && i < 4; ++i) {
+        TTurnCandidate c = std::move(frontier[i]);
+        if (c.Turn.empty()) continue;
+        while (c.End.Side == side && c.End.State.GameMode != 0) {
+            const std::vector<TTurnAction> actions = TurnActions(c.End);
+            if (actions.empty()) {
+                GiveUpRemaining(c.End);
+                break;
+            }
+            TTurnCandidate best;
+            bool found = false;
+            for (const TTurnAction& a : actions) {
+                TPosition q = c.End;
+                ApplyTurnAction(q, a);
+                const int32_t v = q.State.GameMode == 0 ? WinScore : score(q);
+                if (!found || v > best.Score) {
+                    best = {{a}, std::move(q), v};
+                    found = true;
+                }
+            }
+            c.Turn.push_back(best.Turn.front());
+            c.End = std::move(best.End);
+            c.Score = best.Score;
+        }
+        finished.push_back(std::move(c));
+    }
     std::stable_sort(finished.begin(), finished.end(), byScore);
     return finished;
 }

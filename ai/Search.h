@@ -38,13 +38,16 @@ private:
 };
 
 // Nodes counted against a deterministic limit; the clock and the stop flag
-// are read every few hundred nodes and only end a search early.
+// are read every 64 nodes and only end a search early.
 class TSearchBudget {
 public:
     using TClock = std::chrono::steady_clock;
     TSearchBudget(int64_t maxNodes, TClock::duration maxTime, const std::atomic<bool>* stop);
+    TSearchBudget(int64_t maxNodes, TClock::time_point deadline, const std::atomic<bool>* stop);
     // Counts one node; false once the search must end.
     bool Spend();
+    // Counts the nodes of a search made under a budget of its own.
+    void Charge(const TSearchBudget& inner);
     bool Exhausted() const { return Over; }
     int64_t Nodes() const { return Count; }
 
@@ -69,7 +72,9 @@ using TTurnScorer = std::function<int32_t(const TPosition&)>;
 // turn: all actions of the kept states are tried, each position reached
 // once, and the `width` best unfinished ones go on. Returns the finished
 // turns (budget spent, a win, or a side that cannot act any more), best
-// first; a winning turn found ends the search and comes first.
+// first; a winning turn found ends the search and comes first. When the
+// budget runs out, the best unfinished turns are completed one best action
+// at a time.
 std::vector<TTurnCandidate> SearchTurns(const TPosition& start, size_t width, const TTurnScorer& score,
                                         TSearchBudget& budget);
 

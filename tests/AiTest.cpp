@@ -129,7 +129,7 @@ TEST(Ai, ARaisedStopFlagEndsTheSearchAtOnce) {
     TAiStats stats;
     const auto t0 = std::chrono::steady_clock::now();
     const TTurn turn = ChooseTurn({p, TAiLevel::Fort, 1}, &stop, &stats);
-    EXPECT_LT(stats.Nodes, 2000) << "the flag is read every few hundred nodes";
+    EXPECT_LT(stats.Nodes, 2000) << "the flag is read every 64 nodes";
     EXPECT_TRUE(stats.CutShort);
     // Whatever was found so far is a legal turn.
     TPosition q = PositionToPlay(p);
