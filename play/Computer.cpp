@@ -33,7 +33,8 @@ bool TTorvanelEngine::ComputerToAct() const {
 std::vector<TComputerStep> TTorvanelEngine::ComputerSteps(const TTurnAction& a) const {
     std::vector<TComputerStep> steps;
     auto select = [&] {
-        if (a.Pawn != 0 && State.CurPawn != a.Pawn) steps.push_back({TComputerStepKind::SelectPawn, ActionNone, {}, a.Pawn, 0});
+        if (a.Pawn != 0 && State.CurPawn != a.Pawn)
+            steps.push_back({TComputerStepKind::SelectPawn, ActionNone, {}, a.Pawn, 0});
     };
     auto click = [&](TActionType action) { steps.push_back({TComputerStepKind::Action, action, a.Cell, 0, 0}); };
     switch (a.Kind) {

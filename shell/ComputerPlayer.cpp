@@ -28,8 +28,7 @@ TOpponent OpponentFromKey(const QString& key) {
 }
 
 TComputerPlayer::TComputerPlayer(TTorvanelMain& window)
-    : Window(window), Eng(window.Engine()),
-      Seeds(uint64_t(QDateTime::currentMSecsSinceEpoch())) {
+    : Window(window), Eng(window.Engine()), Seeds(uint64_t(QDateTime::currentMSecsSinceEpoch())) {
     StepTimer.setSingleShot(true);
     connect(&StepTimer, &QTimer::timeout, this, &TComputerPlayer::Step);
 }

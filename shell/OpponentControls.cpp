@@ -15,8 +15,9 @@ namespace torvanel {
 namespace {
 
 const char* const OpponentTexts[] = {"Humain", "Ordinateur facile", "Ordinateur moyen", "Ordinateur fort"};
-const char* const ButtonTexts[] = {"Adversaire : humain", "Adversaire : facile", "Adversaire : moyen",
-                                   "Adversaire : fort"};
+// The triangle tells the button opens a menu.
+const char* const ButtonTexts[] = {"Adversaire : humain ▾", "Adversaire : facile ▾", "Adversaire : moyen ▾",
+                                   "Adversaire : fort ▾"};
 
 TOpponentChoice LoadChoice() {
     QSettings s;
@@ -41,20 +42,20 @@ void TTorvanelMain::BuildOpponentControls() {
     btnOpponent->setObjectName(QStringLiteral("btnOpponent"));
     btnOpponent->setFocusPolicy(Qt::NoFocus);
     btnOpponent->setToolTip(QStringLiteral("Jouer contre une autre personne ou contre l'ordinateur"));
-    slResize.Add(btnOpponent, QRectF(188, 34, 112, 26), 11, TextFont());
+    slResize.Add(btnOpponent, QRectF(548, 34, 132, 26), 11, TextFont());
 
     btnHint = new QPushButton(QStringLiteral("Conseil"), this);
     btnHint->setObjectName(QStringLiteral("btnHint"));
     btnHint->setFocusPolicy(Qt::NoFocus);
     btnHint->setToolTip(QStringLiteral("Montre l'action que l'ordinateur jouerait à votre place (H)"));
-    slResize.Add(btnHint, QRectF(312, 34, 60, 26), 11, TextFont());
+    slResize.Add(btnHint, QRectF(20, 68, 72, 24), 11, TextFont());
     connect(btnHint, &QPushButton::clicked, this, [this] { ComputerPlayer->AskHint(); });
 
     lThinking = new QLabel(QStringLiteral("L'ordinateur réfléchit…"), this);
     lThinking->setObjectName(QStringLiteral("lThinking"));
     lThinking->setStyleSheet(QStringLiteral("color: #2D407C; background: transparent;"));
     lThinking->setAttribute(Qt::WA_TransparentForMouseEvents);
-    slResize.Add(lThinking, QRectF(20, 64, 160, 18), 11, TextFont());
+    slResize.Add(lThinking, QRectF(20, 98, 150, 18), 11, TextFont());
     lThinking->hide();
 
     auto* menu = new QMenu(btnOpponent);
@@ -118,7 +119,8 @@ bool TTorvanelMain::InEvent() const { return RunDepth > 0 || QApplication::activ
 
 void TTorvanelMain::AfterEvent() {
     // The computer looks at the game once the event is over, never inside it.
-    QMetaObject::invokeMethod(ComputerPlayer.get(), [this] { ComputerPlayer->Poll(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        ComputerPlayer.get(), [this] { ComputerPlayer->Poll(); }, Qt::QueuedConnection);
     if (btnHint) btnHint->setEnabled(ComputerPlayer->HintAvailable());
 }
 
@@ -152,8 +154,8 @@ void TTorvanelMain::ShowHint(const TTurnAction& a) {
     if (target.Action != ActionNone) Run([&] { shown = Eng.ShowHint(target); });
     if (shown && a.Kind != TTurnActionKind::Orange) return;
     // What the board cannot point at is said in words.
-    const char* text = a.Kind == TTurnActionKind::Orange ? "Conseil : une pastille orange sur la case indiquée"
-                       : a.Kind == TTurnActionKind::Red  ? "Conseil : une pastille rouge sur la case de votre pion"
+    const char* text = a.Kind == TTurnActionKind::Orange   ? "Conseil : une pastille orange sur la case indiquée"
+                       : a.Kind == TTurnActionKind::Red    ? "Conseil : une pastille rouge sur la case de votre pion"
                        : a.Kind == TTurnActionKind::Yellow ? "Conseil : dépensez une pastille jaune"
                                                            : nullptr;
     if (text) Run([&] { ShowMsg(text, mtInformation); });
