@@ -30,7 +30,7 @@ bool TTorvanelEngine::ComputerToAct() const {
     return NextSide(State) == ComputerSide;
 }
 
-std::vector<TComputerStep> TTorvanelEngine::ComputerSteps(const TTurnAction& a) const {
+std::vector<TComputerStep> TTorvanelEngine::ComputerSteps(const TTurnAction& a, int32_t side) const {
     std::vector<TComputerStep> steps;
     auto select = [&] {
         if (a.Pawn != 0 && State.CurPawn != a.Pawn)
@@ -56,7 +56,7 @@ std::vector<TComputerStep> TTorvanelEngine::ComputerSteps(const TTurnAction& a) 
         int32_t k = a.Pellet;
         if (k == 0) {
             // The last pellet of the pair still held, as the rules take it.
-            const int32_t first = (ComputerSide == 2 ? 5 : 1) + (a.Kind == TTurnActionKind::Red ? 2 : 0);
+            const int32_t first = (side == 2 ? 5 : 1) + (a.Kind == TTurnActionKind::Red ? 2 : 0);
             k = Controls.ORPellets[first + 1].Visible ? first + 1 : first;
         }
         steps.push_back({TComputerStepKind::Pellet, ActionNone, {}, 0, k});
@@ -104,6 +104,10 @@ bool TTorvanelEngine::PlayComputerStep(const TComputerStep& step) {
     ComputerActing = true;
     bool played = true;
     const TPointF at = Host.PointerPosition();
+    // A series of pellet turns waiting for its closing tick closes first, as
+    // a person's next press closes it; it refreshes the hover, so the
+    // gesture's own action is set after.
+    CloseWaitingSeries();
     switch (step.Kind) {
     case TComputerStepKind::SelectPawn:
     case TComputerStepKind::Action: {
@@ -118,7 +122,6 @@ bool TTorvanelEngine::PlayComputerStep(const TComputerStep& step) {
         played = PendingIsOffered();
         if (played) {
             // A press released at once: a held button would repeat the turn.
-            CloseWaitingSeries();
             LMouseIsDown = true;
             PlayPending(at.X, at.Y);
             LMouseIsDown = false;

@@ -169,7 +169,8 @@ public:
     // present state: the selection of its pawn when needed, then the click
     // on the action, or the pellet, its single turns and the pellet again,
     // or the yellow box.
-    std::vector<TComputerStep> ComputerSteps(const TTurnAction& a) const;
+    // The same gestures are a person's clicks when side is theirs.
+    std::vector<TComputerStep> ComputerSteps(const TTurnAction& a, int32_t side) const;
     // Shows an action for the side to play with the keyboard's focus mark,
     // as a hint; false when it is not offered now.
     bool ShowHint(const TKeyTarget& target);

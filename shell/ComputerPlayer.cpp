@@ -165,7 +165,7 @@ void TComputerPlayer::Step() {
             Poll();
             return;
         }
-        for (const TComputerStep& s : Eng.ComputerSteps(Turn.front())) Steps.push_back(s);
+        for (const TComputerStep& s : Eng.ComputerSteps(Turn.front(), Eng.ComputerSide)) Steps.push_back(s);
         Turn.pop_front();
     }
     const TComputerStep step = Steps.front();
