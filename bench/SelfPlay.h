@@ -72,14 +72,14 @@ public:
             ++Events;
             return;
         }
-        if (roll < 15 && !MustSwitchPawn(s)) {
+        if (roll < 15 && !MustSwitchPawn(s, Engine.RedHeld())) {
             SelectPawn(s.GameMode);
             return;
         }
         if (!ClickOffered()) {
             // Nothing offered: the other pawn, an undo, or a new board.
             const int stuck = ++Stuck;
-            if (!MustSwitchPawn(s) && stuck < 4) {
+            if (!MustSwitchPawn(s, Engine.RedHeld()) && stuck < 4) {
                 SelectPawn(s.GameMode);
             } else if (Engine.Controls.btnUndoEnabled && stuck < 8) {
                 Engine.btnUndoClick();

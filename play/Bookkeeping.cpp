@@ -1,5 +1,6 @@
 // Recording actions, the side's counters and yellow pellet stock.
 #include "play/Engine.h"
+#include "play/Messages.h"
 
 namespace torvanel {
 
@@ -15,6 +16,7 @@ void TTorvanelEngine::UpdateActions(int32_t n) {
     TPlayer& p = State.Players[side];
     if (n == 0) {
         p.Actions.clear();
+        p.Passed = 0;
         (side == 1 ? Controls.lNbActionsG : Controls.lNbActionsB).clear();
     } else {
         const int32_t d = State.PendingAction.Action == ActionYPellet ? -n : n;
@@ -36,6 +38,37 @@ void TTorvanelEngine::SpendBudget() {
     SetCurPawn(0);
     ComputeActions();
     SetSidePelletCursors(State.GameMode, crDefault, crDefault);
+}
+
+bool TTorvanelEngine::RedHeld() const {
+    if (State.GameMode != 1 && State.GameMode != 2) return false;
+    const int first = State.GameMode == 2 ? 7 : 3;
+    return Controls.ORPellets[first].Visible || Controls.ORPellets[first + 1].Visible;
+}
+
+// Neither pawn of the side to play can act while actions remain: they are
+// given up as if the budget were spent, so that the game always goes on.
+bool TTorvanelEngine::GiveUpIfStuck() {
+    const int32_t side = State.GameMode;
+    if (side != 1 && side != 2) return false;
+    TPlayer& p = State.Players[side];
+    if (p.RemainingActions < 1 || SideCanAct(State, RedHeld())) return false;
+    p.Passed += p.RemainingActions;
+    p.RemainingActions = 0;
+    (side == 1 ? Controls.lNbActionsB : Controls.lNbActionsG) = "0";
+    SpendBudget();
+    Host.ShowMsg(msg::ActionsGivenUp, mtWarning);
+    return true;
+}
+
+// Undo first gives back the actions given up after the entry it takes back.
+void TTorvanelEngine::TakeBackGivenUp() {
+    const int32_t side = State.GameMode;
+    TPlayer& p = State.Players[side];
+    if (p.Passed == 0) return;
+    p.RemainingActions += p.Passed;
+    p.Passed = 0;
+    (side == 1 ? Controls.lNbActionsB : Controls.lNbActionsG) = std::to_string(p.RemainingActions);
 }
 
 void TTorvanelEngine::SetSidePelletCursors(int32_t side, TCursor orange, TCursor red) {

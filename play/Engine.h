@@ -102,6 +102,8 @@ public:
     void btnUndoClick();
 
     bool PelletInUse() const { return faFading.Enabled; }
+    // The side to play still holds a red pellet.
+    bool RedHeld() const;
     // The rectangle to repaint for a pawn square at a cell.
     TRectF PawnSquare(TPoint cell) const;
     // The rectangle that contains the turning overlay at any angle.
@@ -151,6 +153,8 @@ private:
     void ShowActionIndicator(int32_t index, int32_t x, int32_t y);
     void SetSidePelletCursors(int32_t side, TCursor orange, TCursor red);
     void SpendBudget();
+    bool GiveUpIfStuck();
+    void TakeBackGivenUp();
     void RotateTimes(int32_t k);
     void EndUndoRotation();
     void GiveBackPellet(int32_t tag);

@@ -166,7 +166,9 @@ void CheckBookkeeping(const TTorvanelEngine& e, TReport& r) {
     if (p.RemainingActions < 0) r.Fail("side ", s.GameMode, " has ", p.RemainingActions, " actions left");
     if (other.RemainingActions != 0 && other.RemainingActions != -1)
         r.Fail("the waiting side has ", other.RemainingActions, " actions left");
-    int32_t budget = p.RemainingActions;
+    int32_t budget = p.RemainingActions + p.Passed;
+    if (p.Passed < 0 || (p.Passed > 0 && p.RemainingActions != 0))
+        r.Fail("side ", s.GameMode, " gave up ", p.Passed, " actions with ", p.RemainingActions, " left");
     for (const TAction& a : p.Actions) {
         if (a.Action == ActionYPellet)
             --budget;
@@ -184,6 +186,13 @@ void CheckBookkeeping(const TTorvanelEngine& e, TReport& r) {
     if (!theirs.empty()) r.Fail("the waiting side's counter shows '", theirs, "'");
     if (EngineAtRest(e) && c.btnUndoEnabled != !p.Actions.empty())
         r.Fail("undo ", c.btnUndoEnabled ? "enabled" : "disabled", " with ", p.Actions.size(), " logged actions");
+    // Every turn can be finished: while actions remain, some pawn can act.
+    if (EngineAtRest(e) && p.RemainingActions > 0 && !SideCanAct(s, e.RedHeld()))
+        r.Fail("side ", s.GameMode, " has ", p.RemainingActions, " actions left and no pawn that can act");
+    if (EngineAtRest(e) && MustSwitchPawn(s, e.RedHeld())) {
+        const auto ref = LockReferencePawn(p.Actions);
+        if (ref && s.CurPawn != OtherPawn(*ref)) r.Fail("the pawn lock leaves pawn ", s.CurPawn, " selected");
+    }
 }
 
 void CheckAnimations(const TTorvanelEngine& e, TReport& r) {

@@ -19,6 +19,8 @@ public:
     // The violations found, one readable line each; empty when all hold.
     // Remembers the door count of each new board to check that turns keep it.
     std::vector<std::string> Check(const TTorvanelEngine& e);
+    // A position was loaded: its door count is the new baseline.
+    void BoardLoaded() { DoorBaseline = -1; }
 
     // Number of Check calls so far.
     uint64_t Checks = 0;

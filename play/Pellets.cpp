@@ -63,6 +63,7 @@ void TTorvanelEngine::pbYPelletClick(int32_t side) {
     AddYPellets(-1);
     State.PendingAction.Action = ActionYPellet;
     UpdateActions(+1);
+    GiveUpIfStuck();
 }
 
 }  // namespace torvanel

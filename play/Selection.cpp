@@ -21,7 +21,7 @@ void TTorvanelEngine::SelectPawnBranch(float x, float y) {
     }
     SetCurPawn(State.PendingAction.Pawn);
     ComputeActions();
-    if (ActionRegionList.empty()) Host.ShowMsg(msg::NoAction, mtWarning);
+    if (ActionRegionList.empty() && !GiveUpIfStuck()) Host.ShowMsg(msg::NoAction, mtWarning);
     UpdateHover(RoundEven(x), RoundEven(y));
 }
 
@@ -47,12 +47,12 @@ void TTorvanelEngine::EndAction() {
     if (!PelletInUse()) {
         State.PendingAction.Pawn = State.CurPawn;
         UpdateActions(+1);
-        if (MustSwitchPawn(State)) {
+        if (MustSwitchPawn(State, RedHeld())) {
             SetCurPawn(OtherPawn(State.CurPawn));
             ComputeActions();
-            if (ActionRegionList.empty()) Host.ShowMsg(msg::NoMoreAction, mtWarning);
         } else {
             ComputeActions();
+            GiveUpIfStuck();
         }
     }
     HoverAtPointer();

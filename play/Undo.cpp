@@ -10,6 +10,7 @@ void TTorvanelEngine::btnUndoClick() {
     if (State.GameMode != 1 && State.GameMode != 2) return;
     TPlayer& p = State.Players[State.GameMode];
     if (p.Actions.empty()) return;
+    TakeBackGivenUp();
     State.PendingAction = p.Actions.back();
     switch (State.PendingAction.Action) {
     case ActionYPellet:
@@ -74,12 +75,11 @@ void TTorvanelEngine::GiveBackPellet(int32_t tag) {
 // Undo selects the pawn of the entry it took back; that pawn may be the one
 // the pawn lock bars, and then the side's other pawn must act.
 void TTorvanelEngine::KeepPawnLockAfterUndo() {
-    if (!MustSwitchPawn(State)) return;
+    if (!MustSwitchPawn(State, RedHeld())) return;
     const auto ref = LockReferencePawn(State.Players[State.GameMode].Actions);
     if (!ref || State.CurPawn != *ref) return;
     SetCurPawn(OtherPawn(State.CurPawn));
     ComputeActions();
-    if (ActionRegionList.empty()) Host.ShowMsg(msg::NoMoreAction, mtWarning);
 }
 
 }  // namespace torvanel

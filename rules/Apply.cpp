@@ -21,10 +21,10 @@ void AppendPawnActions(TGameState& s, int32_t pawn, std::vector<TPlainAction>& o
     }
 }
 
-void AppendActions(TGameState& s, std::vector<TPlainAction>& out) {
+void AppendActions(TGameState& s, bool red, std::vector<TPlainAction>& out) {
     if (s.GameMode != 1 && s.GameMode != 2) return;
     if (s.Players[s.GameMode].RemainingActions < 1) return;
-    if (MustSwitchPawn(s)) {
+    if (MustSwitchPawn(s, red)) {
         AppendPawnActions(s, s.CurPawn, out);
         return;
     }
@@ -33,15 +33,15 @@ void AppendActions(TGameState& s, std::vector<TPlainAction>& out) {
     AppendPawnActions(s, first + 1, out);
 }
 
-uint64_t CountFrom(TGameState& s, int depth) {
+uint64_t CountFrom(TGameState& s, bool red, int depth) {
     if (depth <= 0) return 1;
     std::vector<TPlainAction> actions;
-    AppendActions(s, actions);
+    AppendActions(s, red, actions);
     if (depth == 1) return actions.size();
     uint64_t n = 0;
     for (const TPlainAction& a : actions) {
-        const TAppliedAction applied = ApplyAction(s, a);
-        n += CountFrom(s, depth - 1);
+        const TAppliedAction applied = ApplyAction(s, a, red);
+        n += CountFrom(s, red, depth - 1);
         UndoAction(s, applied);
     }
     return n;
@@ -72,24 +72,26 @@ void BeginTurn(TGameState& s, int32_t side) {
         TPlayer& p = s.Players[side];
         p.RemainingActions = 3 - p.RemainingActions;
         p.Actions.clear();
+        p.Passed = 0;
     }
 }
 
 TGameState StateToPlay(const TPosition& p) {
     TGameState s = p.State;
     BeginTurn(s, p.Side);
+    if (s.GameMode == p.Side) PassIfStuck(s, SideHoldsRed(p.ORPellets, p.Side));
     return s;
 }
 
-std::vector<TPlainAction> PlainActions(const TGameState& s) {
+std::vector<TPlainAction> PlainActions(const TGameState& s, bool sideHoldsRed) {
     TGameState copy = s;
     std::vector<TPlainAction> out;
-    AppendActions(copy, out);
+    AppendActions(copy, sideHoldsRed, out);
     return out;
 }
 
-TAppliedAction ApplyAction(TGameState& s, const TPlainAction& a) {
-    TAppliedAction applied{a, s.CurPawn, s.GameMode, {}, 0};
+TAppliedAction ApplyAction(TGameState& s, const TPlainAction& a, bool sideHoldsRed) {
+    TAppliedAction applied{a, s.CurPawn, s.GameMode, {}, 0, 0};
     const int32_t side = s.GameMode;
     TPlayer& p = s.Players[side];
     s.CurPawn = a.Pawn;
@@ -114,12 +116,16 @@ TAppliedAction ApplyAction(TGameState& s, const TPlainAction& a) {
     }
     --p.RemainingActions;
     p.Actions.push_back(entry);
-    if (won)
+    if (won) {
         s.GameMode = 0;
-    else if (p.RemainingActions == 0)
+    } else if (p.RemainingActions == 0) {
         s.CurPawn = 0;
-    else if (MustSwitchPawn(s))
+    } else if (MustSwitchPawn(s, sideHoldsRed)) {
         s.CurPawn = OtherPawn(s.CurPawn);
+    } else {
+        const int32_t before = p.RemainingActions;
+        if (PassIfStuck(s, sideHoldsRed)) applied.Passed = before;
+    }
     return applied;
 }
 
@@ -128,7 +134,8 @@ void UndoAction(TGameState& s, const TAppliedAction& a) {
     s.CurPawn = a.CurPawn;
     TPlayer& p = s.Players[s.GameMode];
     p.Actions.pop_back();
-    ++p.RemainingActions;
+    p.RemainingActions += 1 + a.Passed;
+    p.Passed -= a.Passed;
     if (a.Action.Action == ActionMove) {
         s.PawnCoord[a.Action.Pawn] = a.From;
         if (a.YPellet != 0) {
@@ -142,18 +149,19 @@ void UndoAction(TGameState& s, const TAppliedAction& a) {
 
 uint64_t Perft(const TPosition& p, int depth) {
     TGameState s = StateToPlay(p);
-    return CountFrom(s, depth);
+    return CountFrom(s, SideHoldsRed(p.ORPellets, p.Side), depth);
 }
 
 std::vector<TDivideEntry> PerftDivide(const TPosition& p, int depth) {
     std::vector<TDivideEntry> out;
     if (depth <= 0) return out;
     TGameState s = StateToPlay(p);
+    const bool red = SideHoldsRed(p.ORPellets, p.Side);
     std::vector<TPlainAction> actions;
-    AppendActions(s, actions);
+    AppendActions(s, red, actions);
     for (const TPlainAction& a : actions) {
-        const TAppliedAction applied = ApplyAction(s, a);
-        out.push_back({a, CountFrom(s, depth - 1)});
+        const TAppliedAction applied = ApplyAction(s, a, red);
+        out.push_back({a, CountFrom(s, red, depth - 1)});
         UndoAction(s, applied);
     }
     return out;

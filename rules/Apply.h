@@ -27,6 +27,7 @@ struct TAppliedAction {
     int32_t GameMode = 0;  // before the action
     TPoint From;           // the cell a moved pawn left
     int32_t YPellet = 0;   // the yellow pellet picked up, 1..8, or 0
+    int32_t Passed = 0;    // the actions given up after it, when no pawn could act
 };
 
 // "pawn 1 move (2,3)", "pawn 3 turn left (4,5)".
@@ -38,22 +39,25 @@ std::string DescribeAction(const TPlainAction& a);
 // budget and an empty log. Nothing changes when the turn is under way.
 void BeginTurn(TGameState& s, int32_t side);
 
-// The state of the position with the turn of its side begun.
+// The state of the position with the turn of its side begun; a side whose
+// pawns cannot act at all gives its actions up at once.
 TGameState StateToPlay(const TPosition& p);
 
 // The moves and plain turns the side to play (GameMode 1 or 2) may make
 // now, within its budget and the pawn lock: pawn by pawn, neighbour by
 // neighbour in the order of the offered actions, a move before the left and
 // right turns of the same cell. Empty once the budget is spent or the game
-// is over.
-std::vector<TPlainAction> PlainActions(const TGameState& s);
+// is over. sideHoldsRed tells whether the side still holds a red pellet,
+// which the pawn lock reads.
+std::vector<TPlainAction> PlainActions(const TGameState& s, bool sideHoldsRed);
 
 // Plays an action that PlainActions offers: the pawn is selected, the action
 // is recorded in the side's log, a yellow pellet on the entered cell is
 // picked up, and the pawn lock and a spent budget change the selection as
-// in the engine. A winning move is recorded like any move but picks nothing
+// in the engine; when neither pawn can act afterwards, the remaining actions
+// are given up. A winning move is recorded like any move but picks nothing
 // up and sets GameMode to 0: the game is over.
-TAppliedAction ApplyAction(TGameState& s, const TPlainAction& a);
+TAppliedAction ApplyAction(TGameState& s, const TPlainAction& a, bool sideHoldsRed);
 
 // Restores the state exactly as it was before the ApplyAction that gave a.
 void UndoAction(TGameState& s, const TAppliedAction& a);

@@ -1,5 +1,7 @@
 #include "rules/GameState.h"
 
+#include "rules/Actions.h"
+
 namespace torvanel {
 
 std::optional<int32_t> LockReferencePawn(const TActionList& log) {
@@ -14,14 +16,40 @@ std::optional<int32_t> LockReferencePawn(const TActionList& log) {
     return ref;
 }
 
-bool MustSwitchPawn(const TGameState& s) {
+bool PawnCanAct(const TGameState& s, int32_t pawn, bool sideHoldsRed) {
+    if (pawn < 1 || pawn > 4) return false;
+    TGameState probe = s;
+    probe.CurPawn = pawn;
+    const TComputedActions offered = ComputeActionList(probe, false);
+    return !offered.List.empty() || (sideHoldsRed && offered.RedUsable);
+}
+
+bool MustSwitchPawn(const TGameState& s, bool sideHoldsRed) {
     if (s.CurPawn == 0) return false;
     if (s.GameMode != 1 && s.GameMode != 2) return false;
     const TPlayer& p = s.Players[s.GameMode];
     if (p.RemainingActions > 1) return false;
     // A spent yellow pellet records whatever pawn the pointer last offered,
     // so the reference is taken from the first move or turn only.
-    return LockReferencePawn(p.Actions).has_value();
+    const auto ref = LockReferencePawn(p.Actions);
+    return ref.has_value() && PawnCanAct(s, OtherPawn(*ref), sideHoldsRed);
+}
+
+bool SideCanAct(const TGameState& s, bool sideHoldsRed) {
+    if (s.GameMode != 1 && s.GameMode != 2) return false;
+    const int32_t first = s.GameMode == 1 ? 1 : 3;
+    // The lock only ever bars a pawn when the other one can act.
+    return PawnCanAct(s, first, sideHoldsRed) || PawnCanAct(s, first + 1, sideHoldsRed);
+}
+
+bool PassIfStuck(TGameState& s, bool sideHoldsRed) {
+    if (s.GameMode != 1 && s.GameMode != 2) return false;
+    TPlayer& p = s.Players[s.GameMode];
+    if (p.RemainingActions < 1 || SideCanAct(s, sideHoldsRed)) return false;
+    p.Passed += p.RemainingActions;
+    p.RemainingActions = 0;
+    s.CurPawn = 0;
+    return true;
 }
 
 bool HasWon(const TGameState& s, int32_t side) {

@@ -30,9 +30,31 @@ struct TGameState {
 // or nothing when the log holds no move or turn.
 std::optional<int32_t> LockReferencePawn(const TActionList& log);
 
-// The pawn lock: true when the side to play has at most one action left and
-// one pawn made every move and turn so far, so the other pawn must act.
-bool MustSwitchPawn(const TGameState& s);
+// The pawn can act now: it is offered a move or a turn, or its own cell can
+// be turned with a red pellet, when the side still holds one.
+bool PawnCanAct(const TGameState& s, int32_t pawn, bool sideHoldsRed);
+
+// The pawn lock: true when the side to play has at most one action left, one
+// pawn made every move and turn so far, and the other pawn can act; the
+// other pawn must then act. When the other pawn cannot, the lock lets the
+// pawn that acted keep the last action, so the turn can always be finished.
+bool MustSwitchPawn(const TGameState& s, bool sideHoldsRed);
+
+// Some pawn of the side to play can take the next action, within the pawn
+// lock. When this is false while actions remain, they are given up.
+bool SideCanAct(const TGameState& s, bool sideHoldsRed);
+
+// Gives up the remaining actions of the side to play when neither of its
+// pawns can act, as if its budget were spent: no pawn is selected and the
+// other side's pawns may be selected. True when actions were given up.
+bool PassIfStuck(TGameState& s, bool sideHoldsRed);
+
+// Whether the side still holds a red pellet, from ORPellets[1..8] (3, 4 are
+// blue's red pellets, 7, 8 green's).
+inline bool SideHoldsRed(const std::array<bool, 9>& orPellets, int32_t side) {
+    const int first = side == 2 ? 7 : 3;
+    return orPellets[first] || orPellets[first + 1];
+}
 
 // The other pawn of the same side.
 constexpr int32_t OtherPawn(int32_t pawn) { return pawn <= 2 ? 3 - pawn : 7 - pawn; }

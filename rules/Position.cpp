@@ -125,7 +125,7 @@ bool CheckPosition(const TPosition& p, std::string* error) {
     if (s.GameMode == 3) {
         for (int side = 1; side <= 2; ++side)
             if (!s.Players[side].Actions.empty() || s.Players[side].NbYPellets != 0 ||
-                s.Players[side].RemainingActions != 0)
+                s.Players[side].RemainingActions != 0 || s.Players[side].Passed != 0)
                 return Fail(error, "a fresh board with a side that has played");
         if (s.CurPawn != 0) return Fail(error, "a fresh board with a selected pawn");
         return true;
@@ -133,10 +133,15 @@ bool CheckPosition(const TPosition& p, std::string* error) {
     if (p.Side != NextSide(s)) return Fail(error, "the side does not follow from the mode and the budget");
     if (s.CurPawn != 0 && (SideOfPawn(s.CurPawn) != s.GameMode || p.Side != s.GameMode))
         return Fail(error, "a selected pawn that cannot act");
-    // The pawn lock always hands the last action to the other pawn.
+    // Actions given up leave none; the waiting side keeps the count of its
+    // last turn, like its log.
     const TPlayer& pl = s.Players[s.GameMode];
+    if (pl.Passed != 0 && (pl.RemainingActions != 0 || s.CurPawn != 0))
+        return Fail(error, "actions given up while some remain");
+    // The pawn lock hands the last action to the other pawn when it can act.
     const auto ref = LockReferencePawn(pl.Actions);
-    if (pl.RemainingActions == 1 && ref && s.CurPawn != OtherPawn(*ref))
+    if (pl.RemainingActions == 1 && ref && s.CurPawn != OtherPawn(*ref) &&
+        PawnCanAct(s, OtherPawn(*ref), SideHoldsRed(p.ORPellets, s.GameMode)))
         return Fail(error, "the pawn lock selects pawn " + std::to_string(OtherPawn(*ref)));
     return true;
 }
@@ -164,6 +169,10 @@ void AppendPlayer(std::string& out, const TPlayer& p) {
         out += char('0' + a.Pawn);
         if (a.Pellet > 0) out += '+';
         if (a.Pellet != 0) out += std::to_string(a.Pellet);
+    }
+    if (p.Passed != 0) {
+        out += ':';
+        out += std::to_string(p.Passed);
     }
 }
 
@@ -294,14 +303,15 @@ bool ParsePlayer(TReader& r, TPlayer& p) {
     if (!r.Int(-1, MaxRemaining, p.RemainingActions) || !r.Accept(':')) return false;
     if (!r.Int(0, 8, p.NbYPellets) || !r.Accept(':')) return false;
     p.Actions.clear();
-    if (r.Accept('-')) return true;
+    p.Passed = 0;
+    if (r.Accept('-')) return !r.Accept(':') || r.Int(1, MaxRemaining, p.Passed);
     do {
         if (p.Actions.size() == MaxLogLength) return false;
         TAction a;
         if (!ParseEntry(r, a)) return false;
         p.Actions.push_back(a);
     } while (r.Accept(','));
-    return true;
+    return !r.Accept(':') || r.Int(1, MaxRemaining, p.Passed);
 }
 
 }  // namespace

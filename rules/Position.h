@@ -18,6 +18,8 @@
 //   ','. An entry is a letter (L turn left, R turn right, M move, Y yellow
 //   pellet), the cell XY, the pawn digit and, when not 0, the pellet count
 //   with its sign: "M451+1" is pawn 1 leaving (4,5) onto a yellow pellet.
+//   When the side gave actions up in that turn because neither pawn could
+//   act, ":N" follows with their number: "0:0:M451,L461:1".
 //
 // Only the canonical spelling is accepted (no leading zeros, no "+0"), so
 // every accepted line formats back to itself.

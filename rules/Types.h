@@ -56,6 +56,8 @@ struct TPlayer {
     int32_t RemainingActions = 0;
     TActionList Actions;
     int32_t NbYPellets = 0;
+    // Actions given up in the current turn because neither pawn could act.
+    int32_t Passed = 0;
     friend bool operator==(const TPlayer&, const TPlayer&) = default;
 };
 

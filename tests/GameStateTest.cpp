@@ -111,6 +111,7 @@ TEST(MustSwitchPawn, LocksTheLastActionToTheOtherPawn) {
         int Remaining;
         TActionList Log;
         bool Expected;
+        bool OtherCanAct = true;
     };
     const TCase cases[] = {
         {"one left, pawn 1 made every move", 1, 2, 1, {Move(1), Move(1)}, true},
@@ -134,15 +135,27 @@ TEST(MustSwitchPawn, LocksTheLastActionToTheOtherPawn) {
          true},
         {"a log of yellow pellets only has no pawn to lock", 1, 1, 1, {Yellow(1)}, false},
         {"an empty log has no pawn to lock", 1, 1, 1, {}, false},
+        {"the other pawn cannot act: the pawn that acted keeps the last action",
+         1,
+         1,
+         1,
+         {Move(1), Move(1)},
+         false,
+         false},
+        {"green, pawn 3 shut in", 2, 4, 1, {Move(4), Turn(4)}, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         TGameState s;
+        // Every edge a door: a pawn on its start cell can step out; every
+        // edge a wall: no pawn can move, and no cell can be turned.
+        for (auto& row : s.Doors) row.fill(c.OtherCanAct ? 7 : 0);
+        for (int i = 1; i <= 4; ++i) s.PawnCoord[i] = PawnStartCells[i];
         s.GameMode = c.GameMode;
         s.CurPawn = c.CurPawn;
         s.Players[c.GameMode].RemainingActions = c.Remaining;
         s.Players[c.GameMode].Actions = c.Log;
-        EXPECT_EQ(MustSwitchPawn(s), c.Expected);
+        EXPECT_EQ(MustSwitchPawn(s, true), c.Expected);
     }
 }
 

@@ -532,13 +532,15 @@ TEST_F(PelletUndoTest, UndoKeepsThePawnLock) {
         SelectPawn(1);
         MoveTo({4, 4});
         MoveTo({4, 5});
-        ASSERT_EQ(S.CurPawn, 2);
+        // The lock hands the last action to pawn 2 only when pawn 2 can act.
+        const int32_t locked = c.Pawn2CanAct ? 2 : 1;
+        ASSERT_EQ(S.CurPawn, locked);
         Engine.pbYPelletClick(1);
         ASSERT_EQ(Side(1).RemainingActions, 2);
-        SelectPawn(1);
+        if (c.Pawn2CanAct) SelectPawn(1);
         ASSERT_EQ(S.CurPawn, 1) << "the pellet lifted the lock";
         MoveTo({4, 6});
-        ASSERT_EQ(S.CurPawn, 2);
+        ASSERT_EQ(S.CurPawn, locked);
         Host.Messages.clear();
 
         Undo();
@@ -546,18 +548,17 @@ TEST_F(PelletUndoTest, UndoKeepsThePawnLock) {
         EXPECT_EQ(S.CurPawn, 1) << "the pawn of the move taken back";
         Undo();
         EXPECT_EQ(Side(1).RemainingActions, 1);
-        EXPECT_TRUE(MustSwitchPawn(S));
-        EXPECT_EQ(S.CurPawn, 2) << "pawn 1 made every move of the turn";
+        EXPECT_TRUE(Host.Messages.empty());
         if (c.Pawn2CanAct) {
-            EXPECT_TRUE(Host.Messages.empty());
+            EXPECT_TRUE(MustSwitchPawn(S, Engine.RedHeld()));
+            EXPECT_EQ(S.CurPawn, 2) << "pawn 1 made every move of the turn";
             EXPECT_NE(EntryFor({0, 2}), nullptr);
+            Hover(PawnPoint(1));
+            EXPECT_EQ(S.PendingAction.Action, ActionNone) << "pawn 1 is still barred";
         } else {
-            ASSERT_EQ(Host.Messages.size(), 1u);
-            EXPECT_EQ(Host.Messages[0].Text, msg::NoMoreAction);
-            EXPECT_EQ(Host.Messages[0].Type, mtWarning);
+            EXPECT_FALSE(MustSwitchPawn(S, Engine.RedHeld())) << "pawn 2 could not take the last action";
+            EXPECT_EQ(S.CurPawn, 1) << "the pawn of the move taken back";
         }
-        Hover(PawnPoint(1));
-        EXPECT_EQ(S.PendingAction.Action, ActionNone) << "pawn 1 is still barred";
     }
 }
 

@@ -74,15 +74,15 @@ TPosition Walked(uint32_t seed, int actions) {
     std::mt19937 rng(seed);
     for (int i = 0; i < actions; ++i) {
         if (s.Players[s.GameMode].RemainingActions == 0) BeginTurn(s, 3 - s.GameMode);
-        std::vector<TPlainAction> offered = PlainActions(s);
-        for (const TPlainAction& a : PlainActions(s))
+        std::vector<TPlainAction> offered = PlainActions(s, true);
+        for (const TPlainAction& a : PlainActions(s, true))
             if (a.Action == ActionMove) offered.push_back(a);
         std::shuffle(offered.begin(), offered.end(), rng);
         bool played = false;
         for (const TPlainAction& a : offered) {
-            const TAppliedAction applied = ApplyAction(s, a);
+            const TAppliedAction applied = ApplyAction(s, a, true);
             const bool stuck =
-                s.GameMode == 0 || (s.Players[s.GameMode].RemainingActions > 0 && PlainActions(s).empty());
+                s.GameMode == 0 || (s.Players[s.GameMode].RemainingActions > 0 && PlainActions(s, true).empty());
             if (!stuck) {
                 played = true;
                 break;
@@ -153,7 +153,7 @@ protected:
                 }
                 const TPosition before = *ReadPosition(Engine);
                 TGameState expected = before.State;
-                ApplyAction(expected, a);
+                ApplyAction(expected, a, SideHoldsRed(before.ORPellets, before.Side));
                 Click(PointOf(a));
                 RunAnimations();
                 uint64_t n = 0;
@@ -191,12 +191,12 @@ TEST(Perft, PinnedCounts) {
         std::vector<uint64_t> Counts;  // depth 0, 1, 2, ...
     };
     const TCase cases[] = {
-        {"fresh board of seed 1, blue begins", Fresh1, {1, 6, 36, 106, 0}},
-        {"fresh board of seed 1, green begins", Fresh1Green, {1, 6, 34, 100, 0}},
+        {"fresh board of seed 1, blue begins", Fresh1, {1, 6, 36, 188, 0}},
+        {"fresh board of seed 1, green begins", Fresh1Green, {1, 6, 34, 166, 0}},
         {"pawn lock: pawn 2 alone", Locked, {1, 3, 0}},
         {"one action left, either pawn", OneLeft, {1, 11, 0}},
-        {"green's first turn of four", GreenFirst, {1, 6, 34, 234, 916, 0}},
-        {"a win within reach", WinNear, {1, 9, 81, 464, 0}},
+        {"green's first turn of four", GreenFirst, {1, 6, 34, 234, 1262, 0}},
+        {"a win within reach", WinNear, {1, 9, 81, 479, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -221,10 +221,10 @@ TEST(Perft, AWinningMoveCountsOnlyAsTheLastAction) {
     }
     TGameState s = StateToPlay(p);
     const TGameState before = s;
-    const TAppliedAction applied = ApplyAction(s, win);
+    const TAppliedAction applied = ApplyAction(s, win, true);
     EXPECT_EQ(s.GameMode, 0) << "the game is over";
     EXPECT_TRUE(HasWon(s, 1));
-    EXPECT_TRUE(PlainActions(s).empty());
+    EXPECT_TRUE(PlainActions(s, true).empty());
     UndoAction(s, applied);
     EXPECT_EQ(s, before);
 }
@@ -245,15 +245,15 @@ TEST(Perft, PlainActionsFollowTheBudgetAndThePawnLock) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         std::vector<int> pawns;
-        for (const auto& a : PlainActions(StateToPlay(Parsed(c.Position))))
+        for (const auto& a : PlainActions(StateToPlay(Parsed(c.Position)), true))
             if (pawns.empty() || pawns.back() != a.Pawn) pawns.push_back(a.Pawn);
         EXPECT_EQ(pawns, c.Pawns);
     }
     TGameState spent = StateToPlay(Parsed(OneLeft));
-    ApplyAction(spent, PlainActions(spent).front());
+    ApplyAction(spent, PlainActions(spent, true).front(), true);
     EXPECT_EQ(spent.Players[1].RemainingActions, 0);
     EXPECT_EQ(spent.CurPawn, 0) << "a spent budget deselects the pawn";
-    EXPECT_TRUE(PlainActions(spent).empty());
+    EXPECT_TRUE(PlainActions(spent, true).empty());
 }
 
 TEST(Perft, TheTurnOfTheSideToPlayBeginsAsItsFirstSelectionBeginsIt) {
@@ -279,22 +279,22 @@ TEST(Perft, UndoRestoresEveryAppliedActionExactly) {
         std::mt19937 rng(seed);
         for (int step = 0; step < 40; ++step) {
             if (s.Players[s.GameMode].RemainingActions == 0) BeginTurn(s, 3 - s.GameMode);
-            const auto offered = PlainActions(s);
+            const auto offered = PlainActions(s, true);
             if (offered.empty()) break;
             for (const TPlainAction& a : offered) {
                 const TGameState before = s;
-                const TAppliedAction applied = ApplyAction(s, a);
+                const TAppliedAction applied = ApplyAction(s, a, true);
                 ++checked;
                 pickUps += applied.YPellet != 0;
                 if (s.GameMode != 0) {
                     std::string why;
                     EXPECT_TRUE(CheckPosition(AtRest(s), &why)) << why << "\n" << FormatPosition(AtRest(s));
-                    locks += MustSwitchPawn(s);
+                    locks += MustSwitchPawn(s, true);
                 }
                 UndoAction(s, applied);
                 ASSERT_EQ(s, before) << DescribeAction(a) << " from " << FormatPosition(AtRest(before));
             }
-            const TAppliedAction applied = ApplyAction(s, offered[rng() % offered.size()]);
+            const TAppliedAction applied = ApplyAction(s, offered[rng() % offered.size()], true);
             if (s.GameMode == 0) {
                 UndoAction(s, applied);
                 break;

@@ -467,6 +467,7 @@ TEST_F(PlayTest, HoldingTheButtonWithoutAPelletMakesOneTurn) {
 
 TEST_F(PlayTest, APawnWithoutActionsIsWarnedAboutAndStaysSelected) {
     StartWalledGame();
+    OpenEdge({0, 1}, {0, 2});  // pawn 2 can act
     SelectPawn(1);
     ASSERT_EQ(Host.Messages.size(), 1u);
     EXPECT_EQ(Host.Messages[0].Text, msg::NoAction);
@@ -494,7 +495,7 @@ TEST_F(PlayTest, ThePawnLockHandsTheLastActionToTheOtherPawn) {
     EXPECT_EQ(S.PendingAction.Action, ActionNone);
 }
 
-TEST_F(PlayTest, ThePawnLockWarnsWhenTheOtherPawnCannotAct) {
+TEST_F(PlayTest, ThePawnThatActedKeepsTheLastActionWhenTheOtherCannotAct) {
     StartWalledGame();
     OpenEdge({1, 0}, {1, 1});
     OpenEdge({2, 1}, {2, 2});  // (2,1) may be turned from (1,1)
@@ -502,17 +503,12 @@ TEST_F(PlayTest, ThePawnLockWarnsWhenTheOtherPawnCannotAct) {
     MoveTo({1, 1});
     TurnRight({2, 1});
 
-    // Pawn 2 on (0,1): (1,1) is taken, (1,0) and (0,2) are behind walls.
-    EXPECT_EQ(S.CurPawn, 2);
-    EXPECT_TRUE(Engine.ActionRegionList.empty());
-    ASSERT_EQ(Host.Messages.size(), 1u);
-    EXPECT_EQ(Host.Messages[0].Text, msg::NoMoreAction);
-    EXPECT_EQ(Host.Messages[0].Text,
-              "Ce pion n'a plus d'actions possibles.\r\nIl faut annuler au moins la dernière action");
-    EXPECT_EQ(Host.Messages[0].Type, mtWarning);
-    Hover(PawnPoint(1));
-    Press(PawnPoint(1));
-    Release();
-    EXPECT_EQ(S.CurPawn, 2) << "the lock keeps pawn 1 from being selected again";
-    EXPECT_TRUE(Engine.Controls.btnUndoEnabled) << "the way out is to take back the last action";
+    // Pawn 2 on (0,1): (1,1) is taken, (1,0) and (0,2) are behind walls, and
+    // its own cell is on the rim: the lock does not hand it the last action.
+    EXPECT_EQ(S.CurPawn, 1);
+    EXPECT_TRUE(Host.Messages.empty());
+    EXPECT_FALSE(Engine.ActionRegionList.empty());
+    TurnLeft({2, 1});
+    EXPECT_EQ(Side(1).RemainingActions, 0) << "the turn could be finished";
+    EXPECT_EQ(S.CurPawn, 0);
 }

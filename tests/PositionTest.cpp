@@ -354,6 +354,9 @@ TEST(PositionFormat, MalformedLinesAreRejected) {
             {"no pawn selected under the lock", Replaced(MidGame, " c2 ", " c0 ")},
             {"a selected pawn of the other side", Replaced(MidGame, " c2 ", " c3 ")},
             {"a fresh board with a log", Replaced(MidGame, " m1 c2 ", " m3 c0 ")},
+            {"actions given up while one is left", Replaced(MidGame, "Y120-6 ", "Y120-6:1 ")},
+            {"no actions given up, written", Replaced(MidGame, " -1:0:-", " -1:0:-:0")},
+            {"actions given up with a leading zero", Replaced(MidGame, " -1:0:-", " -1:0:-:01")},
         };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -48,7 +48,7 @@ void TTorvanelEngine::UpdateHover(int32_t x, int32_t y) {
             if (i == State.CurPawn) continue;
             const TPoint c = Geometry.CellToPixel(State.PawnCoord[i]);
             if (x < c.X - half || x > c.X + half || y < c.Y - half || y > c.Y + half) continue;
-            if (MustSwitchPawn(State)) {
+            if (MustSwitchPawn(State, RedHeld())) {
                 ClearPendingAction();
                 return;
             }
@@ -155,7 +155,7 @@ bool TTorvanelEngine::PawnSelectable(int32_t pawn) const {
     if (PelletInUse() || State.GameMode == 0 || pawn < 1 || pawn > 4 || pawn == State.CurPawn) return false;
     const int32_t side = CandidateSide();
     if (side != 0 && SideOfPawn(pawn) != side) return false;
-    return !MustSwitchPawn(State);
+    return !MustSwitchPawn(State, RedHeld());
 }
 
 // The side whose pawns may be offered: the side to play while it has

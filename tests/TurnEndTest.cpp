@@ -1,0 +1,230 @@
+// Every turn can be finished: the pawn lock hands the last action only to a
+// pawn that can take it, and a side none of whose pawns can act gives its
+// remaining actions up, so the game always goes on.
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "play/Messages.h"
+#include "play/PositionIo.h"
+#include "rules/Apply.h"
+#include "rules/Position.h"
+
+using namespace torvanel;
+
+namespace {
+
+// Blue to play with three actions and three yellow pellets. Pawn 2 waits at
+// home on (8,9); its one neighbour that may turn, (8,8), was turned by green
+// in its last turn, and a rim cell cannot be turned with a red pellet.
+const std::string HomeCorner =
+    "tv1 0021111221/4361333131/0044241141/0412400301/0142237020/0031452211/0043120260/4222122137/0221242121/"
+    "0010000000 b m1 c1 p77,89,96,87 y81,18,-44,-55,-51,84,15,48 o1111,1111 3:3:- 0:0:L884,L863,L863";
+
+TPosition Parsed(const std::string& line) {
+    std::string why;
+    const auto p = ParsePosition(line, &why);
+    EXPECT_TRUE(p) << why;
+    return p.value_or(TPosition{});
+}
+
+// A sequence of plain actions that spends the turn's budget, gives it up or
+// wins, found by the rules; empty when there is none.
+bool FindWholeTurn(TGameState& s, bool red, std::vector<TPlainAction>& path) {
+    if (s.GameMode != 1 && s.GameMode != 2) return true;
+    if (s.Players[s.GameMode].RemainingActions <= 0) return true;
+    for (const TPlainAction& a : PlainActions(s, red)) {
+        const TAppliedAction applied = ApplyAction(s, a, red);
+        path.push_back(a);
+        const bool found = FindWholeTurn(s, red, path);
+        UndoAction(s, applied);
+        if (found) return true;
+        path.pop_back();
+    }
+    return false;
+}
+
+class TurnEndTest : public EngineTest {
+protected:
+    void Play(const TPlainAction& a) {
+        if (S.CurPawn != a.Pawn) SelectPawn(a.Pawn);
+        ASSERT_EQ(S.CurPawn, a.Pawn) << DescribeAction(a);
+        if (a.Action == ActionMove)
+            MoveTo(a.Cell);
+        else if (a.Action == ActionTurnLeft)
+            TurnLeft(a.Cell);
+        else
+            TurnRight(a.Cell);
+    }
+};
+
+}  // namespace
+
+TEST(TurnEnd, TheHomeCornerTurnHasWholeSequences) {
+    // Under a lock that handed the last action to pawn 2 whatever it could
+    // do, depth 3 gave 0: no sequence of three actions existed.
+    const TPosition p = Parsed(HomeCorner);
+    const std::vector<uint64_t> counts{1, 10, 103, 1075, 0};
+    for (size_t depth = 0; depth < counts.size(); ++depth)
+        EXPECT_EQ(Perft(p, static_cast<int>(depth)), counts[depth]) << "depth " << depth;
+}
+
+TEST_F(TurnEndTest, TheHomeCornerTurnIsFinishedThroughTheEngine) {
+    StartGame();
+    SetAnimations(false);
+    const TPosition p = Parsed(HomeCorner);
+    ASSERT_TRUE(LoadPosition(Engine, p));
+    TGameState s = StateToPlay(p);
+    std::vector<TPlainAction> path;
+    ASSERT_TRUE(FindWholeTurn(s, true, path));
+    ASSERT_EQ(path.size(), 3u);
+    for (const TPlainAction& a : path) {
+        Play(a);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_EQ(Side(1).RemainingActions, 0);
+    EXPECT_EQ(S.CurPawn, 0);
+    EXPECT_TRUE(Host.Messages.empty());
+    SelectPawn(3);
+    EXPECT_EQ(S.GameMode, 2) << "the turn passes to green";
+    EXPECT_EQ(Side(2).RemainingActions, 3);
+}
+
+TEST_F(TurnEndTest, TheLockHandsTheLastActionOnlyToAPawnThatCanAct) {
+    struct TCase {
+        const char* Name;
+        bool Green;
+        bool RedHeld;
+        int32_t LastPawn;  // the pawn that takes the last action
+    };
+    const TCase cases[] = {
+        {"green, pawn 4 shut in at home", true, true, 3},
+        {"blue, pawn 2 can only turn its own cell with a red pellet", false, true, 2},
+        {"blue, the same without a red pellet", false, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        StartWalledGame();
+        SetAnimations(false);
+        if (c.Green) {
+            // Pawn 3 runs up the rim; pawn 4 on (8,9) has walls all round
+            // and (8,8) has no door to turn.
+            OpenEdge({9, 8}, {9, 7});
+            OpenEdge({9, 7}, {9, 6});
+            OpenEdge({9, 6}, {9, 5});
+            SelectPawn(3);
+            MoveTo({9, 7});
+            MoveTo({9, 6});
+            EXPECT_EQ(S.CurPawn, c.LastPawn);
+            MoveTo({9, 5});
+            EXPECT_EQ(Side(2).RemainingActions, 0);
+        } else {
+            // Pawn 1 comes next to pawn 2 on (3,3), whose one door leads to
+            // pawn 1's cell: pawn 2 cannot move or turn a neighbour.
+            S.PawnCoord[1] = {3, 6};
+            S.PawnCoord[2] = {3, 3};
+            OpenEdge({3, 6}, {3, 5});
+            OpenEdge({3, 5}, {3, 4});
+            OpenEdge({3, 4}, {3, 3});
+            if (!c.RedHeld) Engine.Controls.ORPellets[3].Visible = Engine.Controls.ORPellets[4].Visible = false;
+            SelectPawn(1);
+            MoveTo({3, 5});
+            MoveTo({3, 4});
+            EXPECT_EQ(S.CurPawn, c.LastPawn);
+            if (c.LastPawn == 2) {
+                EXPECT_TRUE(Engine.ActionRegionList.empty());
+                ASSERT_EQ(Engine.Controls.ORPellets[3].Cursor, crHandPoint) << "the red pellet turns (3,3)";
+                Engine.rPelletClick(3);
+                TurnRight({3, 3});
+                Engine.rPelletClick(3);
+            } else {
+                MoveTo({3, 5});
+            }
+            EXPECT_EQ(Side(1).RemainingActions, 0);
+        }
+        EXPECT_TRUE(Host.Messages.empty());
+    }
+}
+
+TEST_F(TurnEndTest, ASideWhosePawnsCannotActGivesItsActionsUp) {
+    StartWalledGame();
+    SelectPawn(1);
+    ASSERT_EQ(Host.Messages.size(), 1u);
+    EXPECT_EQ(Host.Messages[0].Text, "Aucun de vos pions n'a d'action possible.\r\nLes actions restantes sont perdues");
+    EXPECT_EQ(Host.Messages[0].Type, mtWarning);
+    EXPECT_EQ(S.GameMode, 1);
+    EXPECT_EQ(Side(1).RemainingActions, 0);
+    EXPECT_EQ(Side(1).Passed, 3);
+    EXPECT_EQ(S.CurPawn, 0);
+    EXPECT_EQ(Engine.Controls.lNbActionsB, "0");
+    EXPECT_FALSE(Engine.Controls.btnUndoEnabled) << "nothing was played";
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(Engine.Controls.ORPellets[k].Cursor, crDefault) << "pellet " << k;
+
+    const auto line = ReadPosition(Engine);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->Side, 2);
+    EXPECT_NE(FormatPosition(*line).find(" 0:0:-:3 "), std::string::npos) << FormatPosition(*line);
+    EXPECT_EQ(ParsePosition(FormatPosition(*line)), line) << "the count given up is kept";
+    EXPECT_EQ(Perft(*line, 1), 0u);
+
+    // Green is walled in too: it gives up the four actions of its first turn.
+    Host.Messages.clear();
+    SelectPawn(3);
+    EXPECT_EQ(S.GameMode, 2);
+    EXPECT_EQ(Side(2).Passed, 4);
+    EXPECT_EQ(Host.Messages.size(), 1u);
+    OpenEdge({1, 0}, {1, 1});
+    SelectPawn(1);
+    EXPECT_EQ(S.GameMode, 1);
+    EXPECT_EQ(Side(1).RemainingActions, 3) << "the next turn has its whole budget";
+    EXPECT_EQ(Side(1).Passed, 0);
+}
+
+TEST_F(TurnEndTest, AnnulerTakesBackTheActionsGivenUpWithTheActionBefore) {
+    // Pawn 1 on (3,3) turns its own cell with its last red pellet, so that
+    // the cell's one door faces pawn 2 on (3,4): then neither pawn can act.
+    // Find the neighbour F of (3,3) and the direction that do it.
+    const TPoint own{3, 3}, pawn2{3, 4};
+    for (const bool animated : {false, true}) {
+        SCOPED_TRACE(animated ? "animated" : "immediate");
+        StartWalledGame();
+        SetAnimations(animated);
+        std::optional<std::pair<TPoint, bool>> plan;
+        for (const TPoint f : {TPoint{4, 3}, TPoint{2, 4}})
+            for (const bool right : {false, true}) {
+                TDoorGrid g{};
+                torvanel::SetEdge(g, own, f, true);
+                StoreCellDoors(g, own, RotateCellDoors(GetCellDoors(g, own), !right));
+                if (torvanel::IsDoor(g, own, pawn2)) plan = {f, right};
+            }
+        ASSERT_TRUE(plan);
+        S.PawnCoord[1] = own;
+        S.PawnCoord[2] = pawn2;
+        OpenEdge(own, plan->first);
+        Engine.Controls.ORPellets[4].Visible = false;
+        SelectPawn(1);
+        const TPosition start = *ReadPosition(Engine);
+        Engine.rPelletClick(3);
+        if (plan->second)
+            TurnRight(own);
+        else
+            TurnLeft(own);
+        Engine.rPelletClick(3);
+        RunAnimations();
+
+        ASSERT_EQ(Host.Messages.size(), 1u);
+        EXPECT_EQ(Host.Messages[0].Text, msg::ActionsGivenUp);
+        EXPECT_EQ(Side(1).RemainingActions, 0);
+        EXPECT_EQ(Side(1).Passed, 2);
+        EXPECT_EQ(S.CurPawn, 0);
+        EXPECT_TRUE(Engine.Controls.btnUndoEnabled);
+
+        Undo();
+        EXPECT_EQ(Side(1).RemainingActions, 3);
+        EXPECT_EQ(Side(1).Passed, 0);
+        EXPECT_EQ(Engine.Controls.lNbActionsB, "3");
+        EXPECT_TRUE(Engine.Controls.ORPellets[3].Visible) << "the red pellet is given back";
+        const auto back = ReadPosition(Engine);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(FormatPosition(*back), FormatPosition(start));
+    }
+}
