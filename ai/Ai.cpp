@@ -39,7 +39,7 @@ TLevelSettings Settings(TAiLevel level) {
     case TAiLevel::Moyen:
         return {32, 150000, 60000, 40, 10, 16, 1, 1, 4, 0, true, 1000ms};
     case TAiLevel::Fort:
-        return {64, 1200000, 200000, 60, 10, 24, 2, 3, 2, 0, true, 2000ms};
+        return {64, 1200000, 200000, 60, 8, 24, 2, 3, 2, 0, true, 2000ms};
     }
     return Settings(TAiLevel::Moyen);
 }
@@ -111,7 +111,6 @@ const char* AiLevelName(TAiLevel level) {
 TPosition AfterTurn(const TPosition& p, const TTurn& turn) {
     TPosition q = p;
     for (const TTurnAction& a : turn) ApplyTurnAction(q, a);
-    if (!turn.empty() && q.Side == PositionToPlay(p).Side && TurnActions(q).empty()) GiveUpRemaining(q);
     return q;
 }
 

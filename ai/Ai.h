@@ -34,7 +34,7 @@ struct TAiStats {
 
 // The turn the level plays for the side to play of the position: its whole
 // remaining budget, possibly ending early on a win, or when its pawns cannot
-// act any more. A yellow pellet is never its first action: the window spends
+// act any more and the rules give the actions left up. A yellow pellet is never its first action: the window spends
 // it once its first selection has begun the turn. Deterministic for a
 // position, a level and a seed: the search is bounded by a count of nodes;
 // a wall-clock cap (see docs/STRENGTH.md) and the stop flag only cut it
@@ -48,9 +48,7 @@ TTurn ChooseTurn(const TAiRequest& r, const std::atomic<bool>* stop = nullptr, T
 TTurn RandomTurn(const TPosition& p, uint64_t seed);
 TTurn GreedyTurn(const TPosition& p, const std::atomic<bool>* stop = nullptr);
 
-// The position after the turn, each action applied in order; when the
-// side's pawns cannot act any more although actions remain, these are
-// given up and the turn passes.
+// The position after the turn, each action applied in order.
 TPosition AfterTurn(const TPosition& p, const TTurn& turn);
 
 }  // namespace torvanel

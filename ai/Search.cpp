@@ -19,15 +19,6 @@ bool Won(const TPosition& p) { return p.State.GameMode == 0; }
 
 }  // namespace
 
-void GiveUpRemaining(TPosition& p) {
-    p = PositionToPlay(p);
-    TGameState& s = p.State;
-    if (s.GameMode != 1 && s.GameMode != 2) return;
-    s.Players[s.GameMode].RemainingActions = 0;
-    s.CurPawn = 0;
-    p.Side = NextSide(s);
-}
-
 uint64_t PositionKey(const TPosition& p) {
     const TGameState& s = p.State;
     uint64_t h = 0x243f6a8885a308d3ull;
@@ -110,9 +101,9 @@ std::vector<TTurnCandidate> SearchTurns(const TPosition& start, size_t width, co
             const std::vector<TTurnAction> actions = TurnActions(c.End);
             if (actions.empty()) {
                 // The side cannot act any more: its turn ends here and the
-                // actions left are lost.
+                // actions left are given up.
                 TTurnCandidate stuck = c;
-                GiveUpRemaining(stuck.End);
+                stuck.End = PositionToPlay(stuck.End);
                 stuck.Score = score(stuck.End);
                 finished.push_back(std::move(stuck));
                 continue;
@@ -147,7 +138,7 @@ std::vector<TTurnCandidate> SearchTurns(const TPosition& start, size_t width, co
         while (c.End.Side == side && c.End.State.GameMode != 0) {
             const std::vector<TTurnAction> actions = TurnActions(c.End);
             if (actions.empty()) {
-                GiveUpRemaining(c.End);
+                c.End = PositionToPlay(c.End);
                 break;
             }
             TTurnCandidate best;

@@ -14,10 +14,6 @@
 
 namespace torvanel {
 
-// The side to play, whose pawns cannot act although actions remain, gives
-// them up: the turn passes as after a spent budget.
-void GiveUpRemaining(TPosition& p);
-
 // A hash of everything that decides what can still happen: doors, pawns,
 // pellets on the board and held, the budget and the pawn lock.
 uint64_t PositionKey(const TPosition& p);

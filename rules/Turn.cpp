@@ -30,7 +30,8 @@ void TurnCell(TGameState& s, TPoint cell, int32_t steps) {
 
 // The close of every recorded move and turn (EndAction with UpdateActions):
 // one action spent, the entry logged, then a spent budget deselects the
-// pawn or the pawn lock selects the other one.
+// pawn, or the pawn lock selects the other one, or, when neither pawn can
+// act, the remaining actions are given up.
 void RecordAction(TPosition& p, const TAction& entry) {
     TGameState& s = p.State;
     TPlayer& pl = s.Players[s.GameMode];
@@ -40,6 +41,8 @@ void RecordAction(TPosition& p, const TAction& entry) {
         s.CurPawn = 0;
     else if (PawnLockHolds(p))
         s.CurPawn = OtherPawn(s.CurPawn);
+    else
+        PassIfStuck(s, SideHoldsRed(p.ORPellets, s.GameMode));
     p.Side = NextSide(s);
 }
 
@@ -101,7 +104,8 @@ int32_t PelletToUse(const TPosition& p, int32_t side, int32_t tag) {
 
 TPosition PositionToPlay(const TPosition& p) {
     TPosition q = p;
-    BeginTurn(q.State, p.Side);
+    q.State = StateToPlay(p);
+    if (q.State.GameMode == 1 || q.State.GameMode == 2) q.Side = NextSide(q.State);
     return q;
 }
 
@@ -135,6 +139,7 @@ TAppliedTurnAction ApplyTurnAction(TPosition& p, const TTurnAction& a) {
         --pl.NbYPellets;
         ++pl.RemainingActions;
         pl.Actions.push_back({ActionYPellet, {}, s.CurPawn, 0});
+        PassIfStuck(s, SideHoldsRed(p.ORPellets, side));
         p.Side = NextSide(s);
         return applied;
     case TTurnActionKind::Move: {
@@ -194,6 +199,9 @@ void UndoTurnAction(TPosition& p, const TAppliedTurnAction& a) {
     s.GameMode = a.GameMode;
     const int32_t side = s.GameMode;
     TPlayer& pl = s.Players[side];
+    // The actions given up after the entry come back first.
+    pl.RemainingActions += pl.Passed;
+    pl.Passed = 0;
     const TAction entry = pl.Actions.back();
     pl.Actions.pop_back();
     if (entry.Action == ActionYPellet) {

@@ -51,7 +51,9 @@ int32_t PelletsHeld(const TPosition& p, int32_t side, int32_t tag);
 int32_t PelletToUse(const TPosition& p, int32_t side, int32_t tag);
 
 // The position with the turn of its side begun, as the first selection of
-// one of its pawns begins it (no change when the turn is under way).
+// one of its pawns begins it (no change when the turn is under way); a side
+// whose pawns cannot act at all gives its actions up at once, and then the
+// other side acts next.
 TPosition PositionToPlay(const TPosition& p);
 
 // Every action the side of the position may take now, the turn begun:
@@ -69,13 +71,15 @@ std::vector<TTurnAction> TurnActions(const TPosition& p);
 // move, turn, or use a pellet clicked, turned and clicked again; or the
 // yellow box), beginning the turn first when needed: the budget, the log,
 // the yellow pellets picked up and held, the orange and red pellets used
-// up, the pawn lock, a spent budget and a win (GameMode 0). The action must
+// up, the pawn lock, a spent budget, actions given up when neither pawn can
+// act any more, and a win (GameMode 0). The action must
 // be one the engine offers at this point. A spent yellow pellet is logged
 // with the selected pawn, cell (0,0) and count 0; the engine logs whatever
 // its pointer last offered there, which no rule ever reads.
 TAppliedTurnAction ApplyTurnAction(TPosition& p, const TTurnAction& a);
 
-// Takes the action back as "Annuler" does: the board, the pawns, the yellow
+// Takes the action back as "Annuler" does: actions given up after it come
+// back first; then the board, the pawns, the yellow
 // pellets, the budget and the log as before; the selected pawn is the one
 // that acted, or its other pawn when the pawn lock bars it, or none when
 // the budget is spent again; a used-up pellet comes back as the engine

@@ -31,7 +31,8 @@ constexpr const char* Help =
     "  pawn P red (X,Y) -N        a red pellet: the pawn's own cell (X,Y) turned so\n"
     "  yellow                     a yellow pellet spent for one more action\n"
     "\n"
-    "After a winning turn the position shows m0: the game is over.\n"
+    "After a winning turn the position shows m0: the game is over. A side whose\n"
+    "pawns cannot act gives its actions up: no action, then the position.\n"
     "Bad input (a malformed position, a finished game, an unknown level or option)\n"
     "gives one line on stderr and exit status 2.\n";
 
@@ -77,11 +78,12 @@ int main(int argc, char** argv) {
     const auto position = ParsePosition(positionText, &error);
     if (!position) return Fail("bad position: " + error);
     if (HasWon(position->State, 1) || HasWon(position->State, 2)) return Fail("the game is over");
-    if (TurnActions(*position).empty()) return Fail("the side to play has no action to take");
 
     request.Position = *position;
     const TTurn turn = ChooseTurn(request);
     for (const TTurnAction& a : turn) std::printf("%s\n", DescribeTurnAction(a).c_str());
-    std::printf("%s\n", FormatPosition(AfterTurn(*position, turn)).c_str());
+    // A side whose pawns cannot act at all gives its actions up.
+    const TPosition after = turn.empty() ? PositionToPlay(*position) : AfterTurn(*position, turn);
+    std::printf("%s\n", FormatPosition(after).c_str());
     return 0;
 }

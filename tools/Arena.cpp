@@ -87,7 +87,9 @@ TGameResult PlayGame(const TPairing& pairing, uint64_t seed, int game, int maxTu
             result.Winner = who + 1;
             return result;
         }
-        if (PositionToPlay(p).Side == side) GiveUpRemaining(p);
+        // A side that could not act at all gives its turn up.
+        if (chosen.empty()) p = PositionToPlay(p);
+        if (p.Side == side) break;
     }
     result.Final = FormatPosition(p);
     return result;
