@@ -11,6 +11,7 @@
 #include "rules/Actions.h"
 #include "rules/GameState.h"
 #include "rules/NewBoard.h"
+#include "rules/Turn.h"
 #include "view/Geometry.h"
 
 namespace torvanel {
@@ -65,6 +66,20 @@ struct TKeyTarget {
     TPoint CellCoord;
     int32_t Pawn = 0;
     friend bool operator==(const TKeyTarget&, const TKeyTarget&) = default;
+};
+
+// One gesture of the computer's turn: select a pawn, click an offered move
+// or turn of the selected pawn, click an orange or red pellet (1..8), or the
+// side's yellow box.
+enum class TComputerStepKind : uint8_t { SelectPawn, Action, Pellet, YellowBox };
+
+struct TComputerStep {
+    TComputerStepKind Kind = TComputerStepKind::SelectPawn;
+    TActionType Action = ActionNone;  // Action: ActionMove, ActionTurnLeft or ActionTurnRight
+    TPoint Cell;                      // Action: the cell entered or turned
+    int32_t Pawn = 0;                 // SelectPawn
+    int32_t Pellet = 0;               // Pellet: ORPellets index
+    friend bool operator==(const TComputerStep&, const TComputerStep&) = default;
 };
 
 class TTorvanelEngine {
@@ -139,6 +154,34 @@ public:
     // while an animation runs.
     TPictureRect KeyFocusMark() const;
 
+    // --- the computer opponent ---
+    // Plays one gesture of the computer's turn through the same entry points
+    // as a person's click. False when it is not offered now.
+    bool PlayComputerStep(const TComputerStep& step);
+    // The first gesture the rules offer the computer now: the way on when a
+    // chosen turn cannot be played.
+    void PlayAnyComputerStep();
+    // A person's input must not act for the computer's side: its pawns, its
+    // pellets, its yellow box, "Annuler" during its turn, and, when the
+    // computer begins, the first selection on a new board.
+    bool ComputerBarsSide(int32_t side) const;
+    bool ComputerBarsPawn(int32_t pawn) const;
+    // The selected pawn is the computer's.
+    bool ComputerBarsBoard() const;
+    // The computer is to act now: its turn, or its first selection.
+    bool ComputerToAct() const;
+    // The gestures that play one action of the computer's turn from the
+    // present state: the selection of its pawn when needed, then the click
+    // on the action, or the pellet, its single turns and the pellet again,
+    // or the yellow box.
+    // The same gestures are a person's clicks when side is theirs.
+    std::vector<TComputerStep> ComputerSteps(const TTurnAction& a, int32_t side) const;
+    // Shows an action for the side to play with the keyboard's focus mark,
+    // as a hint; false when it is not offered now.
+    bool ShowHint(const TKeyTarget& target);
+    // The button "Annuler" as a person sees it.
+    bool UndoOfferedToPerson() const { return Controls.btnUndoEnabled && !ComputerBarsSide(State.GameMode); }
+
     bool PelletInUse() const { return faFading.Enabled; }
     // The side to play still holds a red pellet.
     bool RedHeld() const;
@@ -163,6 +206,15 @@ public:
         int32_t Tag = 0;
         int32_t Parent = 0;  // the pellet in use, 1..8
     } faFading;
+
+    // The side the computer plays, 0 when both sides are people, and whether
+    // it begins each new board.
+    int32_t ComputerSide = 0;
+    // Counts the boards: an answer thought out for another board is stale.
+    uint64_t GameNumber = 0;
+    bool ComputerBegins = false;
+    // A gesture of the computer is being played.
+    bool ComputerActing = false;
 
     bool LMouseIsDown = false;
     TKeyTarget KeyFocus;

@@ -11,6 +11,7 @@ std::vector<TKeyTarget> TTorvanelEngine::KeyTargets() const {
     std::vector<TKeyTarget> targets;
     for (int32_t pawn = 1; pawn <= 4; ++pawn)
         if (PawnSelectable(pawn)) targets.push_back({ActionSelectPawn, {}, pawn});
+    if (ComputerBarsBoard()) return targets;
     for (const auto& e : ActionRegionList) {
         if (e.Move.IsOffered()) targets.push_back({ActionMove, e.CellCoord, 0});
         if (e.TurnLeft.IsOffered()) {

@@ -9,6 +9,7 @@ void TTorvanelEngine::btnPlayClick() {
     if (State.GameMode == 1 || State.GameMode == 2) {
         if (Host.ShowMsg(msg::AbandonGame, mtQuestion) != mrYes) return;
     }
+    ++GameNumber;
     DrawNewDoors(State.Doors, Rng);
     for (int i = 1; i <= 8; ++i) State.YPelletsCoord[i] = YPelletStartCells[i];
     for (int i = 1; i <= 4; ++i) State.PawnCoord[i] = PawnStartCells[i];

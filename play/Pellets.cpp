@@ -5,7 +5,7 @@
 namespace torvanel {
 
 void TTorvanelEngine::rPelletClick(int32_t k) {
-    if (k < 1 || k > 8) return;
+    if (k < 1 || k > 8 || ComputerBarsSide(k <= 4 ? 1 : 2)) return;
     TPelletControl& pellet = Controls.ORPellets[k];
     if (State.Animating || !pellet.Visible || pellet.Cursor == crDefault) return;
     if (!PelletInUse()) {
@@ -60,7 +60,7 @@ void TTorvanelEngine::CountPelletRotation() {
 
 void TTorvanelEngine::pbYPelletClick(int32_t side) {
     const TBoxControl& box = side == 1 ? Controls.pbYPelletB : Controls.pbYPelletG;
-    if (State.Animating || PelletInUse() || box.Cursor != crHandPoint) return;
+    if (State.Animating || PelletInUse() || box.Cursor != crHandPoint || ComputerBarsSide(side)) return;
     if (side != State.GameMode || State.Players[side].NbYPellets <= 0) return;
     AddYPellets(-1);
     State.PendingAction.Action = ActionYPellet;

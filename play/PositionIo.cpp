@@ -30,6 +30,7 @@ std::optional<TPosition> ReadPosition(const TTorvanelEngine& e, int32_t freshBoa
 
 bool LoadPosition(TTorvanelEngine& e, const TPosition& p) {
     if (!AtRest(e) || !CheckPosition(p)) return false;
+    ++e.GameNumber;
     TGameState& s = e.State;
     s = p.State;
     TControls& c = e.Controls;

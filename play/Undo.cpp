@@ -5,7 +5,8 @@
 namespace torvanel {
 
 void TTorvanelEngine::btnUndoClick() {
-    if (State.Animating || PelletInUse()) return;
+    // The computer never takes back, and the person takes back only their own.
+    if (State.Animating || PelletInUse() || ComputerBarsSide(State.GameMode)) return;
     Controls.btnUndoEnabled = false;
     if (State.GameMode != 1 && State.GameMode != 2) return;
     TPlayer& p = State.Players[State.GameMode];

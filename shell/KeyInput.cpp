@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include "shell/ComputerPlayer.h"
 #include "shell/TorvanelMain.h"
 
 namespace torvanel {
@@ -59,6 +60,9 @@ bool TKeyInput::Press(const QKeyEvent& k) {
         return true;
     case Qt::Key_R:
         if (once) Main.Run([&] { e.KeyPellet(1); });
+        return true;
+    case Qt::Key_H:
+        if (once) Main.Computer().AskHint();
         return true;
     case Qt::Key_J:
         if (once) Main.Run([&] { e.KeyYPellet(); });

@@ -14,6 +14,7 @@
 
 #include "play/PositionIo.h"
 #include "shell/AboutForm.h"
+#include "shell/ComputerPlayer.h"
 #include "shell/Fonts.h"
 #include "shell/Keeper.h"
 #include "shell/KeyInput.h"
@@ -77,6 +78,8 @@ TTorvanelMain::TTorvanelMain(QWidget* parent)
     Message = std::make_unique<TMessageForm>(this);
     About = std::make_unique<TAboutForm>(this);
     About->OnRules = [this] { ShowRules(); };
+    ComputerPlayer = std::make_unique<TComputerPlayer>(*this);
+    BuildOpponentControls();
     const QScreen* screen = QGuiApplication::primaryScreen();
     setGeometry(InitialBounds(screen ? int(std::nearbyint(screen->geometry().width())) : 1280));
 }
@@ -354,7 +357,7 @@ void TTorvanelMain::Sync() {
     const TControls& c = Eng.Controls;
     lNbActionsB->setText(QString::fromStdString(c.lNbActionsB));
     lNbActionsG->setText(QString::fromStdString(c.lNbActionsG));
-    btnUndo->setEnabled(c.btnUndoEnabled);
+    btnUndo->setEnabled(Eng.UndoOfferedToPerson());
     if (cbAnimation->isChecked() != c.cbAnimationChecked) {
         const QSignalBlocker block(cbAnimation);
         cbAnimation->setChecked(c.cbAnimationChecked);
@@ -375,14 +378,16 @@ void TTorvanelMain::Sync() {
     for (int k = 1; k <= 8; ++k) {
         const TPelletControl& pc = c.ORPellets[k];
         ORPellets[k]->setGeometry(PixelRect(pc.Bounds));
-        ORPellets[k]->setCursor(pc.Cursor == crHandPoint ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        const bool usable = pc.Cursor == crHandPoint && !Eng.ComputerBarsSide(k <= 4 ? 1 : 2);
+        ORPellets[k]->setCursor(usable ? Qt::PointingHandCursor : Qt::ArrowCursor);
         ORPellets[k]->setVisible(pc.Visible);
     }
     for (TYPelletBoxWidget* box : {pbYPelletB, pbYPelletG}) {
         const TBoxControl& bc = box->Side() == 1 ? c.pbYPelletB : c.pbYPelletG;
         const QRect r = PixelRect(bc.Bounds);
         if (box->geometry() != r) box->setGeometry(r);
-        box->setCursor(bc.Cursor == crHandPoint ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        const bool usable = bc.Cursor == crHandPoint && !Eng.ComputerBarsSide(box->Side());
+        box->setCursor(usable ? Qt::PointingHandCursor : Qt::ArrowCursor);
         box->setVisible(r.width() > 0 && r.height() > 0);
         // Repainted when its stock changes; a new size repaints it anyway.
         int& shown = ShownYPellets[box->Side()];

@@ -23,6 +23,8 @@ class TMessageForm;
 class TAboutForm;
 class TKeeper;
 class TRulesForm;
+class TComputerPlayer;
+struct TOpponentChoice;
 
 class TTorvanelMain : public QWidget, public IEngineHost {
 public:
@@ -53,8 +55,13 @@ public:
         f();
         --RunDepth;
         Sync();
-        if (RunDepth == 0) CheckEngine();
+        if (RunDepth == 0) {
+            CheckEngine();
+            AfterEvent();
+        }
     }
+    // An engine call or a modal dialog is under way.
+    bool InEvent() const;
     // Mirrors the engine's control state, timers and animations.
     void Sync();
     // Debug and test builds check the engine's invariants after every event
@@ -66,6 +73,14 @@ public:
     TTorvanelEngine& Engine() { return Eng; }
     TBoardPainter& Painter() { return BoardPainter; }
     TMessageForm& MessageForm() { return *Message; }
+    TComputerPlayer& Computer() { return *ComputerPlayer; }
+    // The opponent chosen: a person, or the computer with its level, side
+    // and whether it begins; kept in the settings.
+    void SetOpponent(const TOpponentChoice& c);
+    // The computer's thinking began or ended.
+    void ThinkingChanged();
+    // Shows the action the computer advises the person.
+    void ShowHint(const TTurnAction& a);
     TAboutForm& AboutForm() { return *About; }
     // The rules window, made when first asked for.
     TRulesForm& RulesForm();
@@ -88,6 +103,9 @@ public:
     QPushButton* btnPlay;
     QPushButton* btnUndo;
     QCheckBox* cbAnimation;
+    QPushButton* btnOpponent;
+    QPushButton* btnHint;
+    QLabel* lThinking;
     TYPelletBoxWidget* pbYPelletB;
     TYPelletBoxWidget* pbYPelletG;
     QWidget* pbPelletB;
@@ -119,6 +137,8 @@ protected:
 
 private:
     void BuildControls();
+    void BuildOpponentControls();
+    void AfterEvent();
     void ConnectEvents();
     void SyncTimer(const TTimerState& s, QTimer& t, unsigned& seen);
     void SyncAnimations();
@@ -136,6 +156,8 @@ private:
     std::unique_ptr<TMessageForm> Message;
     std::unique_ptr<TAboutForm> About;
     std::unique_ptr<TRulesForm> Rules;
+    // Declared after the engine: it stops its thinking before the engine goes.
+    std::unique_ptr<TComputerPlayer> ComputerPlayer;
     QSequentialAnimationGroup faFading;
     QVariantAnimation* FadeIn = nullptr;
     QVariantAnimation* FadeOut = nullptr;

@@ -60,7 +60,7 @@ void TTorvanelEngine::HoverAt(int32_t x, int32_t y) {
             if (i == State.CurPawn) continue;
             const TPoint c = Geometry.CellToPixel(State.PawnCoord[i]);
             if (x < c.X - half || x > c.X + half || y < c.Y - half || y > c.Y + half) continue;
-            if (MustSwitchPawn(State, RedHeld())) {
+            if (MustSwitchPawn(State, RedHeld()) || ComputerBarsPawn(i)) {
                 ClearPendingAction();
                 return;
             }
@@ -70,7 +70,7 @@ void TTorvanelEngine::HoverAt(int32_t x, int32_t y) {
             return;
         }
     }
-    if (State.GameMode == 0) {
+    if (State.GameMode == 0 || ComputerBarsBoard()) {
         ClearPendingAction();
         return;
     }
@@ -181,6 +181,7 @@ void TTorvanelEngine::PlayPending(float x, float y) {
 bool TTorvanelEngine::PendingIsOffered() const {
     const TAction& a = State.PendingAction;
     if (a.Action == ActionSelectPawn) return PawnSelectable(a.Pawn);
+    if (ComputerBarsBoard()) return false;
     for (const auto& e : ActionRegionList) {
         if (!(e.CellCoord == a.CellCoord)) continue;
         if (a.Action == ActionMove) return e.Move.IsOffered();
@@ -193,6 +194,7 @@ bool TTorvanelEngine::PawnSelectable(int32_t pawn) const {
     if (PelletInUse() || State.GameMode == 0 || pawn < 1 || pawn > 4 || pawn == State.CurPawn) return false;
     const int32_t side = CandidateSide();
     if (side != 0 && SideOfPawn(pawn) != side) return false;
+    if (ComputerBarsPawn(pawn)) return false;
     return !MustSwitchPawn(State, RedHeld());
 }
 

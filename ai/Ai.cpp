@@ -1,0 +1,213 @@
+#include "ai/Ai.h"
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+
+#include "ai/Evaluation.h"
+#include "ai/Search.h"
+
+namespace torvanel {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The search of each level: a count of nodes (a node is one action applied
+// and its position scored), deterministic, calibrated on a 2-core machine
+// to the think times of docs/STRENGTH.md; the clock only caps an overloaded
+// machine.
+struct TLevelSettings {
+    size_t Width;             // states kept per action of the turn
+    int64_t Nodes;            // the whole search
+    int64_t WinNodes;         // the search for a winning turn
+    int32_t SafetyChecks;     // candidate turns checked for the other side's winning reply
+    int32_t ReplyCandidates;  // candidate turns answered by the other side's best replies
+    size_t ReplyWidth;        // the width of each later turn's search
+    int32_t Plies;            // later turns looked at: 1 the reply, 2 also one's own next turn
+    size_t ReplyBranches;     // with two plies, the other side's best replies followed
+    int32_t Noise;            // random spread added to the scores
+    int32_t BlunderPercent;   // chance of picking among the lesser turns
+    bool SeesThreats;         // weighs the other side's next budget
+    std::chrono::milliseconds Cap;
+};
+
+TLevelSettings Settings(TAiLevel level) {
+    switch (level) {
+    case TAiLevel::Facile:
+        return {8, 6000, 4000, 0, 0, 0, 0, 0, 60, 25, false, 1000ms};
+    case TAiLevel::Moyen:
+        return {32, 150000, 60000, 40, 10, 16, 1, 1, 4, 0, true, 1000ms};
+    case TAiLevel::Fort:
+        return {64, 1200000, 200000, 60, 8, 24, 2, 3, 2, 0, true, 2000ms};
+    }
+    return Settings(TAiLevel::Moyen);
+}
+
+TEvalWeights Weights(bool threats) {
+    TEvalWeights w;
+    if (!threats) w.Threat = 0;
+    return w;
+}
+
+// The score of a position inside the side's turn or at its end: what the
+// position is worth, each action still in hand worth about one step.
+int32_t TurnScore(const TPosition& q, int32_t side, const TEvalWeights& w) {
+    const int32_t v = EvaluateAfterTurn(q, side, w);
+    const TGameState& s = q.State;
+    if (q.Side != side || (s.GameMode != 1 && s.GameMode != 2)) return v;
+    return v + w.Distance * std::max(s.Players[side].RemainingActions, 0);
+}
+
+// The worth to `side` of the position after its turn, the other side to
+// play: its score when no turn is left to look at; else the other side's
+// best reply, scored from its view, taken as a loss; with a second ply,
+// the worst for `side` of its best next turns after each of the other
+// side's best replies.
+int64_t LookAhead(const TPosition& end, int32_t side, int32_t plies, const TLevelSettings& set, TSearchBudget& budget) {
+    const TEvalWeights w = Weights(true);
+    if (end.State.GameMode == 0) return WinScore;
+    if (plies == 0 || budget.Exhausted()) return EvaluateAfterTurn(end, side, w);
+    const int32_t other = 3 - side;
+    const std::vector<TTurnCandidate> replies = SearchTurns(
+        end, set.ReplyWidth, [&](const TPosition& q) { return TurnScore(q, other, w); }, budget);
+    if (replies.empty()) return EvaluateAfterTurn(end, side, w);
+    if (replies.front().End.State.GameMode == 0) return -WinScore;
+    if (plies == 1) return -int64_t(replies.front().Score);
+    int64_t worst = INT64_MAX;
+    for (size_t i = 0; i < replies.size() && i < set.ReplyBranches && !budget.Exhausted(); ++i)
+        worst = std::min(worst, -LookAhead(replies[i].End, other, plies - 1, set, budget));
+    return worst == INT64_MAX ? -int64_t(replies.front().Score) : worst;
+}
+
+bool CanWinNext(const TPosition& end, TSearchBudget& budget) { return FindWinningTurn(end, budget).has_value(); }
+
+TTurn Finish(const TTurn& turn, const TPosition& start) {
+    const TPosition end = AfterTurn(start, turn);
+    return WindowOrder(turn, end.State.GameMode == 0);
+}
+
+}  // namespace
+
+std::optional<TAiLevel> ParseAiLevel(std::string_view text) {
+    if (text == "facile") return TAiLevel::Facile;
+    if (text == "moyen") return TAiLevel::Moyen;
+    if (text == "fort") return TAiLevel::Fort;
+    return std::nullopt;
+}
+
+const char* AiLevelName(TAiLevel level) {
+    switch (level) {
+    case TAiLevel::Facile:
+        return "facile";
+    case TAiLevel::Moyen:
+        return "moyen";
+    case TAiLevel::Fort:
+        return "fort";
+    }
+    return "?";
+}
+
+TPosition AfterTurn(const TPosition& p, const TTurn& turn) {
+    TPosition q = p;
+    for (const TTurnAction& a : turn) ApplyTurnAction(q, a);
+    return q;
+}
+
+TTurn ChooseTurn(const TAiRequest& r, const std::atomic<bool>* stop, TAiStats* stats) {
+    const TLevelSettings set = Settings(r.Level);
+    const TPosition start = PositionToPlay(r.Position);
+    const int32_t side = start.Side;
+    // One deadline for every part of the search.
+    const auto deadline = TSearchBudget::TClock::now() + set.Cap;
+    TSearchBudget budget(set.Nodes, deadline, stop);
+    auto report = [&](TTurn turn) {
+        if (stats) *stats = {budget.Nodes(), budget.Exhausted() && budget.Nodes() < set.Nodes};
+        return Finish(turn, start);
+    };
+    if ((start.State.GameMode != 1 && start.State.GameMode != 2) || TurnActions(start).empty()) return report({});
+
+    // Every level takes a win that its turn holds.
+    {
+        TSearchBudget winBudget(set.WinNodes, deadline, stop);
+        const auto win = FindWinningTurn(start, winBudget);
+        if (win) return report(*win);
+    }
+
+    const TEvalWeights w = Weights(set.SeesThreats);
+    std::mt19937_64 rng(r.Seed ^ PositionKey(start));
+    std::vector<TTurnCandidate> candidates = SearchTurns(
+        start, set.Width, [&](const TPosition& q) { return TurnScore(q, side, w); }, budget);
+    if (candidates.empty()) return report({});
+    if (set.Noise > 0) {
+        for (TTurnCandidate& c : candidates)
+            if (c.Score < WinScore) c.Score += int32_t(rng() % uint64_t(set.Noise));
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [](const TTurnCandidate& a, const TTurnCandidate& b) { return a.Score > b.Score; });
+    }
+    if (candidates.front().Score >= WinScore) return report(candidates.front().Turn);
+
+    if (set.BlunderPercent > 0 && int32_t(rng() % 100) < set.BlunderPercent) {
+        // A beginner's slip: one of the better half, not the best.
+        const size_t n = std::max<size_t>(1, candidates.size() / 2);
+        return report(candidates[rng() % n].Turn);
+    }
+
+    // Turns after which the other side cannot win at once, best first.
+    std::vector<size_t> safe;
+    for (size_t i = 0; i < candidates.size() && int32_t(i) < set.SafetyChecks && !budget.Exhausted(); ++i) {
+        TSearchBudget check(std::max<int64_t>(set.Nodes / 8, 1000), deadline, stop);
+        if (!CanWinNext(candidates[i].End, check)) safe.push_back(i);
+        budget.Charge(check);
+        if (int32_t(safe.size()) >= std::max(set.ReplyCandidates, 1)) break;
+    }
+    if (set.SafetyChecks == 0 || safe.empty()) return report(candidates.front().Turn);
+    if (set.ReplyCandidates == 0) return report(candidates[safe.front()].Turn);
+
+    // The best safe turns are answered by the other side's best replies,
+    // and the turn whose replies hurt least is played.
+    size_t best = safe.front();
+    int64_t bestValue = INT64_MIN;
+    for (const size_t i : safe) {
+        if (budget.Exhausted()) break;
+        const int64_t value = LookAhead(candidates[i].End, side, set.Plies, set, budget);
+        if (value > bestValue) {
+            bestValue = value;
+            best = i;
+        }
+    }
+    return report(candidates[best].Turn);
+}
+
+TTurn RandomTurn(const TPosition& p, uint64_t seed) {
+    std::mt19937_64 rng(seed ^ PositionKey(p));
+    TPosition q = PositionToPlay(p);
+    const int32_t side = q.Side;
+    TTurn turn;
+    while (q.Side == side && q.State.GameMode != 0) {
+        const std::vector<TTurnAction> actions = TurnActions(q);
+        if (actions.empty()) break;
+        const TTurnAction a = actions[rng() % actions.size()];
+        ApplyTurnAction(q, a);
+        turn.push_back(a);
+    }
+    return WindowOrder(turn, q.State.GameMode == 0);
+}
+
+TTurn GreedyTurn(const TPosition& p, const std::atomic<bool>* stop) {
+    const TPosition start = PositionToPlay(p);
+    const int32_t side = start.Side;
+    TSearchBudget budget(200000, 3s, stop);
+    const std::vector<TTurnCandidate> candidates = SearchTurns(
+        start, 64,
+        [&](const TPosition& q) {
+            const int32_t v = PathDifference(q, side);
+            if (v >= WinScore) return v;
+            return v + (q.Side == side ? std::max(q.State.Players[side].RemainingActions, 0) : 0);
+        },
+        budget);
+    if (candidates.empty()) return {};
+    return Finish(candidates.front().Turn, start);
+}
+
+}  // namespace torvanel

@@ -1,0 +1,54 @@
+// The computer player: three levels that choose a whole turn for the side
+// to play of a position, and the two baselines the arena measures them by.
+// Qt-free; depends on rules/ alone.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "rules/Position.h"
+#include "rules/Turn.h"
+
+namespace torvanel {
+
+enum class TAiLevel : uint8_t { Facile, Moyen, Fort };
+
+// "facile" | "moyen" | "fort"
+std::optional<TAiLevel> ParseAiLevel(std::string_view);
+const char* AiLevelName(TAiLevel);
+
+struct TAiRequest {
+    TPosition Position;
+    TAiLevel Level = TAiLevel::Moyen;
+    uint64_t Seed = 0;
+};
+
+// What a search did, for the tools.
+struct TAiStats {
+    int64_t Nodes = 0;
+    bool CutShort = false;  // the clock or the stop flag ended it
+};
+
+// The turn the level plays for the side to play of the position: its whole
+// remaining budget, possibly ending early on a win, or when its pawns cannot
+// act any more and the rules give the actions left up. A yellow pellet is never its first action: the window spends
+// it once its first selection has begun the turn. Deterministic for a
+// position, a level and a seed: the search is bounded by a count of nodes;
+// a wall-clock cap (see docs/STRENGTH.md) and the stop flag only cut it
+// short, and then the best turn found so far is returned. Empty when the
+// side cannot act (a finished game, or no action at all).
+TTurn ChooseTurn(const TAiRequest& r, const std::atomic<bool>* stop = nullptr, TAiStats* stats = nullptr);
+
+// Baselines. Random: each action drawn uniformly among the actions offered
+// at that point, until the turn ends. Greedy: the turn that maximises the
+// side's own path gain minus the other side's.
+TTurn RandomTurn(const TPosition& p, uint64_t seed);
+TTurn GreedyTurn(const TPosition& p, const std::atomic<bool>* stop = nullptr);
+
+// The position after the turn, each action applied in order.
+TPosition AfterTurn(const TPosition& p, const TTurn& turn);
+
+}  // namespace torvanel

@@ -1,0 +1,208 @@
+#include "ai/Search.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "ai/Evaluation.h"
+
+namespace torvanel {
+
+namespace {
+
+constexpr uint64_t Mix(uint64_t h, uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    h *= 0xff51afd7ed558ccdull;
+    return h ^ (h >> 33);
+}
+
+bool Won(const TPosition& p) { return p.State.GameMode == 0; }
+
+}  // namespace
+
+uint64_t PositionKey(const TPosition& p) {
+    const TGameState& s = p.State;
+    uint64_t h = 0x243f6a8885a308d3ull;
+    for (int y = 0; y < 10; ++y) {
+        uint64_t row = 0;
+        for (int x = 0; x < 10; ++x) row = (row << 3) | s.Doors[y][x];
+        h = Mix(h, row);
+    }
+    uint64_t pawns = 0;
+    for (int i = 1; i <= 4; ++i) pawns = (pawns << 8) | uint64_t(s.PawnCoord[i].X * 10 + s.PawnCoord[i].Y);
+    h = Mix(h, pawns);
+    uint64_t pellets = 0;
+    for (int i = 1; i <= 8; ++i) pellets = (pellets << 1) | uint64_t(s.YPelletsCoord[i].X < 0);
+    for (int k = 1; k <= 8; ++k) pellets = (pellets << 1) | uint64_t(p.ORPellets[k]);
+    h = Mix(h, pellets);
+    const auto lock = s.GameMode == 1 || s.GameMode == 2 ? LockReferencePawn(s.Players[s.GameMode].Actions) : 0;
+    const uint64_t book =
+        uint64_t(s.GameMode) | uint64_t(p.Side) << 4 | uint64_t(s.Players[1].RemainingActions + 2) << 8 |
+        uint64_t(s.Players[2].RemainingActions + 2) << 16 | uint64_t(s.Players[1].NbYPellets) << 24 |
+        uint64_t(s.Players[2].NbYPellets) << 32 | uint64_t(lock.value_or(7)) << 40 | uint64_t(s.CurPawn != 0) << 48;
+    return Mix(h, book);
+}
+
+TKeySet::TKeySet(size_t capacityLog2) : Slots(size_t(1) << capacityLog2, 0) {}
+
+bool TKeySet::Insert(uint64_t key) {
+    if (key == 0) key = 1;  // 0 marks an empty slot
+    const size_t mask = Slots.size() - 1;
+    for (size_t i = key & mask, probes = 0; probes < 32; i = (i + 1) & mask, ++probes) {
+        if (Slots[i] == key) return false;
+        if (Slots[i] == 0) {
+            // Kept at most three quarters full so that probes stay short.
+            if (Count * 4 >= Slots.size() * 3) return true;
+            Slots[i] = key;
+            ++Count;
+            return true;
+        }
+    }
+    return true;
+}
+
+void TKeySet::Clear() {
+    std::fill(Slots.begin(), Slots.end(), 0);
+    Count = 0;
+}
+
+TSearchBudget::TSearchBudget(int64_t maxNodes, TClock::duration maxTime, const std::atomic<bool>* stop)
+    : TSearchBudget(maxNodes, TClock::now() + maxTime, stop) {}
+
+TSearchBudget::TSearchBudget(int64_t maxNodes, TClock::time_point deadline, const std::atomic<bool>* stop)
+    : Max(maxNodes), Deadline(deadline), Stop(stop) {}
+
+bool TSearchBudget::Spend() {
+    if (Over) return false;
+    ++Count;
+    if (Count >= Max) Over = true;
+    if ((Count & 63) == 0 && ((Stop && Stop->load(std::memory_order_relaxed)) || TClock::now() >= Deadline))
+        Over = true;
+    return !Over;
+}
+
+void TSearchBudget::Charge(const TSearchBudget& inner) {
+    Count += inner.Count;
+    if (Count >= Max || inner.Over)
+        Over = Over || Count >= Max || TClock::now() >= Deadline || (Stop && Stop->load(std::memory_order_relaxed));
+}
+
+std::vector<TTurnCandidate> SearchTurns(const TPosition& start, size_t width, const TTurnScorer& score,
+                                        TSearchBudget& budget) {
+    const TPosition begun = PositionToPlay(start);
+    const int32_t side = begun.Side;
+    std::vector<TTurnCandidate> finished;
+    std::vector<TTurnCandidate> frontier{{{}, begun, 0}};
+    TKeySet seen(16);
+    seen.Insert(PositionKey(begun));
+    auto byScore = [](const TTurnCandidate& a, const TTurnCandidate& b) { return a.Score > b.Score; };
+    while (!frontier.empty() && !budget.Exhausted()) {
+        std::vector<TTurnCandidate> next;
+        for (const TTurnCandidate& c : frontier) {
+            const std::vector<TTurnAction> actions = TurnActions(c.End);
+            if (actions.empty()) {
+                // The side cannot act any more: its turn ends here and the
+                // actions left are given up.
+                TTurnCandidate stuck = c;
+                stuck.End = PositionToPlay(stuck.End);
+                stuck.Score = score(stuck.End);
+                finished.push_back(std::move(stuck));
+                continue;
+            }
+            for (const TTurnAction& a : actions) {
+                if (!budget.Spend()) break;
+                TTurnCandidate child{c.Turn, c.End, 0};
+                ApplyTurnAction(child.End, a);
+                child.Turn.push_back(a);
+                if (Won(child.End)) {
+                    child.Score = WinScore;
+                    finished.insert(finished.begin(), std::move(child));
+                    return finished;
+                }
+                if (!seen.Insert(PositionKey(child.End))) continue;
+                child.Score = score(child.End);
+                (child.End.Side == side ? next : finished).push_back(std::move(child));
+            }
+        }
+        if (next.size() > width) {
+            std::stable_sort(next.begin(), next.end(), byScore);
+            next.resize(width);
+        }
+        frontier = std::move(next);
+    }
+    // A search cut short finishes the best turns it had begun, one best
+    // action at a time, so that every candidate plays the whole budget.
+    std::stable_sort(frontier.begin(), frontier.end(), byScore);
+    for (size_t i = 0; i < frontier.size() && i < 4; ++i) {
+        TTurnCandidate c = std::move(frontier[i]);
+        if (c.Turn.empty()) continue;
+        while (c.End.Side == side && c.End.State.GameMode != 0) {
+            const std::vector<TTurnAction> actions = TurnActions(c.End);
+            if (actions.empty()) {
+                c.End = PositionToPlay(c.End);
+                break;
+            }
+            TTurnCandidate best;
+            bool found = false;
+            for (const TTurnAction& a : actions) {
+                TPosition q = c.End;
+                ApplyTurnAction(q, a);
+                const int32_t v = q.State.GameMode == 0 ? WinScore : score(q);
+                if (!found || v > best.Score) {
+                    best = {{a}, std::move(q), v};
+                    found = true;
+                }
+            }
+            c.Turn.push_back(best.Turn.front());
+            c.End = std::move(best.End);
+            c.Score = best.Score;
+        }
+        finished.push_back(std::move(c));
+    }
+    std::stable_sort(finished.begin(), finished.end(), byScore);
+    return finished;
+}
+
+namespace {
+
+bool WinFrom(const TPosition& p, int32_t side, TTurn& path, TKeySet& seen, TSearchBudget& budget) {
+    const TPlayer& pl = p.State.Players[side];
+    if (MovesToWin(p.State, side) > pl.RemainingActions + pl.NbYPellets) return false;
+    std::vector<TTurnAction> actions = TurnActions(p);
+    // Moves first: a win is most often a move away.
+    std::stable_partition(actions.begin(), actions.end(),
+                          [](const TTurnAction& a) { return a.Kind == TTurnActionKind::Move; });
+    for (const TTurnAction& a : actions) {
+        if (!budget.Spend()) return false;
+        TPosition q = p;
+        ApplyTurnAction(q, a);
+        path.push_back(a);
+        if (Won(q)) return true;
+        if (q.Side == side && seen.Insert(PositionKey(q)) && WinFrom(q, side, path, seen, budget)) return true;
+        path.pop_back();
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<TTurn> FindWinningTurn(const TPosition& start, TSearchBudget& budget) {
+    const TPosition begun = PositionToPlay(start);
+    if (begun.State.GameMode != 1 && begun.State.GameMode != 2) return std::nullopt;
+    TTurn path;
+    TKeySet seen(16);
+    if (WinFrom(begun, begun.Side, path, seen, budget)) return path;
+    return std::nullopt;
+}
+
+TTurn WindowOrder(const TTurn& turn, bool won) {
+    size_t lead = 0;
+    while (lead < turn.size() && turn[lead].Kind == TTurnActionKind::Yellow) ++lead;
+    if (lead == 0 || lead == turn.size()) return turn;
+    TTurn out{turn[lead]};
+    if (won && turn.size() == lead + 1) return out;
+    out.insert(out.end(), turn.begin(), turn.begin() + lead);
+    out.insert(out.end(), turn.begin() + lead + 1, turn.end());
+    return out;
+}
+
+}  // namespace torvanel

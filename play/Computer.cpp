@@ -1,0 +1,149 @@
+// The computer opponent in the engine: its gestures go through the entry
+// points a person's clicks use, so that animations, counters, messages and
+// invariants follow; a person's input never acts for its side.
+#include <algorithm>
+#include <cstdlib>
+
+#include "play/Engine.h"
+#include "rules/Position.h"
+
+namespace torvanel {
+
+bool TTorvanelEngine::ComputerBarsSide(int32_t side) const {
+    return ComputerSide != 0 && !ComputerActing && side == ComputerSide;
+}
+
+bool TTorvanelEngine::ComputerBarsPawn(int32_t pawn) const {
+    if (ComputerSide == 0 || ComputerActing) return false;
+    if (State.GameMode == 3 && ComputerBegins) return true;
+    return SideOfPawn(pawn) == ComputerSide;
+}
+
+bool TTorvanelEngine::ComputerBarsBoard() const {
+    return State.CurPawn != 0 && ComputerBarsSide(SideOfPawn(State.CurPawn));
+}
+
+bool TTorvanelEngine::ComputerToAct() const {
+    if (ComputerSide == 0) return false;
+    if (State.GameMode == 3) return ComputerBegins;
+    if (State.GameMode != 1 && State.GameMode != 2) return false;
+    return NextSide(State) == ComputerSide;
+}
+
+std::vector<TComputerStep> TTorvanelEngine::ComputerSteps(const TTurnAction& a, int32_t side) const {
+    std::vector<TComputerStep> steps;
+    auto select = [&] {
+        if (a.Pawn != 0 && State.CurPawn != a.Pawn)
+            steps.push_back({TComputerStepKind::SelectPawn, ActionNone, {}, a.Pawn, 0});
+    };
+    auto click = [&](TActionType action) { steps.push_back({TComputerStepKind::Action, action, a.Cell, 0, 0}); };
+    switch (a.Kind) {
+    case TTurnActionKind::Move:
+        select();
+        click(ActionMove);
+        break;
+    case TTurnActionKind::TurnLeft:
+        select();
+        click(ActionTurnLeft);
+        break;
+    case TTurnActionKind::TurnRight:
+        select();
+        click(ActionTurnRight);
+        break;
+    case TTurnActionKind::Orange:
+    case TTurnActionKind::Red: {
+        select();
+        int32_t k = a.Pellet;
+        if (k == 0) {
+            // The last pellet of the pair still held, as the rules take it.
+            const int32_t first = (side == 2 ? 5 : 1) + (a.Kind == TTurnActionKind::Red ? 2 : 0);
+            k = Controls.ORPellets[first + 1].Visible ? first + 1 : first;
+        }
+        steps.push_back({TComputerStepKind::Pellet, ActionNone, {}, 0, k});
+        for (int32_t i = 0; i < std::abs(a.Steps); ++i) click(a.Steps > 0 ? ActionTurnRight : ActionTurnLeft);
+        steps.push_back({TComputerStepKind::Pellet, ActionNone, {}, 0, k});
+        break;
+    }
+    case TTurnActionKind::Yellow:
+        steps.push_back({TComputerStepKind::YellowBox, ActionNone, {}, 0, 0});
+        break;
+    }
+    return steps;
+}
+
+void TTorvanelEngine::PlayAnyComputerStep() {
+    if (ComputerSide == 0 || State.Animating) return;
+    if (PelletInUse()) {
+        PlayComputerStep({TComputerStepKind::Pellet, ActionNone, {}, 0, faFading.Parent});
+        return;
+    }
+    ComputerActing = true;
+    const std::vector<TKeyTarget> targets = KeyTargets();
+    ComputerActing = false;
+    for (const TKeyTarget& t : targets) {
+        const bool ownSide = t.Action != ActionSelectPawn || SideOfPawn(t.Pawn) == ComputerSide;
+        if (!ownSide) continue;
+        if (t.Action == ActionSelectPawn)
+            PlayComputerStep({TComputerStepKind::SelectPawn, ActionNone, {}, t.Pawn, 0});
+        else
+            PlayComputerStep({TComputerStepKind::Action, t.Action, t.CellCoord, 0, 0});
+        return;
+    }
+}
+
+bool TTorvanelEngine::ShowHint(const TKeyTarget& target) {
+    const std::vector<TKeyTarget> targets = KeyTargets();
+    if (State.Animating || std::find(targets.begin(), targets.end(), target) == targets.end()) return false;
+    KeyTakeOver();
+    KeyFocus = target;
+    return true;
+}
+
+bool TTorvanelEngine::PlayComputerStep(const TComputerStep& step) {
+    if (ComputerSide == 0 || State.Animating || LMouseIsDown) return false;
+    ComputerActing = true;
+    bool played = true;
+    const TPointF at = Host.PointerPosition();
+    // A series of pellet turns waiting for its closing tick closes first, as
+    // a person's next press closes it; it refreshes the hover, so the
+    // gesture's own action is set after.
+    CloseWaitingSeries();
+    switch (step.Kind) {
+    case TComputerStepKind::SelectPawn:
+    case TComputerStepKind::Action: {
+        TAction& a = State.PendingAction;
+        if (step.Kind == TComputerStepKind::SelectPawn) {
+            a.Action = ActionSelectPawn;
+            a.Pawn = step.Pawn;
+        } else {
+            a.Action = step.Action;
+            a.CellCoord = step.Cell;
+        }
+        played = PendingIsOffered();
+        if (played) {
+            // A press released at once: a held button would repeat the turn.
+            LMouseIsDown = true;
+            PlayPending(at.X, at.Y);
+            LMouseIsDown = false;
+        }
+        break;
+    }
+    case TComputerStepKind::Pellet:
+        played = step.Pellet >= 1 && step.Pellet <= 8 && Controls.ORPellets[step.Pellet].Visible &&
+                 Controls.ORPellets[step.Pellet].Cursor == crHandPoint;
+        if (played) rPelletClick(step.Pellet);
+        break;
+    case TComputerStepKind::YellowBox: {
+        const TBoxControl& box = ComputerSide == 1 ? Controls.pbYPelletB : Controls.pbYPelletG;
+        played = box.Cursor == crHandPoint && State.Players[ComputerSide].NbYPellets > 0;
+        if (played) pbYPelletClick(ComputerSide);
+        break;
+    }
+    }
+    ComputerActing = false;
+    // The hover under the person's pointer follows what the computer did.
+    if (played && !State.Animating) HoverAtPointer();
+    return played;
+}
+
+}  // namespace torvanel

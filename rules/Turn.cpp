@@ -1,0 +1,251 @@
+#include "rules/Turn.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "rules/Actions.h"
+#include "rules/Apply.h"
+
+namespace torvanel {
+
+namespace {
+
+// ORPellets index of the first pellet of a side's pair: tag 0 orange, 1 red.
+constexpr int32_t FirstPellet(int32_t side, int32_t tag) { return (side == 2 ? 5 : 1) + (tag == 1 ? 2 : 0); }
+
+// Net steps worth trying with each pellet; the other counts give the same
+// doors as a plain turn or as one of these.
+constexpr int32_t OrangeSteps[] = {-2, 2, 3};
+constexpr int32_t RedSteps[] = {-2, -1, 1, 2, 3};
+
+uint8_t TurnedMask(uint8_t mask, int32_t steps) {
+    const bool left = steps < 0;
+    for (int32_t i = std::abs(steps) % 6; i > 0; --i) mask = RotateCellDoors(mask, left);
+    return mask;
+}
+
+void TurnCell(TGameState& s, TPoint cell, int32_t steps) {
+    StoreCellDoors(s.Doors, cell, TurnedMask(GetCellDoors(s.Doors, cell), steps));
+}
+
+// The close of every recorded move and turn (EndAction with UpdateActions):
+// one action spent, the entry logged, then a spent budget deselects the
+// pawn, or the pawn lock selects the other one, or, when neither pawn can
+// act, the remaining actions are given up.
+void RecordAction(TPosition& p, const TAction& entry) {
+    TGameState& s = p.State;
+    TPlayer& pl = s.Players[s.GameMode];
+    --pl.RemainingActions;
+    pl.Actions.push_back(entry);
+    if (pl.RemainingActions == 0)
+        s.CurPawn = 0;
+    else if (PawnLockHolds(p))
+        s.CurPawn = OtherPawn(s.CurPawn);
+    else
+        PassIfStuck(s, SideHoldsRed(p.ORPellets, s.GameMode));
+    p.Side = NextSide(s);
+}
+
+void AppendPawnActions(const TPosition& p, int32_t pawn, std::vector<TTurnAction>& out) {
+    TGameState s = p.State;
+    s.CurPawn = pawn;
+    const TComputedActions offered = ComputeActionList(s, false);
+    for (const TCellActionRegion& e : offered.List) {
+        if (e.Move.IsOffered()) out.push_back({TTurnActionKind::Move, pawn, e.CellCoord});
+        if (e.TurnLeft.IsOffered()) {
+            out.push_back({TTurnActionKind::TurnLeft, pawn, e.CellCoord});
+            out.push_back({TTurnActionKind::TurnRight, pawn, e.CellCoord});
+        }
+    }
+    const int32_t side = s.GameMode;
+    const int32_t orange = PelletToUse(p, side, 0);
+    if (offered.OrangeUsable && orange != 0) {
+        for (const TCellActionRegion& e : offered.List) {
+            if (!e.TurnLeft.IsOffered()) continue;
+            const uint8_t mask = GetCellDoors(s.Doors, e.CellCoord);
+            for (const int32_t k : OrangeSteps)
+                if (TurnedMask(mask, k) != mask) out.push_back({TTurnActionKind::Orange, pawn, e.CellCoord, k, orange});
+        }
+    }
+    const int32_t red = PelletToUse(p, side, 1);
+    if (offered.RedUsable && red != 0) {
+        const TPoint own = s.PawnCoord[pawn];
+        const uint8_t mask = GetCellDoors(s.Doors, own);
+        for (const int32_t k : RedSteps)
+            if (TurnedMask(mask, k) != mask) out.push_back({TTurnActionKind::Red, pawn, own, k, red});
+    }
+}
+
+}  // namespace
+
+std::string DescribeTurnAction(const TTurnAction& a) {
+    static const char* const Names[] = {"move", "turn left", "turn right", "orange", "red", "yellow"};
+    const auto kind = static_cast<size_t>(a.Kind);
+    if (a.Kind == TTurnActionKind::Yellow) return "yellow";
+    std::string out = "pawn " + std::to_string(a.Pawn) + " " + (kind < 6 ? Names[kind] : "none") + " (" +
+                      std::to_string(a.Cell.X) + "," + std::to_string(a.Cell.Y) + ")";
+    if (a.Kind == TTurnActionKind::Orange || a.Kind == TTurnActionKind::Red)
+        out += (a.Steps > 0 ? " +" : " ") + std::to_string(a.Steps);
+    return out;
+}
+
+bool PawnLockHolds(const TPosition& p) { return MustSwitchPawn(p.State, SideHoldsRed(p.ORPellets, p.State.GameMode)); }
+
+int32_t PelletsHeld(const TPosition& p, int32_t side, int32_t tag) {
+    const int32_t first = FirstPellet(side, tag);
+    return int32_t(p.ORPellets[first]) + int32_t(p.ORPellets[first + 1]);
+}
+
+int32_t PelletToUse(const TPosition& p, int32_t side, int32_t tag) {
+    const int32_t first = FirstPellet(side, tag);
+    if (p.ORPellets[first + 1]) return first + 1;
+    return p.ORPellets[first] ? first : 0;
+}
+
+TPosition PositionToPlay(const TPosition& p) {
+    TPosition q = p;
+    q.State = StateToPlay(p);
+    if (q.State.GameMode == 1 || q.State.GameMode == 2) q.Side = NextSide(q.State);
+    return q;
+}
+
+std::vector<TTurnAction> TurnActions(const TPosition& position) {
+    std::vector<TTurnAction> out;
+    const TPosition p = PositionToPlay(position);
+    const TGameState& s = p.State;
+    if (s.GameMode != 1 && s.GameMode != 2) return out;
+    const TPlayer& pl = s.Players[s.GameMode];
+    if (pl.RemainingActions < 1) return out;
+    if (PawnLockHolds(p)) {
+        AppendPawnActions(p, s.CurPawn, out);
+    } else {
+        const int32_t first = s.GameMode == 1 ? 1 : 3;
+        AppendPawnActions(p, first, out);
+        AppendPawnActions(p, first + 1, out);
+    }
+    if (pl.NbYPellets > 0) out.push_back({TTurnActionKind::Yellow});
+    return out;
+}
+
+TAppliedTurnAction ApplyTurnAction(TPosition& p, const TTurnAction& a) {
+    BeginTurn(p.State, p.Side);
+    TGameState& s = p.State;
+    const int32_t side = s.GameMode;
+    TAppliedTurnAction applied{a, side};
+    TPlayer& pl = s.Players[side];
+    switch (a.Kind) {
+    case TTurnActionKind::Yellow:
+        // The yellow box: one more action, no selection change, no lock test.
+        --pl.NbYPellets;
+        ++pl.RemainingActions;
+        pl.Actions.push_back({ActionYPellet, {}, s.CurPawn, 0});
+        PassIfStuck(s, SideHoldsRed(p.ORPellets, side));
+        p.Side = NextSide(s);
+        return applied;
+    case TTurnActionKind::Move: {
+        s.CurPawn = a.Pawn;
+        applied.From = s.PawnCoord[a.Pawn];
+        s.PawnCoord[a.Pawn] = a.Cell;
+        TAction entry{ActionMove, applied.From, a.Pawn, 0};
+        if (HasWon(s, side)) {
+            // The winning move is recorded; the game is over.
+            --pl.RemainingActions;
+            pl.Actions.push_back(entry);
+            s.GameMode = 0;
+            return applied;
+        }
+        for (int i = 1; i <= 8; ++i) {
+            if (s.YPelletsCoord[i] == a.Cell) {
+                s.YPelletsCoord[i].X = -s.YPelletsCoord[i].X;
+                ++pl.NbYPellets;
+                entry.Pellet = 1;
+                applied.YPellet = i;
+                break;
+            }
+        }
+        RecordAction(p, entry);
+        return applied;
+    }
+    case TTurnActionKind::TurnLeft:
+    case TTurnActionKind::TurnRight: {
+        s.CurPawn = a.Pawn;
+        const bool left = a.Kind == TTurnActionKind::TurnLeft;
+        TurnCell(s, a.Cell, left ? -1 : 1);
+        RecordAction(p, {left ? ActionTurnLeft : ActionTurnRight, a.Cell, a.Pawn, 0});
+        return applied;
+    }
+    case TTurnActionKind::Orange:
+    case TTurnActionKind::Red: {
+        s.CurPawn = a.Pawn;
+        const int32_t tag = a.Kind == TTurnActionKind::Red ? 1 : 0;
+        const int32_t pellet = a.Pellet != 0 ? a.Pellet : PelletToUse(p, side, tag);
+        const int32_t n = std::abs(a.Steps) % 6;
+        TurnCell(s, a.Cell, a.Steps % 6);
+        // A red pellet is always used up, an orange one unless its net
+        // result is a single step.
+        if (tag == 1 || n > 1) {
+            p.ORPellets[pellet] = false;
+            applied.PelletUsed = pellet;
+        }
+        RecordAction(p, {a.Steps > 0 ? ActionTurnRight : ActionTurnLeft, a.Cell, a.Pawn, n});
+        return applied;
+    }
+    }
+    return applied;
+}
+
+void UndoTurnAction(TPosition& p, const TAppliedTurnAction& a) {
+    TGameState& s = p.State;
+    s.GameMode = a.GameMode;
+    const int32_t side = s.GameMode;
+    TPlayer& pl = s.Players[side];
+    // The actions given up after the entry come back first.
+    pl.RemainingActions += pl.Passed;
+    pl.Passed = 0;
+    const TAction entry = pl.Actions.back();
+    pl.Actions.pop_back();
+    if (entry.Action == ActionYPellet) {
+        ++pl.NbYPellets;
+        --pl.RemainingActions;
+    } else {
+        ++pl.RemainingActions;
+        s.CurPawn = entry.Pawn;
+        if (entry.Action == ActionMove) {
+            const TPoint here = s.PawnCoord[entry.Pawn];
+            if (entry.Pellet > 0) {
+                for (int i = 1; i <= 8; ++i) {
+                    if (s.YPelletsCoord[i] == TPoint{-here.X, here.Y}) {
+                        s.YPelletsCoord[i].X = here.X;
+                        --pl.NbYPellets;
+                        break;
+                    }
+                }
+            }
+            s.PawnCoord[entry.Pawn] = entry.CellCoord;
+        } else {
+            const int32_t k = std::max(entry.Pellet, 1);
+            TurnCell(s, entry.CellCoord, entry.Action == ActionTurnLeft ? k : -k);
+            // The pellet a turn used up comes back: red for the pawn's own
+            // cell, orange for a neighbour turned by more than one step.
+            const bool ownCell = entry.CellCoord == s.PawnCoord[entry.Pawn];
+            int32_t tag = -1;
+            if (ownCell && entry.Pellet >= 1)
+                tag = 1;
+            else if (!ownCell && entry.Pellet > 1)
+                tag = 0;
+            if (tag >= 0) {
+                const int32_t first = FirstPellet(side, tag);
+                p.ORPellets[p.ORPellets[first] ? first + 1 : first] = true;
+            }
+        }
+    }
+    if (pl.RemainingActions == 0) s.CurPawn = 0;
+    // The pawn the undo selected may be the one the lock bars.
+    if (PawnLockHolds(p)) {
+        const auto ref = LockReferencePawn(pl.Actions);
+        if (ref && s.CurPawn == *ref) s.CurPawn = OtherPawn(s.CurPawn);
+    }
+    p.Side = NextSide(s);
+}
+
+}  // namespace torvanel

@@ -1,0 +1,89 @@
+// Every action of a turn as a value, applied to and taken back from a whole
+// position with the engine's own bookkeeping: moves, plain turns, orange and
+// red pellet uses with their net steps, and spent yellow pellets.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "rules/Position.h"
+
+namespace torvanel {
+
+enum class TTurnActionKind : uint8_t { Move, TurnLeft, TurnRight, Orange, Red, Yellow };
+
+struct TTurnAction {
+    TTurnActionKind Kind = TTurnActionKind::Move;
+    int32_t Pawn = 0;   // the acting pawn (the one to select first); for Yellow, 0
+    TPoint Cell{};      // Move: cell entered; TurnLeft/Right/Orange: cell turned; Red: the pawn's own cell
+    int32_t Steps = 0;  // Orange/Red: net single turns, + to the right, - to the left, never 0
+    // Orange/Red: the pellet control to click, ORPellets index 1..8; 0 lets
+    // ApplyTurnAction take the side's last held pellet of that colour.
+    int32_t Pellet = 0;
+    friend bool operator==(const TTurnAction&, const TTurnAction&) = default;
+};
+
+using TTurn = std::vector<TTurnAction>;
+
+// What ApplyTurnAction changed, for UndoTurnAction.
+struct TAppliedTurnAction {
+    TTurnAction Action;
+    int32_t GameMode = 0;    // before the action: a win sets it to 0
+    TPoint From{};           // the cell a moved pawn left
+    int32_t YPellet = 0;     // the yellow pellet picked up, 1..8, or 0
+    int32_t PelletUsed = 0;  // the orange or red pellet used up, 1..8, or 0
+};
+
+// "pawn 1 move (2,3)", "pawn 3 turn left (4,5)", "pawn 1 orange (4,5) +2",
+// "pawn 2 red (3,3) -1", "yellow".
+std::string DescribeTurnAction(const TTurnAction& a);
+
+// The pawn lock of the side to play, read in this one place: its other pawn
+// must take the last action.
+bool PawnLockHolds(const TPosition& p);
+
+// The side's pellets of one colour still held: tag 0 orange, 1 red.
+int32_t PelletsHeld(const TPosition& p, int32_t side, int32_t tag);
+
+// The pellet control a use of that colour clicks: the last one of the pair
+// still held, so that an undo shows that very one again. 0 when none is held.
+int32_t PelletToUse(const TPosition& p, int32_t side, int32_t tag);
+
+// The position with the turn of its side begun, as the first selection of
+// one of its pawns begins it (no change when the turn is under way); a side
+// whose pawns cannot act at all gives its actions up at once, and then the
+// other side acts next.
+TPosition PositionToPlay(const TPosition& p);
+
+// Every action the side of the position may take now, the turn begun:
+// pawn by pawn (within the pawn lock), neighbour by neighbour, a move, then
+// the plain turns, then the orange pellet uses with net steps -2, +2 and +3
+// (a net single step with an orange pellet is a plain turn; k steps one way
+// give the cell of 6 - k the other way), then the red pellet uses of the
+// pawn's own cell with net steps -2..+3; a pellet use that would leave the
+// cell's doors as they are is left out. Last, a yellow pellet when the side
+// holds one and still has actions. Empty once the game is over or the
+// budget spent.
+std::vector<TTurnAction> TurnActions(const TPosition& p);
+
+// Plays an action as the engine's entry points would (select the pawn, then
+// move, turn, or use a pellet clicked, turned and clicked again; or the
+// yellow box), beginning the turn first when needed: the budget, the log,
+// the yellow pellets picked up and held, the orange and red pellets used
+// up, the pawn lock, a spent budget, actions given up when neither pawn can
+// act any more, and a win (GameMode 0). The action must
+// be one the engine offers at this point. A spent yellow pellet is logged
+// with the selected pawn, cell (0,0) and count 0; the engine logs whatever
+// its pointer last offered there, which no rule ever reads.
+TAppliedTurnAction ApplyTurnAction(TPosition& p, const TTurnAction& a);
+
+// Takes the action back as "Annuler" does: actions given up after it come
+// back first; then the board, the pawns, the yellow
+// pellets, the budget and the log as before; the selected pawn is the one
+// that acted, or its other pawn when the pawn lock bars it, or none when
+// the budget is spent again; a used-up pellet comes back as the engine
+// gives it back (the second of the pair when the first is held).
+void UndoTurnAction(TPosition& p, const TAppliedTurnAction& a);
+
+}  // namespace torvanel

@@ -1,0 +1,193 @@
+#include "shell/ComputerPlayer.h"
+
+#include <QDateTime>
+
+#include "play/Invariants.h"
+#include "play/PositionIo.h"
+#include "rules/Position.h"
+#include "shell/TorvanelMain.h"
+
+namespace torvanel {
+
+namespace {
+
+const char* const OpponentKeys[] = {"humain", "facile", "moyen", "fort"};
+
+TAiLevel LevelOf(TOpponent o) {
+    return o == TOpponent::Facile ? TAiLevel::Facile : o == TOpponent::Moyen ? TAiLevel::Moyen : TAiLevel::Fort;
+}
+
+}  // namespace
+
+QString OpponentKey(TOpponent o) { return QString::fromLatin1(OpponentKeys[size_t(o)]); }
+
+TOpponent OpponentFromKey(const QString& key) {
+    for (size_t i = 0; i < std::size(OpponentKeys); ++i)
+        if (key == QLatin1String(OpponentKeys[i])) return TOpponent(i);
+    return TOpponent::Humain;
+}
+
+TComputerPlayer::TComputerPlayer(TTorvanelMain& window)
+    : Window(window), Eng(window.Engine()), Seeds(uint64_t(QDateTime::currentMSecsSinceEpoch())) {
+    StepTimer.setSingleShot(true);
+    connect(&StepTimer, &QTimer::timeout, this, &TComputerPlayer::Step);
+}
+
+// Closing the window while the computer thinks: the search sees the flag
+// within a few thousand nodes and the thread ends.
+TComputerPlayer::~TComputerPlayer() { StopThinking(); }
+
+void TComputerPlayer::SetChoice(const TOpponentChoice& c) {
+    if (c == Chosen) return;
+    Chosen = c;
+    StopThinking();
+    ClearTurn();
+    Eng.ComputerSide = c.Opponent == TOpponent::Humain ? 0 : c.ComputerSide;
+    Eng.ComputerBegins = c.ComputerBegins;
+    Poll();
+}
+
+bool TComputerPlayer::AtRest() const {
+    return !Window.InEvent() && EngineAtRest(Eng) && !Eng.LMouseIsDown && !Eng.KeyHeld;
+}
+
+void TComputerPlayer::Poll() {
+    if (Eng.ComputerSide == 0) {
+        StopThinking();
+        ClearTurn();
+        return;
+    }
+    if (Playing()) {
+        if (PlayingGame != Eng.GameNumber) ClearTurn();
+        return;
+    }
+    const auto p = AtRest() ? ReadPosition(Eng, Eng.ComputerSide) : std::nullopt;
+    if (!p) {
+        // A new board, or a person's action while it thought: what it
+        // thought out no longer stands.
+        if (Busy && AskedGame != Eng.GameNumber) StopThinking();
+        return;
+    }
+    const std::string key = FormatPosition(*p);
+    if (!Eng.ComputerToAct()) {
+        if (Busy && (!AskedHint || key != AskedKey)) StopThinking();
+        return;
+    }
+    if (Busy && !AskedHint && key == AskedKey && AskedGame == Eng.GameNumber) return;
+    Ask(*p, LevelOf(Chosen.Opponent), false);
+}
+
+bool TComputerPlayer::HintAvailable() const {
+    return Eng.ComputerSide != 0 && !Eng.ComputerToAct() && !Playing() &&
+           (Eng.State.GameMode == 1 || Eng.State.GameMode == 2 || Eng.State.GameMode == 3);
+}
+
+void TComputerPlayer::AskHint() {
+    if (!HintAvailable() || !AtRest()) return;
+    const auto p = ReadPosition(Eng, 3 - Eng.ComputerSide);
+    if (!p || p->Side == Eng.ComputerSide) return;
+    Ask(*p, TAiLevel::Fort, true);
+}
+
+void TComputerPlayer::Ask(const TPosition& p, TAiLevel level, bool hint) {
+    StopThinking();
+    Busy = true;
+    AskedHint = hint;
+    AskedKey = FormatPosition(p);
+    AskedGame = Eng.GameNumber;
+    const uint64_t ticket = ++Ticket;
+    Stop = std::make_shared<std::atomic<bool>>(false);
+    // The worker reads its own copy; the answer comes back as a queued call
+    // on this thread, which the destructor's join orders before deletion.
+    Worker = std::thread([this, stop = Stop, ticket, request = TAiRequest{p, level, ++Seeds}] {
+        TTurn turn = ChooseTurn(request, stop.get());
+        if (stop->load()) return;
+        QMetaObject::invokeMethod(
+            this, [this, ticket, turn = std::move(turn)] { Answer(ticket, turn); }, Qt::QueuedConnection);
+    });
+    Window.ThinkingChanged();
+}
+
+void TComputerPlayer::StopThinking() {
+    if (Stop) Stop->store(true);
+    if (Worker.joinable()) Worker.join();
+    ++Ticket;
+    const bool was = Busy;
+    Busy = false;
+    if (was) Window.ThinkingChanged();
+}
+
+void TComputerPlayer::ClearTurn() {
+    Turn.clear();
+    Steps.clear();
+    StepTimer.stop();
+}
+
+void TComputerPlayer::Answer(uint64_t ticket, const TTurn& turn) {
+    if (ticket != Ticket) return;
+    if (Worker.joinable()) Worker.join();
+    Busy = false;
+    Window.ThinkingChanged();
+    const auto p = ReadPosition(Eng, AskedHint ? 3 - Eng.ComputerSide : Eng.ComputerSide);
+    if (!p || FormatPosition(*p) != AskedKey || AskedGame != Eng.GameNumber || !AtRest()) {
+        Poll();
+        return;
+    }
+    if (AskedHint) {
+        if (!turn.empty()) Window.ShowHint(turn.front());
+        return;
+    }
+    PlayingGame = Eng.GameNumber;
+    Turn.assign(turn.begin(), turn.end());
+    if (Turn.empty()) {
+        // No action at all: its first selection hands the turn over, and
+        // its actions are given up.
+        const int32_t first = Eng.ComputerSide == 1 ? 1 : 3;
+        Steps.push_back({TComputerStepKind::SelectPawn, ActionNone, {}, first, 0});
+    }
+    StepTimer.start(PauseMs);
+}
+
+void TComputerPlayer::Step() {
+    if (PlayingGame != Eng.GameNumber || Eng.ComputerSide == 0) {
+        ClearTurn();
+        Poll();
+        return;
+    }
+    // A dialog open or an animation: the next gesture waits.
+    if (Window.InEvent() || Eng.State.Animating || Eng.LMouseIsDown || Eng.KeyHeld) {
+        StepTimer.start(40);
+        return;
+    }
+    const bool newAction = Steps.empty();
+    if (newAction) {
+        if (Turn.empty()) {
+            Poll();
+            return;
+        }
+        for (const TComputerStep& s : Eng.ComputerSteps(Turn.front(), Eng.ComputerSide)) Steps.push_back(s);
+        Turn.pop_front();
+    }
+    const TComputerStep step = Steps.front();
+    Steps.pop_front();
+    bool played = false;
+    Window.Run([&] { played = Eng.PlayComputerStep(step); });
+    if (!played) {
+        // Never stuck: think again from what stands on the board.
+        ClearTurn();
+        if (++Failures > 3) {
+            Window.Run([&] { Eng.PlayAnyComputerStep(); });
+            Failures = 0;
+        }
+        QTimer::singleShot(0, this, &TComputerPlayer::Poll);
+        return;
+    }
+    Failures = 0;
+    if (!Playing()) {
+        QTimer::singleShot(0, this, &TComputerPlayer::Poll);
+        return;
+    }
+    StepTimer.start(Steps.empty() ? PauseMs : PelletStepMs);
+}
+
+}  // namespace torvanel

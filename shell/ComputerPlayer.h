@@ -1,0 +1,91 @@
+// The computer opponent in the window: it thinks on a worker thread over a
+// copy of the position, then plays its turn gesture by gesture, with a pause
+// a person can follow, through the engine's own entry points.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "ai/Ai.h"
+#include "play/Engine.h"
+
+namespace torvanel {
+
+class TTorvanelMain;
+
+// Who plays the other side: a person, or the computer at one of its levels.
+enum class TOpponent : uint8_t { Humain, Facile, Moyen, Fort };
+
+struct TOpponentChoice {
+    TOpponent Opponent = TOpponent::Humain;
+    int32_t ComputerSide = 2;  // 1 blue, 2 green
+    bool ComputerBegins = false;
+    friend bool operator==(const TOpponentChoice&, const TOpponentChoice&) = default;
+};
+
+// "humain", "facile", "moyen", "fort" and back; an unknown word is a person.
+QString OpponentKey(TOpponent o);
+TOpponent OpponentFromKey(const QString& key);
+
+class TComputerPlayer : public QObject {
+public:
+    explicit TComputerPlayer(TTorvanelMain& window);
+    ~TComputerPlayer() override;
+
+    void SetChoice(const TOpponentChoice& c);
+    const TOpponentChoice& Choice() const { return Chosen; }
+
+    // After every event: asks the computer when it is to act and the game is
+    // at rest, and drops what was thought out for another position.
+    void Poll();
+    // Asks the strongest level for the person's next action, shown on the
+    // board with the keyboard's focus mark; nothing when it is not the
+    // person's turn.
+    void AskHint();
+    bool HintAvailable() const;
+
+    bool Thinking() const { return Busy; }
+    bool Playing() const { return !Turn.empty() || !Steps.empty(); }
+
+    // Milliseconds before each action of the computer, and between the
+    // single turns of a pellet.
+    int PauseMs = 550;
+    int PelletStepMs = 300;
+
+private:
+    void Ask(const TPosition& p, TAiLevel level, bool hint);
+    void Answer(uint64_t ticket, const TTurn& turn);
+    void StopThinking();
+    void ClearTurn();
+    void Step();
+    bool AtRest() const;
+
+    TTorvanelMain& Window;
+    TTorvanelEngine& Eng;
+    TOpponentChoice Chosen;
+
+    std::thread Worker;
+    std::shared_ptr<std::atomic<bool>> Stop;
+    // Each request has its ticket; an answer that does not carry the last
+    // one, or comes for a position no longer on the board, is dropped.
+    uint64_t Ticket = 0;
+    bool Busy = false;
+    bool AskedHint = false;
+    std::string AskedKey;
+    uint64_t AskedGame = 0;
+    uint64_t Seeds = 0;
+
+    std::deque<TTurnAction> Turn;
+    std::deque<TComputerStep> Steps;
+    uint64_t PlayingGame = 0;
+    int Failures = 0;
+    QTimer StepTimer;
+};
+
+}  // namespace torvanel

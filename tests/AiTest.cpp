@@ -1,0 +1,164 @@
+// The computer player's promises: it takes a win its turn holds, blocks the
+// other side's win in one turn where it can, plays the same turn for the
+// same seed, and stops when asked.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "EngineFixture.h"
+#include "ai/Ai.h"
+#include "ai/Evaluation.h"
+#include "ai/Search.h"
+#include "rules/NewBoard.h"
+
+using namespace torvanel;
+
+namespace {
+
+constexpr TAiLevel Levels[] = {TAiLevel::Facile, TAiLevel::Moyen, TAiLevel::Fort};
+
+TPosition Parsed(const std::string& text) {
+    std::string why;
+    const auto p = ParsePosition(text, &why);
+    EXPECT_TRUE(p.has_value()) << why << "\n" << text;
+    return p.value_or(TPosition{});
+}
+
+// A board whose every edge is a wall but the listed doors, with the four
+// pawns placed: blue to play its turn of three, green waiting.
+std::string Line(const std::vector<std::pair<TPoint, TPoint>>& doors, std::array<TPoint, 4> pawns,
+                 const std::string& pellets = "1111,1111") {
+    TPosition p;
+    for (const auto& [a, b] : doors) SetEdge(p.State.Doors, a, b, true);
+    TGameState& s = p.State;
+    s.GameMode = 2;
+    for (int i = 1; i <= 4; ++i) s.PawnCoord[i] = pawns[size_t(i - 1)];
+    for (int i = 1; i <= 8; ++i) s.YPelletsCoord[i] = YPelletStartCells[i];
+    for (int k = 1; k <= 8; ++k) p.ORPellets[k] = pellets[size_t(k <= 4 ? k - 1 : k)] == '1';
+    p.Side = 1;
+    return FormatPosition(p);
+}
+
+// (8,8), turned one step to the left, opens onto (7,8) and (8,9).
+const std::vector<std::pair<TPoint, TPoint>> OneTurnFromHome{{{8, 8}, {7, 9}}, {{8, 8}, {8, 7}}};
+// (8,8) opens onto (7,8) and (8,9) only after two steps to the left.
+const std::vector<std::pair<TPoint, TPoint>> TwoTurnsFromHome{{{8, 8}, {7, 8}}, {{8, 8}, {9, 7}}};
+
+struct TWinCase {
+    const char* Name;
+    std::string Position;
+};
+
+const TWinCase WinCases[] = {
+    {"a move home", Line({{{7, 9}, {8, 9}}}, {TPoint{9, 8}, {7, 9}, {4, 4}, {5, 5}})},
+    {"two moves home", Line({{{6, 9}, {7, 9}}, {{7, 9}, {8, 9}}}, {TPoint{9, 8}, {6, 9}, {4, 4}, {5, 5}})},
+    {"a plain turn of a cell first", Line(OneTurnFromHome, {TPoint{9, 8}, {7, 8}, {4, 4}, {5, 5}}, "0000,1111")},
+    {"an orange pellet first", Line(TwoTurnsFromHome, {TPoint{9, 8}, {7, 8}, {4, 4}, {5, 5}}, "1100,1111")},
+};
+
+// Green, to play after blue, would win by stepping from (1,1) to (0,1);
+// blue's pawn 2 on (0,2) can step into (0,1) first, or turn (1,1).
+const std::string GreenThreatens = Line({{{1, 1}, {0, 1}}, {{0, 2}, {0, 1}}, {{0, 2}, {1, 2}}, {{5, 5}, {5, 6}}},
+                                        {TPoint{5, 5}, {0, 2}, {1, 0}, {1, 1}}, "1111,1100");
+
+bool GreenCanWin(const TPosition& afterBlue) {
+    TSearchBudget budget(5000000, std::chrono::seconds(60), nullptr);
+    return FindWinningTurn(afterBlue, budget).has_value();
+}
+
+}  // namespace
+
+TEST(Ai, ParsesItsLevels) {
+    EXPECT_EQ(ParseAiLevel("facile"), TAiLevel::Facile);
+    EXPECT_EQ(ParseAiLevel("moyen"), TAiLevel::Moyen);
+    EXPECT_EQ(ParseAiLevel("fort"), TAiLevel::Fort);
+    EXPECT_FALSE(ParseAiLevel("Fort").has_value());
+    EXPECT_FALSE(ParseAiLevel("").has_value());
+}
+
+TEST(Ai, EveryLevelTakesAWinItsTurnHolds) {
+    for (const TWinCase& c : WinCases) {
+        SCOPED_TRACE(std::string(c.Name) + ": " + c.Position);
+        const TPosition p = Parsed(c.Position);
+        for (const TAiLevel level : Levels) {
+            SCOPED_TRACE(AiLevelName(level));
+            const TTurn turn = ChooseTurn({p, level, 7});
+            EXPECT_EQ(AfterTurn(p, turn).State.GameMode, 0) << "the turn does not win";
+        }
+    }
+}
+
+TEST(Ai, MoyenAndFortBlockAWinInOneTurn) {
+    const TPosition p = Parsed(GreenThreatens);
+    const TTurn careless{
+        {TTurnActionKind::Move, 1, {5, 6}}, {TTurnActionKind::Move, 1, {5, 5}}, {TTurnActionKind::Move, 2, {1, 2}}};
+    ASSERT_TRUE(GreenCanWin(AfterTurn(p, careless))) << "the threat is real";
+    for (const TAiLevel level : {TAiLevel::Moyen, TAiLevel::Fort}) {
+        for (const uint64_t seed : {1u, 2u}) {
+            SCOPED_TRACE(std::string(AiLevelName(level)) + " seed " + std::to_string(seed));
+            const TPosition after = AfterTurn(p, ChooseTurn({p, level, seed}));
+            EXPECT_FALSE(GreenCanWin(after)) << FormatPosition(after);
+        }
+    }
+}
+
+TEST(Ai, TheSameSeedPlaysTheSameTurn) {
+    TDoorGrid doors{};
+    TRandom rng(3);
+    DrawNewDoors(doors, rng);
+    const TPosition p = FreshPosition(doors, 1);
+    for (const TAiLevel level : Levels) {
+        SCOPED_TRACE(AiLevelName(level));
+        const TTurn turn = ChooseTurn({p, level, 11});
+        EXPECT_FALSE(turn.empty());
+        EXPECT_EQ(ChooseTurn({p, level, 11}), turn);
+        const TPosition after = AfterTurn(p, turn);
+        EXPECT_EQ(after.Side, 2) << "the whole budget is played";
+    }
+}
+
+TEST(Ai, ARaisedStopFlagEndsTheSearchAtOnce) {
+    TDoorGrid doors{};
+    TRandom rng(5);
+    DrawNewDoors(doors, rng);
+    const TPosition p = FreshPosition(doors, 2);
+    const std::atomic<bool> stop{true};
+    TAiStats stats;
+    const auto t0 = std::chrono::steady_clock::now();
+    const TTurn turn = ChooseTurn({p, TAiLevel::Fort, 1}, &stop, &stats);
+    EXPECT_LT(stats.Nodes, 2000) << "the flag is read every 64 nodes";
+    EXPECT_TRUE(stats.CutShort);
+    // Whatever was found so far is a legal turn.
+    TPosition q = PositionToPlay(p);
+    for (const TTurnAction& a : turn) {
+        const auto offered = TurnActions(q);
+        ASSERT_NE(std::find(offered.begin(), offered.end(), a), offered.end()) << DescribeTurnAction(a);
+        ApplyTurnAction(q, a);
+    }
+    (void)t0;
+}
+
+TEST(Ai, YellowPelletsComeAfterTheFirstAction) {
+    const TTurnAction y{TTurnActionKind::Yellow};
+    const TTurnAction m{TTurnActionKind::Move, 1, {1, 1}};
+    const TTurnAction t{TTurnActionKind::TurnLeft, 1, {2, 2}};
+    EXPECT_EQ(WindowOrder({y, y, m, t}, false), (TTurn{m, y, y, t}));
+    EXPECT_EQ(WindowOrder({m, y, t}, false), (TTurn{m, y, t}));
+    EXPECT_EQ(WindowOrder({y, m}, true), (TTurn{m})) << "a win by the first action needs no pellet";
+}
+
+TEST(Ai, DistancesCountTheTurnsThatOpenAWall) {
+    // Blue pawn 2 on (7,8) behind a wall of (8,8), which one turn opens.
+    const TPosition p = Parsed(WinCases[2].Position);
+    TDistanceMap toGoal;
+    ActionDistances(p.State.Doors, {8, 9}, toGoal);
+    EXPECT_EQ(toGoal[8 + 10 * 8], 2) << "(8,8): a turn, then the move";
+    EXPECT_EQ(toGoal[7 + 10 * 8], 4) << "(7,8): a turn, then two moves";
+    TDistanceMap moves;
+    MoveDistances(p.State.Doors, {8, 9}, moves);
+    EXPECT_EQ(moves[7 + 10 * 8], 2);
+    EXPECT_EQ(MovesToWin(p.State, 1), 2);
+}

@@ -1,0 +1,135 @@
+// The computer opponent in the engine: its turns played gesture by gesture
+// through the entry points give the position the rules give, and a person's
+// input never acts for its side.
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "ai/Ai.h"
+#include "play/Invariants.h"
+#include "play/PositionIo.h"
+#include "rules/Position.h"
+
+using namespace torvanel;
+
+namespace {
+
+class ComputerTest : public EngineTest {
+protected:
+    // Plays the turn as the window's computer player does; false when a
+    // gesture is refused.
+    bool PlayTurn(const TTurn& turn) {
+        for (const TTurnAction& a : turn)
+            for (const TComputerStep& step : Engine.ComputerSteps(a, Engine.ComputerSide)) {
+                if (!Engine.PlayComputerStep(step)) {
+                    ADD_FAILURE() << "refused: " << DescribeTurnAction(a);
+                    return false;
+                }
+                RunAnimations();
+                for (const auto& f : Checker.Check(Engine)) ADD_FAILURE() << f;
+            }
+        return true;
+    }
+
+    TInvariantChecker Checker;
+};
+
+// A spent yellow pellet's entry keeps whatever the pointer last offered in
+// its cell, pawn and count, which no rule reads: they are left out.
+std::string Canonical(TPosition p) {
+    for (int side = 1; side <= 2; ++side)
+        for (TAction& a : p.State.Players[side].Actions)
+            if (a.Action == ActionYPellet) a = {ActionYPellet, {}, 0, 0};
+    return FormatPosition(p);
+}
+
+}  // namespace
+
+TEST_F(ComputerTest, ItsTurnsThroughTheEntryPointsGiveThePositionTheRulesGive) {
+    int turns = 0, pellets = 0, yellows = 0;
+    for (uint32_t seed = 1; seed <= 10; ++seed) {
+        SCOPED_TRACE(seed);
+        StartGame(seed);
+        Checker.BoardLoaded();
+        SetAnimations(seed % 2 == 0);
+        Host.Answers.assign(64, mrOk);
+        Engine.ComputerBegins = true;
+        int side = 1 + int(seed % 2);
+        for (int t = 0; t < 24 && S.GameMode != 0; ++t) {
+            // Each side in turn is the computer's, at every level.
+            Engine.ComputerSide = side;
+            const auto p = ReadPosition(Engine, side);
+            ASSERT_TRUE(p);
+            const TAiRequest request{*p, t % 4 == 3 ? TAiLevel::Moyen : TAiLevel::Facile, seed * 100 + uint64_t(t)};
+            const TTurn turn = ChooseTurn(request);
+            const TPosition expected = AfterTurn(*p, turn);
+            if (!PlayTurn(turn)) return;
+            ++turns;
+            for (const TTurnAction& a : turn) {
+                pellets += a.Kind == TTurnActionKind::Orange || a.Kind == TTurnActionKind::Red;
+                yellows += a.Kind == TTurnActionKind::Yellow;
+            }
+            if (expected.State.GameMode == 0) {
+                // A win: the engine announced it and drew a new board.
+                EXPECT_EQ(S.GameMode, 3);
+                break;
+            }
+            const auto now = ReadPosition(Engine, 3 - side);
+            ASSERT_TRUE(now);
+            EXPECT_EQ(Canonical(*now), Canonical(expected)) << "from " << FormatPosition(*p);
+            side = 3 - side;
+        }
+    }
+    EXPECT_GT(turns, 100);
+    EXPECT_GT(pellets, 0) << "turns with an orange or red pellet";
+}
+
+TEST_F(ComputerTest, APersonsInputNeverActsForTheComputersSide) {
+    StartGame();
+    SetAnimations(false);
+    Engine.ComputerSide = 2;
+    Host.Answers.assign(8, mrOk);
+
+    // A fresh board: the person begins, but only with a pawn of their own.
+    SelectPawn(3);
+    EXPECT_EQ(S.GameMode, 3) << "a green pawn cannot be selected";
+    EXPECT_FALSE(Engine.ComputerToAct());
+    Engine.ComputerBegins = true;
+    EXPECT_TRUE(Engine.ComputerToAct());
+    SelectPawn(1);
+    EXPECT_EQ(S.GameMode, 3) << "the computer begins: the person waits";
+    Engine.ComputerBegins = false;
+    SelectPawn(1);
+    ASSERT_EQ(S.GameMode, 1);
+
+    // The computer plays its turn after blue's.
+    const auto blue = ReadPosition(Engine);
+    ASSERT_TRUE(blue);
+    const TTurn blueTurn = ChooseTurn({*blue, TAiLevel::Facile, 1});
+    Engine.ComputerSide = 1;
+    ASSERT_TRUE(PlayTurn(blueTurn));
+    Engine.ComputerSide = 2;
+    ASSERT_TRUE(Engine.ComputerToAct());
+    const auto green = ReadPosition(Engine, 2);
+    ASSERT_TRUE(green);
+    const TTurn greenTurn = ChooseTurn({*green, TAiLevel::Facile, 2});
+    ASSERT_FALSE(greenTurn.empty());
+    const auto first = Engine.ComputerSteps(greenTurn.front(), 2);
+    ASSERT_TRUE(Engine.PlayComputerStep(first.front()));
+    ASSERT_EQ(S.GameMode, 2);
+
+    // Its pawns, pellets, yellow box and "Annuler" do nothing for the person.
+    const std::string before = FormatPosition(*ReadPosition(Engine, 2));
+    SelectPawn(OtherPawn(S.CurPawn));
+    for (int k = 5; k <= 8; ++k) Engine.rPelletClick(k);
+    Engine.pbYPelletClick(2);
+    for (const auto& e : std::vector(Engine.ActionRegionList)) Click(MovePoint(e.CellCoord));
+    EXPECT_EQ(FormatPosition(*ReadPosition(Engine, 2)), before);
+    for (size_t i = 1; i < first.size(); ++i) ASSERT_TRUE(Engine.PlayComputerStep(first[i]));
+    RunAnimations();
+    EXPECT_FALSE(Engine.UndoOfferedToPerson());
+    const size_t logged = S.Players[2].Actions.size();
+    ASSERT_GT(logged, 0u);
+    Engine.btnUndoClick();
+    RunAnimations();
+    EXPECT_EQ(S.Players[2].Actions.size(), logged) << "the person takes back only their own actions";
+}
