@@ -48,6 +48,13 @@ bool Holds(TInvariantChecker& checker, const TTorvanelEngine& e, const char* whe
 
 bool BringToRest(TTorvanelEngine& e) {
     e.PointerReleased();
+    // A pellet the computer was using is clicked again on its behalf.
+    struct TActing {
+        TTorvanelEngine& E;
+        bool Was;
+        ~TActing() { E.ComputerActing = Was; }
+    } acting{e, e.ComputerActing};
+    e.ComputerActing = true;
     // Each handler ends a step; a move takes 11, a turn about 10, a pellet
     // use one click more.
     for (int guard = 0; guard < 1000; ++guard) {

@@ -3,11 +3,11 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QMenu>
-#include <QSettings>
 
 #include "shell/ComputerPlayer.h"
 #include "shell/Fonts.h"
 #include "shell/MessageForm.h"
+#include "shell/Settings.h"
 #include "shell/TorvanelMain.h"
 
 namespace torvanel {
@@ -20,19 +20,19 @@ const char* const ButtonTexts[] = {"Adversaire : humain ▾", "Adversaire : faci
                                    "Adversaire : fort ▾"};
 
 TOpponentChoice LoadChoice() {
-    QSettings s;
+    const TSettings s;
     TOpponentChoice c;
-    c.Opponent = OpponentFromKey(s.value(QStringLiteral("opponent/level")).toString());
-    c.ComputerSide = s.value(QStringLiteral("opponent/side")).toString() == QLatin1String("bleu") ? 1 : 2;
-    c.ComputerBegins = s.value(QStringLiteral("opponent/begins"), false).toBool();
+    c.Opponent = OpponentFromKey(s.Opponent());
+    c.ComputerSide = s.ComputerSide();
+    c.ComputerBegins = s.ComputerBegins();
     return c;
 }
 
 void SaveChoice(const TOpponentChoice& c) {
-    QSettings s;
-    s.setValue(QStringLiteral("opponent/level"), OpponentKey(c.Opponent));
-    s.setValue(QStringLiteral("opponent/side"), c.ComputerSide == 1 ? QStringLiteral("bleu") : QStringLiteral("vert"));
-    s.setValue(QStringLiteral("opponent/begins"), c.ComputerBegins);
+    TSettings s;
+    s.SetOpponent(OpponentKey(c.Opponent));
+    s.SetComputerSide(c.ComputerSide);
+    s.SetComputerBegins(c.ComputerBegins);
 }
 
 }  // namespace
@@ -118,9 +118,10 @@ void TTorvanelMain::SetOpponent(const TOpponentChoice& c) {
 bool TTorvanelMain::InEvent() const { return RunDepth > 0 || QApplication::activeModalWidget() != nullptr; }
 
 void TTorvanelMain::AfterEvent() {
-    // The computer looks at the game once the event is over, never inside it.
-    QMetaObject::invokeMethod(
-        ComputerPlayer.get(), [this] { ComputerPlayer->Poll(); }, Qt::QueuedConnection);
+    // The computer looks at the game once the event is over, never inside
+    // it: a new board stops its thinking at once.
+    if (!ComputerPlayer) return;
+    ComputerPlayer->Poll();
     if (btnHint) btnHint->setEnabled(ComputerPlayer->HintAvailable());
 }
 

@@ -30,6 +30,22 @@ std::optional<bool> TSettings::Bool(const QString& key) const {
     return std::nullopt;
 }
 
+QString TSettings::Opponent() const { return Store.value(QStringLiteral("opponent/level")).toString(); }
+
+void TSettings::SetOpponent(const QString& key) { Store.setValue(QStringLiteral("opponent/level"), key); }
+
+int TSettings::ComputerSide() const {
+    return Store.value(QStringLiteral("opponent/side")).toString() == QLatin1String("bleu") ? 1 : 2;
+}
+
+void TSettings::SetComputerSide(int side) {
+    Store.setValue(QStringLiteral("opponent/side"), side == 1 ? QStringLiteral("bleu") : QStringLiteral("vert"));
+}
+
+bool TSettings::ComputerBegins() const { return Bool(QStringLiteral("opponent/begins")).value_or(false); }
+
+void TSettings::SetComputerBegins(bool on) { Store.setValue(QStringLiteral("opponent/begins"), on); }
+
 bool TSettings::Animations() const { return Bool(AnimationsKey).value_or(true); }
 
 void TSettings::SetAnimations(bool on) { Store.setValue(AnimationsKey, on); }

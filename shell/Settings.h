@@ -32,6 +32,16 @@ public:
     std::optional<TWindowPlacement> WindowPlacement() const;
     void SetWindowPlacement(const TWindowPlacement& p);
 
+    // The opponent: "humain", "facile", "moyen" or "fort" (a person by
+    // default), the side the computer plays (1 blue, 2 green; green by
+    // default) and whether it begins each new board (no by default).
+    QString Opponent() const;
+    void SetOpponent(const QString& key);
+    int ComputerSide() const;
+    void SetComputerSide(int side);
+    bool ComputerBegins() const;
+    void SetComputerBegins(bool on);
+
     // Writes what changed to the file now.
     void Sync() { Store.sync(); }
 

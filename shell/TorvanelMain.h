@@ -103,9 +103,9 @@ public:
     QPushButton* btnPlay;
     QPushButton* btnUndo;
     QCheckBox* cbAnimation;
-    QPushButton* btnOpponent;
-    QPushButton* btnHint;
-    QLabel* lThinking;
+    QPushButton* btnOpponent = nullptr;
+    QPushButton* btnHint = nullptr;
+    QLabel* lThinking = nullptr;
     TYPelletBoxWidget* pbYPelletB;
     TYPelletBoxWidget* pbYPelletG;
     QWidget* pbPelletB;

@@ -130,6 +130,7 @@ TEST_F(KeyboardTest, EnterPlaysTheFocusedTargetAsAClickWould) {
 
 TEST_F(KeyboardTest, TheFocusStaysOnAnActionStillOfferedAndOtherwiseGoesToTheFirst) {
     StartKeyGame(false);
+    OpenEdge({0, 1}, {0, 2});  // pawn 2 can act, so the lock hands it the last action
     SelectByKeys(1);
     FocusOn(Target(ActionTurnLeft, {3, 4}));
     Key();

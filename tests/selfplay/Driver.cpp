@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "play/Messages.h"
+#include "ai/Ai.h"
 #include "rules/Apply.h"
 
 namespace torvanel::selfplay {
@@ -37,9 +38,9 @@ TPointF Centroid(const TRegion& r) {
     return {x / 5, y / 5};
 }
 
-const char* const KindNames[] = {"play",       "hover",     "press",      "release", "pellet", "yellow box",
-                                 "undo",       "Jouer",     "animations", "resize",  "leave",  "release outside",
-                                 "focus keys", "Enter key", "pellet key", "Escape",  "wait"};
+const char* const KindNames[] = {"play",       "hover",     "press",      "release", "pellet",   "yellow box",
+                                 "undo",       "Jouer",     "animations", "resize",  "leave",    "release outside",
+                                 "focus keys", "Enter key", "pellet key", "Escape",  "computer", "wait"};
 
 bool IsTurn(const TAction& a) { return a.Action == ActionTurnLeft || a.Action == ActionTurnRight; }
 
@@ -145,7 +146,6 @@ const std::vector<std::string>& ExpectedCounts() {
         "yellow pellet bought after the budget",
         "pawn lock hands over",
         "warning: no action",
-        "warning: actions given up",
         "the pawn that acted keeps the last action",
         "win",
         "new game: yes",
@@ -550,7 +550,9 @@ TEvent TDriver::NextEvent() {
     TEvent e;
     const uint32_t r = Source.Below(1000);
     const TWindowSize ws = Host.Size;
-    if (r < 450) {
+    if (ComputerWanted() && Source.Below(8) != 0) {
+        e.Kind = ekComputer;
+    } else if (r < 450) {
         e = PurposefulClick();
     } else if (r < 530) {
         e.Kind = ekHover;
@@ -738,6 +740,9 @@ void TDriver::Deliver(const TEvent& e) {
     case ekKeyEscape:
         Engine.KeyClearFocus();
         break;
+    case ekComputer:
+        PlayComputer();
+        break;
     case ekWait:
     case ekCount: {
         SyncTimers();
@@ -782,7 +787,60 @@ void TDriver::Settle() {
     if (Failures.empty()) Failures.push_back("the engine never came to rest");
 }
 
+void TDriver::SetComputer(int32_t side, bool begins) {
+    Engine.ComputerSide = side;
+    Engine.ComputerBegins = begins;
+}
+
+// The computer acts when its turn is due or under way, the game at rest.
+bool TDriver::ComputerWanted() const {
+    if (Engine.ComputerSide == 0 || !EngineAtRest(Engine) || Engine.LMouseIsDown || Engine.KeyHeld) return false;
+    const bool underway = ComputerGame == Engine.GameNumber && (!ComputerTurn.empty() || !ComputerGestures.empty());
+    return underway || Engine.ComputerToAct();
+}
+
+void TDriver::PlayComputer() {
+    if (!ComputerWanted()) return;
+    const auto here = ReadPosition(Engine, Engine.ComputerSide);
+    const std::string key = here ? FormatPosition(*here) : std::string();
+    // A plan not begun yet is dropped when the person changed the game
+    // meanwhile (an undo, a yellow pellet) or a new board came.
+    if (ComputerGame != Engine.GameNumber || (!ComputerStarted && key != ComputerPlannedFor)) {
+        ComputerTurn.clear();
+        ComputerGestures.clear();
+    }
+    if (ComputerTurn.empty() && ComputerGestures.empty()) {
+        if (!Engine.ComputerToAct() || !here) return;
+        const uint64_t seed = Source.Below(1u << 30);
+        const TTurn turn = Source.Below(4) == 0 ? ChooseTurn({*here, TAiLevel::Facile, seed}) : RandomTurn(*here, seed);
+        ComputerTurn.assign(turn.rbegin(), turn.rend());
+        if (turn.empty()) {
+            const int32_t first = Engine.ComputerSide == 1 ? 1 : 3;
+            ComputerGestures.push_back({TComputerStepKind::SelectPawn, ActionNone, {}, first, 0});
+        }
+        ComputerGame = Engine.GameNumber;
+        ComputerPlannedFor = key;
+        ComputerStarted = false;
+        Count("computer turn");
+    }
+    if (ComputerGestures.empty()) {
+        const auto steps = Engine.ComputerSteps(ComputerTurn.back(), Engine.ComputerSide);
+        ComputerTurn.pop_back();
+        ComputerGestures.assign(steps.rbegin(), steps.rend());
+    }
+    const TComputerStep step = ComputerGestures.back();
+    ComputerGestures.pop_back();
+    ComputerStarted = true;
+    if (!Engine.PlayComputerStep(step)) {
+        Failures.push_back("a gesture of the computer's turn was refused");
+        ComputerTurn.clear();
+        ComputerGestures.clear();
+    }
+}
+
 void TDriver::UndoAll() {
+    // The last turn is taken back whole, whoever played it.
+    Engine.ComputerSide = 0;
     Settle();
     const int32_t mode = Engine.State.GameMode;
     if (mode != 1 && mode != 2) return;

@@ -18,6 +18,7 @@
 #include "play/Engine.h"
 #include "play/Invariants.h"
 #include "play/PositionIo.h"
+#include "rules/Turn.h"
 
 namespace torvanel::selfplay {
 
@@ -70,6 +71,7 @@ enum TEventKind : uint8_t {
     ekKeyPlay,         // Enter or Space, held for a while
     ekKeyPellet,       // O, R or J
     ekKeyEscape,       // Escape: no more keyboard focus
+    ekComputer,        // the computer opponent's next gesture
     ekWait,            // time passes until the next timer fires
     ekCount
 };
@@ -151,6 +153,10 @@ public:
     // The player's wish to win: purposeful clicks prefer moves towards the
     // other side's start cells.
     void SetAmbition(uint32_t percent) { Ambition = percent; }
+    // The computer plays the side (1 or 2; 0: two people), beginning each
+    // new board or not. Its turns come from the easiest level or from the
+    // random baseline, played gesture by gesture among the person's events.
+    void SetComputer(int32_t side, bool begins);
 
     // One event without drawing it; a click with the button held for hold ms.
     void Deliver(const TEvent& e);
@@ -189,6 +195,15 @@ private:
     uint64_t AngleStart = 0;
     int Depth = 0;  // nested dispatch: a dialog runs its own event loop
     uint32_t Ambition = 85;
+    // The computer's turn under way: its actions left, the gestures of the
+    // current one, and the board and position it was chosen for.
+    std::vector<TTurnAction> ComputerTurn;
+    std::vector<TComputerStep> ComputerGestures;
+    uint64_t ComputerGame = 0;
+    std::string ComputerPlannedFor;
+    bool ComputerStarted = false;
+    bool ComputerWanted() const;
+    void PlayComputer();
     std::optional<TSnapshot> LastSeen;
     std::optional<int32_t> UndoPawn;  // the pawn of an entry being taken back
 

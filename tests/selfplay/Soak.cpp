@@ -5,6 +5,8 @@
 namespace torvanel::selfplay {
 
 void PlayOneGame(TDriver& driver, uint64_t seed, uint64_t maxEvents) {
+    // One game in four against the computer, of either colour.
+    if (seed % 4 == 3) driver.SetComputer(1 + int32_t(seed / 4 % 2), seed / 8 % 2 == 1);
     driver.Start(uint32_t(seed ^ (seed >> 32)));
     if (driver.PlayGame(maxEvents)) driver.UndoAll();
 }

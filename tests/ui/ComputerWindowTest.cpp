@@ -1,0 +1,197 @@
+// The computer opponent in the window: a whole game against it, the person's
+// side played by real clicks; "Jouer" while it thinks; closing while it
+// thinks; the hint; the choice kept for the next start.
+#include <QTest>
+
+#include "UiFixture.h"
+#include "ai/Ai.h"
+#include "play/PositionIo.h"
+#include "rules/Position.h"
+#include "shell/ComputerPlayer.h"
+#include "shell/Settings.h"
+
+namespace torvanel::test {
+namespace {
+
+class ComputerWindow : public TWindowFixture {
+protected:
+    void SetUp() override {
+        TWindowFixture::SetUp();
+        Main->Computer().PauseMs = 0;
+        Main->Computer().PelletStepMs = 0;
+    }
+
+    void TearDown() override {
+        // The next test starts with a person as the opponent.
+        if (Main) Main->SetOpponent({});
+    }
+
+    // Runs the window's animations by their handlers, without waiting.
+    void FinishAnimations() {
+        for (int guard = 0; guard < 10000; ++guard) {
+            if (E().tMove.Enabled)
+                Main->Run([&] { E().tMoveTimer(); });
+            else if (E().tRotate.Enabled)
+                Main->Run([&] { E().tRotateTimer(); });
+            else if (E().aRotate.Running)
+                Main->Run([&] { E().aRotateFinish(); });
+            else
+                return;
+        }
+    }
+
+    void ClickBoard(TPoint p) {
+        QTest::mouseMove(Main->pbBoard, QPoint(p.X, p.Y));
+        QTest::mouseClick(Main->pbBoard, Qt::LeftButton, {}, QPoint(p.X, p.Y));
+        FinishAnimations();
+    }
+
+    static TPoint Centre(const TRegion& r) {
+        int x = 0, y = 0;
+        for (const TPoint& p : r.Polygon()) x += p.X, y += p.Y;
+        return {x / 5, y / 5};
+    }
+
+    // A gesture of the person's, as a real click on the window.
+    bool Click(const TComputerStep& step) {
+        switch (step.Kind) {
+        case TComputerStepKind::SelectPawn: {
+            // Off the centre, where the last move's click may have been: two
+            // quick presses at one spot make a double click, which selects
+            // nothing.
+            const TPoint c = E().Geometry.CellToPixel(E().State.PawnCoord[step.Pawn]);
+            const int d = int(E().Geometry.PawnSize / 4);
+            ClickBoard({c.X + d, c.Y + d});
+            return E().State.CurPawn == step.Pawn;
+        }
+        case TComputerStepKind::Action:
+            for (const auto& e : E().ActionRegionList) {
+                if (!(e.CellCoord == step.Cell)) continue;
+                const TRegion& r = step.Action == ActionMove       ? e.Move
+                                   : step.Action == ActionTurnLeft ? e.TurnLeft
+                                                                   : e.TurnRight;
+                if (!r.IsBuilt()) {
+                    ADD_FAILURE() << "no region for " << int(step.Action) << " in state " << int(r.GetState());
+                    return false;
+                }
+                ClickBoard(step.Action == ActionMove ? E().Geometry.CellToPixel(e.CellCoord) : Centre(r));
+                return true;
+            }
+            ADD_FAILURE() << "no entry for (" << step.Cell.X << "," << step.Cell.Y << "), pawn " << E().State.CurPawn
+                          << ", pellet in use " << E().PelletInUse();
+            return false;
+        case TComputerStepKind::Pellet:
+            QTest::mouseClick(Main->ORPellets[step.Pellet], Qt::LeftButton);
+            return true;
+        case TComputerStepKind::YellowBox: {
+            QWidget* box = E().State.GameMode == 1 ? static_cast<QWidget*>(Main->pbYPelletB) : Main->pbYPelletG;
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(3, box->height() / 2));
+            return true;
+        }
+        }
+        return false;
+    }
+
+    // The person plays the turn the easiest level would play in their place.
+    bool PersonPlays(int side) {
+        const auto p = ReadPosition(E(), side);
+        if (!p) return false;
+        for (const TTurnAction& a : ChooseTurn({*p, TAiLevel::Facile, 7}))
+            for (const TComputerStep& step : E().ComputerSteps(a, side))
+                if (!Click(step)) {
+                    ADD_FAILURE() << "cannot click " << DescribeTurnAction(a);
+                    return false;
+                }
+        return true;
+    }
+
+    // Lets the computer think and play its turn, animations stepped by hand.
+    void ComputerPlays() {
+        for (int guard = 0; guard < 20000; ++guard) {
+            QTest::qWait(1);
+            FinishAnimations();
+            if (!E().ComputerToAct() && !Main->Computer().Playing() && !Main->Computer().Thinking()) return;
+        }
+        ADD_FAILURE() << "the computer never finished its turn";
+    }
+
+    bool Won() const {
+        return Shown.contains(QStringLiteral("bleu gagne")) || Shown.contains(QStringLiteral("vert gagne"));
+    }
+};
+
+TEST_F(ComputerWindow, AWholeGameAgainstFacileEndsWithAWinner) {
+    Main->cbAnimation->setChecked(true);
+    Main->SetOpponent({TOpponent::Facile, 2, false});
+    AnswerMessages(mrOk);
+    Main->btnPlay->click();
+    for (int turn = 0; turn < 300 && !Won(); ++turn) {
+        if (E().ComputerToAct())
+            ComputerPlays();
+        else
+            ASSERT_TRUE(PersonPlays(1)) << turn;
+        ASSERT_EQ(Main->Violations, 0);
+    }
+    EXPECT_TRUE(Won());
+    EXPECT_EQ(E().State.GameMode, 3) << "a new board follows the win";
+}
+
+TEST_F(ComputerWindow, OuiToJouerWhileItThinksGivesACleanBoard) {
+    Main->SetOpponent({TOpponent::Fort, 2, false});
+    AnswerMessages(mrOk);
+    Main->btnPlay->click();
+    ASSERT_TRUE(PersonPlays(1));
+    QTest::qWait(1);
+    ASSERT_TRUE(Main->Computer().Thinking()) << "green is thinking";
+    ASSERT_TRUE(Main->lThinking->isVisible());
+
+    AnswerMessages(mrYes);
+    Main->btnPlay->click();
+    EXPECT_TRUE(Shown.contains(QStringLiteral("Abandonner la partie ?")));
+    EXPECT_EQ(E().State.GameMode, 3);
+    EXPECT_FALSE(Main->Computer().Thinking()) << "the thinking stopped at once";
+    const std::string fresh = FormatPosition(*ReadPosition(E()));
+    // Whatever was thought out for the old board never lands on this one.
+    QTest::qWait(300);
+    EXPECT_EQ(FormatPosition(*ReadPosition(E())), fresh);
+    EXPECT_FALSE(Main->lThinking->isVisible());
+}
+
+TEST_F(ComputerWindow, TheWindowClosesWhileItThinks) {
+    Main->SetOpponent({TOpponent::Fort, 1, true});
+    Main->btnPlay->click();
+    QTest::qWait(1);
+    ASSERT_TRUE(Main->Computer().Thinking());
+    Main->close();
+    Main.reset();
+    SUCCEED() << "the worker stopped and the window went";
+}
+
+TEST_F(ComputerWindow, AHintShowsTheActionWithoutPlayingIt) {
+    Main->SetOpponent({TOpponent::Facile, 2, false});
+    AnswerMessages(mrOk);
+    Main->btnPlay->click();
+    ASSERT_TRUE(Main->btnHint->isVisible());
+    const std::string before = FormatPosition(*ReadPosition(E()));
+    Main->btnHint->click();
+    for (int guard = 0; guard < 5000 && Main->Computer().Thinking(); ++guard) QTest::qWait(1);
+    QTest::qWait(1);
+    EXPECT_TRUE(E().HasKeyFocus()) << "the advised pawn carries the focus mark";
+    EXPECT_EQ(E().KeyFocus.Action, ActionSelectPawn);
+    EXPECT_EQ(FormatPosition(*ReadPosition(E())), before) << "nothing was played";
+}
+
+TEST_F(ComputerWindow, TheChoiceIsKeptForTheNextStart) {
+    Main->SetOpponent({TOpponent::Moyen, 1, true});
+    Main.reset();
+    Main = std::make_unique<TTorvanelMain>();
+    const TOpponentChoice c = Main->Computer().Choice();
+    EXPECT_EQ(c.Opponent, TOpponent::Moyen);
+    EXPECT_EQ(c.ComputerSide, 1);
+    EXPECT_TRUE(c.ComputerBegins);
+    EXPECT_EQ(Main->btnOpponent->text(), QStringLiteral("Adversaire : moyen ▾"));
+    EXPECT_EQ(Main->Engine().ComputerSide, 1);
+}
+
+}  // namespace
+}  // namespace torvanel::test
