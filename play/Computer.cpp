@@ -23,6 +23,11 @@ bool TTorvanelEngine::ComputerBarsBoard() const {
     return State.CurPawn != 0 && ComputerBarsSide(SideOfPawn(State.CurPawn));
 }
 
+bool TTorvanelEngine::ComputerTurnUnderway() const {
+    return ComputerSide != 0 && !ComputerActing && State.GameMode == ComputerSide &&
+           State.Players[ComputerSide].RemainingActions > 0;
+}
+
 bool TTorvanelEngine::ComputerToAct() const {
     if (ComputerSide == 0) return false;
     if (State.GameMode == 3) return ComputerBegins;

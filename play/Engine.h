@@ -170,6 +170,8 @@ public:
     bool ComputerBarsBoard() const;
     // The computer is to act now: its turn, or its first selection.
     bool ComputerToAct() const;
+    // The computer's turn has begun and it still has actions.
+    bool ComputerTurnUnderway() const;
     // The gestures that play one action of the computer's turn from the
     // present state: the selection of its pawn when needed, then the click
     // on the action, or the pellet, its single turns and the pellet again,

@@ -44,7 +44,7 @@ void TTorvanelEngine::KeyStep(int32_t dir) {
 }
 
 void TTorvanelEngine::KeyActivate() {
-    if (KeyHeld) return;
+    if (KeyHeld || ComputerTurnUnderway()) return;
     if (!HasKeyFocus()) {
         // The first key press only shows where the focus starts.
         KeyStep(+1);

@@ -83,6 +83,32 @@ TEST_F(ComputerTest, ItsTurnsThroughTheEntryPointsGiveThePositionTheRulesGive) {
     EXPECT_GT(pellets, 0) << "turns with an orange or red pellet";
 }
 
+TEST_F(ComputerTest, APersonsHeldButtonDoesNotRepeatTheComputersPelletTurns) {
+    for (const bool animated : {false, true}) {
+        SCOPED_TRACE(animated ? "animated" : "immediate");
+        StartWalledGame();
+        SetAnimations(animated);
+        OpenEdge({1, 1}, {2, 1});  // (1,1) has a door: pawn 1 may turn it
+        Engine.ComputerSide = 1;
+        Engine.ComputerBegins = true;
+        ASSERT_TRUE(Engine.PlayComputerStep({TComputerStepKind::SelectPawn, ActionNone, {}, 1, 0}));
+        ASSERT_TRUE(Engine.PlayComputerStep({TComputerStepKind::Pellet, ActionNone, {}, 0, 2}));
+        ASSERT_TRUE(Engine.PlayComputerStep({TComputerStepKind::Action, ActionTurnRight, {1, 1}, 0, 0}));
+        // The person presses and holds while the turn runs and its repeat is due.
+        Engine.FormMouseDown(mbLeft, ssLeft, 10, 10);
+        Engine.KeyActivate();
+        RunAnimations();
+        if (Engine.tRepeat.Enabled) Engine.tRepeatTimer();
+        RunAnimations();
+        Engine.FormMouseUp();
+        Engine.KeyRelease();
+        EXPECT_EQ(S.PendingAction.Pellet, 1) << "one single turn, the computer's";
+        ASSERT_TRUE(Engine.PlayComputerStep({TComputerStepKind::Pellet, ActionNone, {}, 0, 2}));
+        ASSERT_EQ(S.Players[1].Actions.size(), 1u);
+        EXPECT_EQ(S.Players[1].Actions[0].Pellet, 1);
+    }
+}
+
 TEST_F(ComputerTest, APersonsInputNeverActsForTheComputersSide) {
     StartGame();
     SetAnimations(false);

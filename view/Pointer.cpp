@@ -135,7 +135,9 @@ void TTorvanelEngine::PointerLeft() {
 }
 
 void TTorvanelEngine::FormMouseDown(TMouseButton button, TShiftState shift, float x, float y) {
-    if (button != mbLeft || !LeftAlone(shift)) return;
+    // A person's button held during the computer's turn must not repeat its
+    // pellet turns as if the computer held it.
+    if (button != mbLeft || !LeftAlone(shift) || ComputerTurnUnderway()) return;
     CloseWaitingSeries();
     // A click acts where the pointer is, not on the keyboard's focus.
     if (HasKeyFocus() && !KeyHeld && !State.Animating) {

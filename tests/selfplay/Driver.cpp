@@ -793,10 +793,12 @@ void TDriver::SetComputer(int32_t side, bool begins) {
 }
 
 // The computer acts when its turn is due or under way, the game at rest.
+// A turn under way goes on between animations, also while its pellet is in
+// use; a new one begins with the game at rest.
 bool TDriver::ComputerWanted() const {
-    if (Engine.ComputerSide == 0 || !EngineAtRest(Engine) || Engine.LMouseIsDown || Engine.KeyHeld) return false;
+    if (Engine.ComputerSide == 0 || Engine.State.Animating || Engine.LMouseIsDown || Engine.KeyHeld) return false;
     const bool underway = ComputerGame == Engine.GameNumber && (!ComputerTurn.empty() || !ComputerGestures.empty());
-    return underway || Engine.ComputerToAct();
+    return underway || (EngineAtRest(Engine) && Engine.ComputerToAct());
 }
 
 void TDriver::PlayComputer() {
@@ -810,7 +812,7 @@ void TDriver::PlayComputer() {
         ComputerGestures.clear();
     }
     if (ComputerTurn.empty() && ComputerGestures.empty()) {
-        if (!Engine.ComputerToAct() || !here) return;
+        if (!EngineAtRest(Engine) || !Engine.ComputerToAct() || !here) return;
         const uint64_t seed = Source.Below(1u << 30);
         const TTurn turn = Source.Below(4) == 0 ? ChooseTurn({*here, TAiLevel::Facile, seed}) : RandomTurn(*here, seed);
         ComputerTurn.assign(turn.rbegin(), turn.rend());
