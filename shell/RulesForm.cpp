@@ -1,5 +1,6 @@
 #include "shell/RulesForm.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QRegularExpression>
 #include <QScreen>
@@ -125,6 +126,9 @@ TRulesForm::TRulesForm(QWidget* main)
     setObjectName(QStringLiteral("RulesForm"));
     setWindowTitle(QStringLiteral("Règles du jeu"));
     setModal(false);
+    // Closing the main window ends the program, the rules open or not.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    main->installEventFilter(this);
     Text = new QTextBrowser(this);
     Text->setObjectName(QStringLiteral("RulesText"));
     Text->setOpenLinks(false);
@@ -133,6 +137,11 @@ TRulesForm::TRulesForm(QWidget* main)
     box->setContentsMargins(6, 6, 6, 6);
     box->addWidget(Text);
     setFocusProxy(Text);
+}
+
+bool TRulesForm::eventFilter(QObject* watched, QEvent* ev) {
+    if (watched == Main && ev->type() == QEvent::Close) close();
+    return false;
 }
 
 void TRulesForm::ShowOver(double scaleFactor) {

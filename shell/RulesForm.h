@@ -32,6 +32,10 @@ public:
 
     QTextBrowser* Text;
 
+protected:
+    // Closes with the main window.
+    bool eventFilter(QObject* watched, QEvent* ev) override;
+
 private:
     QWidget* Main;
 };

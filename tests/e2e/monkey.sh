@@ -661,6 +661,14 @@ done
 
 events=$((events + 1))
 settle
+# F1 in the about box opens the rules, which may lie over the close button.
+rules=$(xdotool search --onlyvisible --name '^Règles du jeu$' 2>/dev/null | head -n1 || true)
+if [ -n "$rules" ]; then
+  log "rules window: Escape"
+  xdo windowactivate --sync "$rules"
+  xdo key Escape
+  settle
+fi
 sleep 0.5
 settle
 import -window root "$out/before-close.png" 2>/dev/null || true

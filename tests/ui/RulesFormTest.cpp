@@ -90,6 +90,14 @@ TEST_F(RulesWindow, EscapeClosesIt) {
     EXPECT_FALSE(Rules().isVisible());
 }
 
+TEST_F(RulesWindow, ClosesWithTheMainWindowAndNeverKeepsTheProgramAlive) {
+    Main->ShowRules();
+    ASSERT_TRUE(Rules().isVisible());
+    EXPECT_FALSE(Rules().testAttribute(Qt::WA_QuitOnClose));
+    Main->close();
+    EXPECT_FALSE(Rules().isVisible());
+}
+
 TEST_F(RulesWindow, IsReadableAtEverySizeCentredAndOnTheScreen) {
     const QRect screen = Main->screen()->availableGeometry();
     struct TCase {
