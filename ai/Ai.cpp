@@ -125,7 +125,10 @@ TTurn ChooseTurn(const TAiRequest& r, const std::atomic<bool>* stop, TAiStats* s
         if (stats) *stats = {budget.Nodes(), budget.Exhausted() && budget.Nodes() < set.Nodes};
         return Finish(turn, start);
     };
-    if ((start.State.GameMode != 1 && start.State.GameMode != 2) || TurnActions(start).empty()) return report({});
+    // A side whose pawns cannot act at all gives its turn up: nothing to play.
+    if (side != r.Position.Side || (start.State.GameMode != 1 && start.State.GameMode != 2) ||
+        TurnActions(start).empty())
+        return report({});
 
     // Every level takes a win that its turn holds.
     {
@@ -182,7 +185,7 @@ TTurn ChooseTurn(const TAiRequest& r, const std::atomic<bool>* stop, TAiStats* s
 TTurn RandomTurn(const TPosition& p, uint64_t seed) {
     std::mt19937_64 rng(seed ^ PositionKey(p));
     TPosition q = PositionToPlay(p);
-    const int32_t side = q.Side;
+    const int32_t side = p.Side;
     TTurn turn;
     while (q.Side == side && q.State.GameMode != 0) {
         const std::vector<TTurnAction> actions = TurnActions(q);
@@ -196,7 +199,8 @@ TTurn RandomTurn(const TPosition& p, uint64_t seed) {
 
 TTurn GreedyTurn(const TPosition& p, const std::atomic<bool>* stop) {
     const TPosition start = PositionToPlay(p);
-    const int32_t side = start.Side;
+    const int32_t side = p.Side;
+    if (start.Side != side) return {};
     TSearchBudget budget(200000, 3s, stop);
     const std::vector<TTurnCandidate> candidates = SearchTurns(
         start, 64,

@@ -162,3 +162,17 @@ TEST(Ai, DistancesCountTheTurnsThatOpenAWall) {
     EXPECT_EQ(moves[7 + 10 * 8], 2);
     EXPECT_EQ(MovesToWin(p.State, 1), 2);
 }
+
+TEST(Ai, ASideThatCannotActPlaysNothingAndGivesItsTurnUp) {
+    // Blue's pawns at home behind walls, next to a closed cell: no action.
+    const TPosition p = Parsed(Line({}, {TPoint{1, 0}, {0, 1}, {4, 4}, {5, 5}}));
+    for (const TAiLevel level : Levels) {
+        SCOPED_TRACE(AiLevelName(level));
+        EXPECT_TRUE(ChooseTurn({p, level, 1}).empty());
+    }
+    EXPECT_TRUE(RandomTurn(p, 1).empty());
+    EXPECT_TRUE(GreedyTurn(p).empty());
+    const TPosition passed = PositionToPlay(p);
+    EXPECT_EQ(passed.Side, 2) << "green acts next";
+    EXPECT_EQ(passed.State.Players[1].Passed, 3);
+}
