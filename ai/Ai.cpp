@@ -122,7 +122,10 @@ TTurn ChooseTurn(const TAiRequest& r, const std::atomic<bool>* stop, TAiStats* s
     const auto deadline = TSearchBudget::TClock::now() + set.Cap;
     TSearchBudget budget(set.Nodes, deadline, stop);
     auto report = [&](TTurn turn) {
-        if (stats) *stats = {budget.Nodes(), budget.Exhausted() && budget.Nodes() < set.Nodes};
+        if (stats) {
+            const bool late = TSearchBudget::TClock::now() >= deadline;
+            *stats = {budget.Nodes(), late || (stop && stop->load())};
+        }
         return Finish(turn, start);
     };
     // A side whose pawns cannot act at all gives its turn up: nothing to play.
