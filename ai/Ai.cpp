@@ -122,10 +122,16 @@ TTurn ChooseTurn(const TAiRequest& r, const std::atomic<bool>* stop, TAiStats* s
     const auto deadline = TSearchBudget::TClock::now() + set.Cap;
     TSearchBudget budget(set.Nodes, deadline, stop);
     auto report = [&](TTurn turn) {
-        if (stats) *stats = {budget.Nodes(), budget.Exhausted() && budget.Nodes() < set.Nodes};
+        if (stats) {
+            const bool late = TSearchBudget::TClock::now() >= deadline;
+            *stats = {budget.Nodes(), late || (stop && stop->load())};
+        }
         return Finish(turn, start);
     };
-    if ((start.State.GameMode != 1 && start.State.GameMode != 2) || TurnActions(start).empty()) return report({});
+    // A side whose pawns cannot act at all gives its turn up: nothing to play.
+    if (side != r.Position.Side || (start.State.GameMode != 1 && start.State.GameMode != 2) ||
+        TurnActions(start).empty())
+        return report({});
 
     // Every level takes a win that its turn holds.
     {
@@ -182,7 +188,7 @@ TTurn ChooseTurn(const TAiRequest& r, const std::atomic<bool>* stop, TAiStats* s
 TTurn RandomTurn(const TPosition& p, uint64_t seed) {
     std::mt19937_64 rng(seed ^ PositionKey(p));
     TPosition q = PositionToPlay(p);
-    const int32_t side = q.Side;
+    const int32_t side = p.Side;
     TTurn turn;
     while (q.Side == side && q.State.GameMode != 0) {
         const std::vector<TTurnAction> actions = TurnActions(q);
@@ -196,7 +202,8 @@ TTurn RandomTurn(const TPosition& p, uint64_t seed) {
 
 TTurn GreedyTurn(const TPosition& p, const std::atomic<bool>* stop) {
     const TPosition start = PositionToPlay(p);
-    const int32_t side = start.Side;
+    const int32_t side = p.Side;
+    if (start.Side != side) return {};
     TSearchBudget budget(200000, 3s, stop);
     const std::vector<TTurnCandidate> candidates = SearchTurns(
         start, 64,

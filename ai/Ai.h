@@ -29,7 +29,7 @@ struct TAiRequest {
 // What a search did, for the tools.
 struct TAiStats {
     int64_t Nodes = 0;
-    bool CutShort = false;  // the clock or the stop flag ended it
+    bool CutShort = false;  // the clock or the stop flag ended some part of it
 };
 
 // The turn the level plays for the side to play of the position: its whole

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "rules/Actions.h"
 #include "rules/Turn.h"
 
 namespace torvanel {
@@ -257,6 +258,28 @@ int32_t MovesToWin(const TGameState& s, int32_t side) {
     return PairDistance(s, side, cache.Maps[side][0], cache.Maps[side][1]);
 }
 
+namespace {
+
+// What the side loses to pawns of the other side standing on its goal cells.
+int32_t BlockedGoals(const TGameState& s, int32_t side, const TEvalWeights& w) {
+    const auto [a, b] = Goals(side);
+    const int32_t first = side == 1 ? 3 : 1;
+    int32_t cost = 0;
+    for (int32_t pawn = first; pawn <= first + 1; ++pawn) {
+        const TPoint c = s.PawnCoord[pawn];
+        if (!(c == a) && !(c == b)) continue;
+        cost += w.Blocked;
+        TGameState probe = s;
+        probe.CurPawn = pawn;
+        bool door = false;
+        for (const TCellActionRegion& e : ComputeActionList(probe, false).List) door = door || e.Move.IsOffered();
+        if (!door) cost += w.Walled;
+    }
+    return cost;
+}
+
+}  // namespace
+
 int32_t EvaluateAfterTurn(const TPosition& p, int32_t side, const TEvalWeights& w) {
     const TGameState& s = p.State;
     if (HasWon(s, side)) return WinScore;
@@ -269,7 +292,7 @@ int32_t EvaluateAfterTurn(const TPosition& p, int32_t side, const TEvalWeights& 
     // The other side's next budget: 3, or 4 on its first turn, and its yellow pellets.
     const int32_t budget = 3 - std::min(s.Players[other].RemainingActions, 0) + s.Players[other].NbYPellets;
     if (d.Actions[other] <= budget) score -= w.Threat * (budget + 1 - d.Actions[other]);
-    return score;
+    return score - BlockedGoals(s, side, w);
 }
 
 int32_t PathDifference(const TPosition& p, int32_t side) {

@@ -45,13 +45,17 @@ struct TEvalWeights {
     int32_t Orange = 45;     // per orange pellet held
     int32_t Red = 35;        // per red pellet held
     int32_t Threat = 250;    // the other side can reach home within its next budget
+    int32_t Blocked = 300;   // per goal cell held by a pawn of the other side
+    int32_t Walled = 300;    // more when that pawn has no door to leave by
 };
 
 inline constexpr int32_t WinScore = 1000000;
 
 // The worth of a position at the end of `side`'s turn to that side, the
-// other side to play next: distances, pellets held, and the threat of the
-// other side's next budget. WinScore when the side has won.
+// other side to play next: distances, pellets held, the threat of the
+// other side's next budget, and the goal cells that pawns of the other side
+// hold (a side cannot win while one stays there, so walling it in at home
+// is no gain). WinScore when the side has won.
 int32_t EvaluateAfterTurn(const TPosition& p, int32_t side, const TEvalWeights& w);
 
 // The plain path difference of a greedy player: the other side's distance

@@ -89,8 +89,10 @@ void TSearchBudget::Charge(const TSearchBudget& inner) {
 std::vector<TTurnCandidate> SearchTurns(const TPosition& start, size_t width, const TTurnScorer& score,
                                         TSearchBudget& budget) {
     const TPosition begun = PositionToPlay(start);
-    const int32_t side = begun.Side;
+    const int32_t side = start.Side;
     std::vector<TTurnCandidate> finished;
+    // A side that cannot act at all gives its turn up: no turn to search.
+    if (begun.Side != side) return finished;
     std::vector<TTurnCandidate> frontier{{{}, begun, 0}};
     TKeySet seen(16);
     seen.Insert(PositionKey(begun));
@@ -187,7 +189,8 @@ bool WinFrom(const TPosition& p, int32_t side, TTurn& path, TKeySet& seen, TSear
 
 std::optional<TTurn> FindWinningTurn(const TPosition& start, TSearchBudget& budget) {
     const TPosition begun = PositionToPlay(start);
-    if (begun.State.GameMode != 1 && begun.State.GameMode != 2) return std::nullopt;
+    // A side that cannot act at all gives its turn up.
+    if (begun.Side != start.Side || (begun.State.GameMode != 1 && begun.State.GameMode != 2)) return std::nullopt;
     TTurn path;
     TKeySet seen(16);
     if (WinFrom(begun, begun.Side, path, seen, budget)) return path;
