@@ -5,6 +5,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen torvanel_thinkgap_bench [BOARDS]
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QTimer>
@@ -28,6 +29,13 @@ int main(int argc, char** argv) {
     main.cbAnimation->setChecked(false);
     main.SetOpponent({TOpponent::Fort, 2, true});
 
+    // The messages the game shows are answered "Oui": the next board
+    // abandons the game under way.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->done(mrYes);
+    });
+    answer.start(50);
     std::vector<double> gaps;
     QElapsedTimer clock;
     double last = -1;
@@ -53,7 +61,10 @@ int main(int argc, char** argv) {
     std::sort(gaps.begin(), gaps.end());
     const double worst = gaps.empty() ? 0 : gaps.back();
     const double median = gaps.empty() ? 0 : gaps[gaps.size() / 2];
-    std::printf("%d boards, %zu ticks while thinking: median gap %.2f ms, longest %.2f ms (%.0f ms per turn)\n", boards,
-                gaps.size(), median, worst, thinking / boards);
+    const double p99 = gaps.empty() ? 0 : gaps[gaps.size() * 99 / 100];
+    std::printf(
+        "%d boards, %zu ticks while thinking: median gap %.2f ms, 99th percentile %.2f ms, longest %.2f ms "
+        "(%.0f ms per turn, pauses included)\n",
+        boards, gaps.size(), median, p99, worst, thinking / boards);
     return 0;
 }
