@@ -68,11 +68,14 @@ void TComputerPlayer::Poll() {
         if (Busy && AskedGame != Eng.GameNumber) StopThinking();
         return;
     }
-    const std::string key = FormatPosition(*p);
     if (!Eng.ComputerToAct()) {
-        if (Busy && (!AskedHint || key != AskedKey)) StopThinking();
+        // A hint stands while the person's position does; the computer's
+        // own thinking stops once it is no longer to act.
+        const auto person = AskedHint ? ReadPosition(Eng, 3 - Eng.ComputerSide) : std::nullopt;
+        if (Busy && (!person || FormatPosition(*person) != AskedKey)) StopThinking();
         return;
     }
+    const std::string key = FormatPosition(*p);
     if (Busy && !AskedHint && key == AskedKey && AskedGame == Eng.GameNumber) return;
     Ask(*p, LevelOf(Chosen.Opponent), false);
 }

@@ -174,6 +174,8 @@ TEST_F(ComputerWindow, AHintShowsTheActionWithoutPlayingIt) {
     ASSERT_TRUE(Main->btnHint->isVisible());
     const std::string before = FormatPosition(*ReadPosition(E()));
     Main->btnHint->click();
+    // The pointer moves over the board meanwhile: the hint still comes.
+    for (int x = 100; x < 600; x += 50) QTest::mouseMove(Main->pbBoard, QPoint(x, 300));
     for (int guard = 0; guard < 5000 && Main->Computer().Thinking(); ++guard) QTest::qWait(1);
     QTest::qWait(1);
     EXPECT_TRUE(E().HasKeyFocus()) << "the advised pawn carries the focus mark";
