@@ -167,7 +167,15 @@ TTurn ChooseTurn(const TAiRequest& r, const std::atomic<bool>* stop, TAiStats* s
         budget.Charge(check);
         if (int32_t(safe.size()) >= std::max(set.ReplyCandidates, 1)) break;
     }
-    if (set.SafetyChecks == 0 || safe.empty()) return report(candidates.front().Turn);
+    if (set.SafetyChecks == 0) return report(candidates.front().Turn);
+    if (safe.empty()) {
+        // Every turn of the beam leaves the other side a win: look through
+        // the other turns for one that does not.
+        TSearchBudget search = budget.Share(set.Nodes / 4);
+        const std::optional<TTurn> rescue = FindSafeTurn(start, search);
+        budget.Charge(search);
+        return report(rescue ? *rescue : candidates.front().Turn);
+    }
     if (set.ReplyCandidates == 0) return report(candidates[safe.front()].Turn);
 
     // The best safe turns are answered by the other side's best replies,

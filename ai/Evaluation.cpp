@@ -99,7 +99,7 @@ void StepCosts(const TDoorGrid& doors, const TMasks& masks, TStepCosts& out, TCo
 // count as unreachable.
 void Search(const TStepCosts& costs, TPoint goal, TDistanceMap& out) {
     out.fill(Unreachable);
-    constexpr int MaxDist = 160, PoolSize = 1024;
+    constexpr int MaxDist = 240, PoolSize = 1024;
     std::array<int16_t, MaxDist> head;
     head.fill(-1);
     std::array<int16_t, PoolSize> cell, next;
@@ -137,7 +137,10 @@ struct TActionCost {
         int turns = 9;
         if (IsRotatable(to) && toMask != 0) turns = TurnsToDoor.Table[toMask][st.EntryEdge];
         if (IsRotatable(from) && fromMask != 0) turns = std::min<int>(turns, TurnsToDoor.Table[fromMask][st.ExitEdge]);
-        return turns == 9 ? 0 : 1 + std::min(turns, 2);
+        if (turns != 9) return 1 + std::min(turns, 2);
+        // A cell of six walls gets a door again when a neighbour turns one
+        // onto their shared edge: a long way round, not a dead end.
+        return IsRotatable(from) || IsRotatable(to) ? 4 : 0;
     }
 };
 
@@ -198,36 +201,123 @@ std::pair<TPoint, TPoint> Goals(int32_t side) {
 
 }  // namespace
 
-TSideDistances Distances(const TGameState& s) {
+namespace {
+
+// The cached maps of a door grid: [side][goal].
+struct TGoalMaps {
+    TDistanceMap Maps[3][2];
+};
+
+const TGoalMaps& GoalMaps(const TDoorGrid& doors);
+
+void Assign(TSideDistances& out, int32_t side, const int32_t d[2][2]) {
+    // d[pawn][goal]: the cheaper of the two assignments.
+    const int32_t straight = d[0][0] + d[1][1], crossed = d[0][1] + d[1][0];
+    if (straight <= crossed) {
+        out.Pawns[side][0] = d[0][0];
+        out.Pawns[side][1] = d[1][1];
+    } else {
+        out.Pawns[side][0] = d[0][1];
+        out.Pawns[side][1] = d[1][0];
+    }
+    out.Actions[side] = out.Pawns[side][0] + out.Pawns[side][1];
+}
+
+// The actions a pawn on `c` needs to reach the goal of `map` when it cannot
+// turn its own cell: its first step is through a door or a turn of the cell
+// it enters.
+int32_t WithoutOwnTurn(const TDoorGrid& doors, TPoint c, const TDistanceMap& map) {
+    const int from = Index(c);
+    if (map[size_t(from)] == 0 || !IsRotatable(c)) return map[size_t(from)];
+    int32_t best = Unreachable;
+    for (size_t k = 0; k < 6; ++k) {
+        const int t = StepTargets.To[size_t(from)][k];
+        if (t < 0 || map[size_t(t)] >= Unreachable) continue;
+        const TStep& st = Steps[k];
+        const TPoint to{t % 10, t / 10};
+        int32_t cost = 0;
+        if ((doors[size_t(c.Y + st.GY)][size_t(c.X + st.GX)] & st.GridBit) != 0)
+            cost = 1;
+        else if (IsRotatable(to)) {
+            const uint8_t mask = GetCellDoors(doors, to);
+            const int turns = mask != 0 ? TurnsToDoor.Table[mask][st.EntryEdge] : 9;
+            if (turns != 9) cost = 1 + std::min(turns, 2);
+        }
+        if (cost != 0) best = std::min(best, cost + map[size_t(t)]);
+    }
+    return best;
+}
+
+}  // namespace
+
+TSideDistances Distances(const TPosition& p) {
+    const TGameState& s = p.State;
+    const TGoalMaps& maps = GoalMaps(s.Doors);
+    TSideDistances out;
+    for (int32_t side = 1; side <= 2; ++side) {
+        const bool red = SideHoldsRed(p.ORPellets, side);
+        const int32_t first = side == 1 ? 1 : 3;
+        int32_t d[2][2];
+        for (int32_t k = 0; k < 2; ++k)
+            for (int32_t g = 0; g < 2; ++g) {
+                const TPoint c = s.PawnCoord[first + k];
+                const TDistanceMap& map = maps.Maps[side][g];
+                d[k][g] = red ? map[size_t(Index(c))] : WithoutOwnTurn(s.Doors, c, map);
+            }
+        Assign(out, side, d);
+    }
+    return out;
+}
+
+int32_t RaceTime(int32_t first, int32_t second) {
+    const int32_t m = std::max(first, second);
+    return std::max(first + second, m + (m + 1) / 2);
+}
+
+namespace {
+
+const TGoalMaps& GoalMaps(const TDoorGrid& doors) {
     // Moves leave the doors as they are: the four maps of the last few door
     // grids are kept, per thread, in a small direct-mapped table.
     struct TEntry {
         TDoorGrid Doors{};
         bool Valid = false;
-        TDistanceMap Maps[3][2];
+        TGoalMaps Maps;
     };
     constexpr size_t Entries = 64;
     thread_local std::array<TEntry, Entries> cache;
     uint64_t h = 0xcbf29ce484222325ull;
-    for (const auto& row : s.Doors)
+    for (const auto& row : doors)
         for (const uint8_t b : row) h = (h ^ b) * 0x100000001b3ull;
     TEntry& e = cache[(h ^ (h >> 29)) % Entries];
-    if (!e.Valid || !(e.Doors == s.Doors)) {
+    if (!e.Valid || !(e.Doors == doors)) {
         TMasks masks;
-        ReadMasks(s.Doors, masks);
+        ReadMasks(doors, masks);
         TStepCosts costs;
-        StepCosts(s.Doors, masks, costs, TActionCost{});
+        StepCosts(doors, masks, costs, TActionCost{});
         for (int32_t side = 1; side <= 2; ++side) {
             const auto [a, b] = Goals(side);
-            Search(costs, a, e.Maps[side][0]);
-            Search(costs, b, e.Maps[side][1]);
+            Search(costs, a, e.Maps.Maps[side][0]);
+            Search(costs, b, e.Maps.Maps[side][1]);
         }
-        e.Doors = s.Doors;
+        e.Doors = doors;
         e.Valid = true;
     }
+    return e.Maps;
+}
+
+}  // namespace
+
+TSideDistances Distances(const TGameState& s) {
+    const TGoalMaps& maps = GoalMaps(s.Doors);
     TSideDistances out;
-    for (int32_t side = 1; side <= 2; ++side)
-        out.Actions[side] = PairDistance(s, side, e.Maps[side][0], e.Maps[side][1]);
+    for (int32_t side = 1; side <= 2; ++side) {
+        const int32_t first = side == 1 ? 1 : 3;
+        int32_t d[2][2];
+        for (int32_t k = 0; k < 2; ++k)
+            for (int32_t g = 0; g < 2; ++g) d[k][g] = maps.Maps[side][g][size_t(Index(s.PawnCoord[first + k]))];
+        Assign(out, side, d);
+    }
     return out;
 }
 
@@ -284,14 +374,23 @@ int32_t EvaluateAfterTurn(const TPosition& p, int32_t side, const TEvalWeights& 
     const TGameState& s = p.State;
     if (HasWon(s, side)) return WinScore;
     const int32_t other = 3 - side;
-    const TSideDistances d = Distances(s);
-    int32_t score = w.Distance * (d.Actions[other] - d.Actions[side]);
+    const TSideDistances d = Distances(p);
+    int32_t score = w.Distance * (RaceTime(d.Pawns[other][0], d.Pawns[other][1]) -
+                                  RaceTime(d.Pawns[side][0], d.Pawns[side][1]));
     score += w.Yellow * (s.Players[side].NbYPellets - s.Players[other].NbYPellets);
     score += w.Orange * (PelletsHeld(p, side, 0) - PelletsHeld(p, other, 0));
     score += w.Red * (PelletsHeld(p, side, 1) - PelletsHeld(p, other, 1));
     // The other side's next budget: 3, or 4 on its first turn, and its yellow pellets.
     const int32_t budget = 3 - std::min(s.Players[other].RemainingActions, 0) + s.Players[other].NbYPellets;
-    if (d.Actions[other] <= budget) score -= w.Threat * (budget + 1 - d.Actions[other]);
+    // No threat while a pawn of the side stands on one of the other side's
+    // goal cells: it stays there for the whole of the other side's turn.
+    const auto [goalA, goalB] = Goals(other);
+    const int32_t mine = side == 1 ? 1 : 3;
+    bool goalHeld = false;
+    for (int32_t pawn = mine; pawn <= mine + 1; ++pawn)
+        goalHeld = goalHeld || s.PawnCoord[pawn] == goalA || s.PawnCoord[pawn] == goalB;
+    if (!goalHeld && HomeWithin(d.Pawns[other][0], d.Pawns[other][1], budget))
+        score -= w.Threat * (budget + 1 - d.Actions[other]);
     return score - BlockedGoals(s, side, w);
 }
 

@@ -32,9 +32,29 @@ int32_t PairDistance(const TGameState& s, int32_t side, const TDistanceMap& toFi
 
 struct TSideDistances {
     int32_t Actions[3] = {};  // [side]: ActionDistances of both pawns
+    int32_t Pawns[3][2] = {};  // [side][first, second pawn]: their shares of Actions
 };
 
 TSideDistances Distances(const TGameState& s);
+
+// As above, except that a pawn cannot turn the cell it stands on without a
+// red pellet (and no other pawn may turn an occupied cell): a pawn whose
+// side holds none leaves its cell through a door or a turn of the cell it
+// enters.
+TSideDistances Distances(const TPosition& p);
+
+// The side's time to bring both pawns home, in actions of 3-action turns:
+// a side whose two pawns have acted must leave its turn's last action to
+// the other one, so a pawn alone makes at most two actions of three, and a
+// pawn needing `m` actions takes m + m / 2 rounded up.
+int32_t RaceTime(int32_t first, int32_t second);
+
+// Whether the pawns can both get home within `budget` actions: the last
+// action is the other pawn's when one pawn has made all the others.
+constexpr bool HomeWithin(int32_t first, int32_t second, int32_t budget) {
+    const bool bothMove = first > 0 && second > 0;
+    return first + second <= (bothMove ? budget : budget - 1);
+}
 
 // The fewest moves the side needs to win (MoveDistances of both pawns).
 int32_t MovesToWin(const TGameState& s, int32_t side);

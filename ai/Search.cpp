@@ -185,16 +185,57 @@ bool WinFrom(const TPosition& p, int32_t side, TTurn& path, TKeySet& seen, TSear
     return false;
 }
 
-}  // namespace
-
-std::optional<TTurn> FindWinningTurn(const TPosition& start, TSearchBudget& budget) {
+// The first turn of the side to play that `from` accepts, searched depth
+// first from the start of the turn.
+template <typename TFrom>
+std::optional<TTurn> FirstTurn(const TPosition& start, TSearchBudget& budget, TFrom from) {
     const TPosition begun = PositionToPlay(start);
     // A side that cannot act at all gives its turn up.
     if (begun.Side != start.Side || (begun.State.GameMode != 1 && begun.State.GameMode != 2)) return std::nullopt;
     TTurn path;
     TKeySet seen(16);
-    if (WinFrom(begun, begun.Side, path, seen, budget)) return path;
+    if (from(begun, begun.Side, path, seen, budget)) return path;
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<TTurn> FindWinningTurn(const TPosition& start, TSearchBudget& budget) {
+    return FirstTurn(start, budget, WinFrom);
+}
+
+namespace {
+
+// The other side, to play, has no winning turn: a check cut short proves nothing.
+bool SafeEnd(const TPosition& end, TSearchBudget& budget) {
+    TSearchBudget check = budget.Share(20000);
+    const bool safe = !FindWinningTurn(end, check).has_value() && !check.Exhausted();
+    budget.Charge(check);
+    return safe;
+}
+
+bool SafeFrom(const TPosition& p, int32_t side, TTurn& path, TKeySet& seen, TSearchBudget& budget) {
+    const std::vector<TTurnAction> actions = TurnActions(p);
+    // With no action left to make, the side gives the rest of its turn up.
+    if (actions.empty()) return SafeEnd(PositionToPlay(p), budget);
+    for (const TTurnAction& a : actions) {
+        if (!budget.Spend()) return false;
+        TPosition q = p;
+        ApplyTurnAction(q, a);
+        path.push_back(a);
+        if (Won(q)) return true;
+        if (seen.Insert(PositionKey(q)) &&
+            (q.Side == side ? SafeFrom(q, side, path, seen, budget) : SafeEnd(q, budget)))
+            return true;
+        path.pop_back();
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<TTurn> FindSafeTurn(const TPosition& start, TSearchBudget& budget) {
+    return FirstTurn(start, budget, SafeFrom);
 }
 
 TTurn WindowOrder(const TTurn& turn, bool won) {

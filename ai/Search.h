@@ -3,6 +3,7 @@
 // and the budget of nodes, time and a stop flag that bounds both.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -45,6 +46,11 @@ public:
     // Counts the nodes of a search made under a budget of its own.
     void Charge(const TSearchBudget& inner);
     bool Exhausted() const { return Over; }
+    // A budget of at most `maxNodes` of those left, with the same deadline
+    // and stop flag, for a search whose nodes are charged back here.
+    TSearchBudget Share(int64_t maxNodes) const {
+        return TSearchBudget(std::max<int64_t>(std::min(maxNodes, Max - Count), 1), Deadline, Stop);
+    }
     int64_t Nodes() const { return Count; }
 
 private:
@@ -77,6 +83,11 @@ std::vector<TTurnCandidate> SearchTurns(const TPosition& start, size_t width, co
 // A turn that wins for the side to play of the position, if there is one
 // within its budget and yellow pellets; exact unless the budget runs out.
 std::optional<TTurn> FindWinningTurn(const TPosition& start, TSearchBudget& budget);
+
+// A turn after which the other side cannot win in its next turn, if one is
+// found within the budget: a search of the side's turns, each end checked
+// with FindWinningTurn. For when the best turns all leave such a win.
+std::optional<TTurn> FindSafeTurn(const TPosition& start, TSearchBudget& budget);
 
 // Moves leading yellow pellets behind the turn's first action, where the
 // window can spend them once its first selection has begun the turn; the

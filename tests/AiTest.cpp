@@ -105,6 +105,25 @@ TEST(Ai, MoyenAndFortBlockAWinInOneTurn) {
     }
 }
 
+TEST(Ai, TheSearchForASafeTurnFindsTheBlock) {
+    // The rescue when every turn of the beam leaves a win: the only blocks
+    // put pawn 2 on (0,1), which the distances alone do not reward.
+    const TPosition p = Parsed(GreenThreatens);
+    TSearchBudget budget(2000000, std::chrono::seconds(60), nullptr);
+    const std::optional<TTurn> turn = FindSafeTurn(p, budget);
+    ASSERT_TRUE(turn.has_value());
+    const TPosition after = AfterTurn(p, *turn);
+    EXPECT_EQ(after.Side, 2);
+    EXPECT_FALSE(GreenCanWin(after)) << FormatPosition(after);
+
+    // With pawn 2 far away nothing blocks (1,1) from (0,1): no safe turn.
+    const TPosition lost = Parsed(Line({{{1, 1}, {0, 1}}, {{5, 5}, {5, 6}}}, {TPoint{5, 5}, {3, 3}, {1, 0}, {1, 1}},
+                                       "0000,1100"));
+    TSearchBudget again(2000000, std::chrono::seconds(60), nullptr);
+    EXPECT_FALSE(FindSafeTurn(lost, again).has_value());
+    EXPECT_FALSE(again.Exhausted());
+}
+
 TEST(Ai, TheSameSeedPlaysTheSameTurn) {
     TDoorGrid doors{};
     TRandom rng(3);
@@ -167,6 +186,47 @@ TEST(Ai, DistancesCountTheTurnsThatOpenAWall) {
     MoveDistances(p.State.Doors, {8, 9}, moves);
     EXPECT_EQ(moves[7 + 10 * 8], 2);
     EXPECT_EQ(MovesToWin(p.State, 1), 2);
+}
+
+TEST(Ai, ACellOfSixWallsIsALongWayRoundNotADeadEnd) {
+    // Every edge a wall: a turn of a neighbour gives any cell a door again.
+    const TPosition p = Parsed(Line({}, {TPoint{1, 0}, {0, 1}, {4, 4}, {5, 5}}));
+    TDistanceMap toGoal;
+    ActionDistances(p.State.Doors, {8, 9}, toGoal);
+    EXPECT_EQ(toGoal[8 + 10 * 8], 4) << "(8,8): into the goal through its own wall";
+    EXPECT_LT(toGoal[1 + 10 * 1], Unreachable);
+    EXPECT_LT(Distances(p).Actions[1], Unreachable);
+}
+
+TEST(Ai, APawnTurnsItsOwnCellOnlyWithARedPellet) {
+    // Blue pawn 2 on (8,8), whose turn would open onto the goal (8,9).
+    const std::array<TPoint, 4> pawns{TPoint{9, 8}, {8, 8}, {4, 4}, {5, 5}};
+    const TPosition red = Parsed(Line(OneTurnFromHome, pawns, "0011,1111"));
+    const TPosition orange = Parsed(Line(OneTurnFromHome, pawns, "1100,1111"));
+    EXPECT_EQ(Distances(red).Pawns[1][1], 2) << "a red turn of its cell, then the move";
+    EXPECT_EQ(Distances(orange.State).Pawns[1][1], 2) << "the maps alone ignore who turns";
+    EXPECT_EQ(Distances(orange).Pawns[1][1], 4) << "out to (8,7), back, then a turn from outside";
+    EXPECT_EQ(Distances(orange).Pawns[1][0], 0);
+}
+
+TEST(Ai, TheRaceCountsTheActionsLeftToTheOtherPawn) {
+    struct TCase {
+        int32_t First, Second, Time;
+    };
+    // A pawn alone makes two actions of each three: the other pawn has the last.
+    for (const TCase c : {TCase{0, 0, 0}, {1, 1, 2}, {0, 2, 3}, {2, 2, 4}, {0, 4, 6}, {3, 3, 6}, {1, 4, 6}, {5, 0, 8}}) {
+        EXPECT_EQ(RaceTime(c.First, c.Second), c.Time) << c.First << " " << c.Second;
+        EXPECT_EQ(RaceTime(c.Second, c.First), c.Time);
+    }
+    struct TWithin {
+        int32_t First, Second, Budget;
+        bool Home;
+    };
+    for (const TWithin c : {TWithin{0, 2, 3, true}, {0, 3, 3, false}, {1, 2, 3, true}, {0, 3, 4, true},
+                            {2, 2, 3, false}, {2, 2, 4, true}, {0, 0, 3, true}}) {
+        EXPECT_EQ(HomeWithin(c.First, c.Second, c.Budget), c.Home) << c.First << " " << c.Second << " " << c.Budget;
+        EXPECT_EQ(HomeWithin(c.Second, c.First, c.Budget), c.Home);
+    }
 }
 
 TEST(Ai, ASideThatCannotActPlaysNothingAndGivesItsTurnUp) {

@@ -1,10 +1,11 @@
 // torvanel-arena [--games N] [--threads T] [--seed S] [--max-turns M]
-//                [--pair A:B]... [--check A:B:MIN] [--show-drawn]
+//                [--pair A:B]... [--check A:B:MIN] [--show-drawn] [--trace]
 //
 // Plays computer players against each other on seeded new boards and prints,
 // for each pairing, the score of the first player with its 95% Wilson
 // interval, the average game length, and each player's think time per turn.
-// Players: random, greedy, facile, moyen, fort.
+// Players: random, greedy, facile, moyen, fort. --show-drawn prints the last
+// position of each drawn game, --trace every turn played.
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "ai/Ai.h"
+#include "ai/Evaluation.h"
 #include "ai/Search.h"
 #include "rules/NewBoard.h"
 
@@ -61,10 +63,12 @@ struct TPairing {
 struct TGameResult {
     int Winner = 0;  // 1 player A, 2 player B, 0 drawn (turn limit)
     int Turns = 0;
+    bool AFirst = false;  // player A began
     std::string Final;  // the last position of a drawn game
 };
 
-TGameResult PlayGame(const TPairing& pairing, uint64_t seed, int game, int maxTurns, std::vector<double> thinkMs[2]) {
+TGameResult PlayGame(const TPairing& pairing, uint64_t seed, int game, int maxTurns, bool trace,
+                     std::vector<double> thinkMs[2]) {
     // Four games per board: each player on each side, each side beginning.
     TDoorGrid doors{};
     TRandom rng(uint32_t(seed + uint64_t(game / 4)));
@@ -73,6 +77,7 @@ TGameResult PlayGame(const TPairing& pairing, uint64_t seed, int game, int maxTu
     const int first = (game / 2) % 2 == 0 ? 1 : 2;
     TPosition p = FreshPosition(doors, first);
     TGameResult result;
+    result.AFirst = first == aSide;
     for (int turn = 0; turn < maxTurns; ++turn) {
         const int side = p.Side;
         const int who = side == aSide ? 0 : 1;
@@ -82,6 +87,17 @@ TGameResult PlayGame(const TPairing& pairing, uint64_t seed, int game, int maxTu
         thinkMs[who].push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         p = AfterTurn(p, chosen);
+        if (trace) {
+            const TSideDistances d = Distances(p.State);
+            std::string line;
+            for (const TTurnAction& a : chosen) line += DescribeTurnAction(a) + " ";
+            // One line a turn: the actions, then each side's actions to go and the pawns' cells.
+            std::printf("game %d turn %d side %d %s: %s| to go blue %d green %d | pawns %d%d %d%d %d%d %d%d\n", game, turn, side,
+                        Name(kind), line.c_str(), d.Actions[1], d.Actions[2], p.State.PawnCoord[1].X,
+                        p.State.PawnCoord[1].Y, p.State.PawnCoord[2].X, p.State.PawnCoord[2].Y,
+                        p.State.PawnCoord[3].X, p.State.PawnCoord[3].Y, p.State.PawnCoord[4].X,
+                        p.State.PawnCoord[4].Y);
+        }
         ++result.Turns;
         if (p.State.GameMode == 0) {
             result.Winner = who + 1;
@@ -91,7 +107,7 @@ TGameResult PlayGame(const TPairing& pairing, uint64_t seed, int game, int maxTu
         if (chosen.empty()) p = PositionToPlay(p);
         if (p.Side == side) break;
     }
-    result.Final = FormatPosition(p);
+    result.Final = std::string(aSide == 1 ? "(A blue) " : "(A green) ") + FormatPosition(p);
     return result;
 }
 
@@ -115,7 +131,7 @@ int Usage(const char* why) {
     std::fprintf(stderr,
                  "torvanel-arena: %s\n"
                  "usage: torvanel-arena [--games N] [--threads T] [--seed S] [--max-turns M]\n"
-                 "                      [--pair A:B]... [--check A:B:MIN] [--show-drawn]\n"
+                 "                      [--pair A:B]... [--check A:B:MIN] [--show-drawn] [--trace]\n"
                  "players: random, greedy, facile, moyen, fort\n",
                  why);
     return 2;
@@ -151,11 +167,16 @@ int main(int argc, char** argv) {
     int games = 40, threads = int(std::max(1u, std::thread::hardware_concurrency())), maxTurns = 160;
     uint64_t seed = 1;
     bool showDrawn = false;
+    bool trace = false;
     std::vector<TPairing> pairings;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--show-drawn") {
             showDrawn = true;
+            continue;
+        }
+        if (arg == "--trace") {
+            trace = true;
             continue;
         }
         if (i + 1 >= argc) return Usage("an option needs a value");
@@ -196,7 +217,7 @@ int main(int argc, char** argv) {
             pool.emplace_back([&] {
                 std::vector<double> mine[2];
                 for (int g; (g = nextGame.fetch_add(1)) < games;)
-                    results[size_t(g)] = PlayGame(pairing, seed, g, maxTurns, mine);
+                    results[size_t(g)] = PlayGame(pairing, seed, g, maxTurns, trace, mine);
                 const std::lock_guard<std::mutex> guard(lock);
                 for (int w = 0; w < 2; ++w) think[w].insert(think[w].end(), mine[w].begin(), mine[w].end());
             });
@@ -204,8 +225,11 @@ int main(int argc, char** argv) {
 
         int wins[3] = {};
         double turns = 0;
+        double firstScore[2] = {}, firstGames[2] = {};  // [A began]
         for (const TGameResult& r : results) {
             ++wins[r.Winner];
+            firstGames[r.AFirst] += 1;
+            firstScore[r.AFirst] += r.Winner == 1 ? 1 : r.Winner == 0 ? 0.5 : 0;
             turns += r.Turns;
             if (showDrawn && r.Winner == 0) std::printf("drawn: %s\n", r.Final.c_str());
         }
@@ -219,6 +243,9 @@ int main(int argc, char** argv) {
                       think[1].empty() ? 0.0 : *std::max_element(think[1].begin(), think[1].end()));
         std::printf("%-16s %6d %6d %6d %7.1f%% [%5.1f%%, %5.1f%%] %8.1f %22s %22s\n", name.c_str(), wins[1], wins[2],
                     wins[0], 100 * score, 100 * lo, 100 * hi, turns / games, ta, tb);
+        if (firstGames[0] > 0 && firstGames[1] > 0)
+            std::printf("%-16s A score when A began %.1f%%, when B began %.1f%%\n", "", 100 * firstScore[1] / firstGames[1],
+                        100 * firstScore[0] / firstGames[0]);
         std::fflush(stdout);
         if (pairing.Min >= 0 && score < pairing.Min) {
             std::printf("FAILED: %s scored %.1f%%, below %.1f%%\n", name.c_str(), 100 * score, 100 * pairing.Min);
