@@ -24,8 +24,8 @@ struct TLevelSettings {
     int32_t SafetyChecks;     // candidate turns checked for the other side's winning reply
     int32_t ReplyCandidates;  // candidate turns answered by the other side's best replies
     size_t ReplyWidth;        // the width of each later turn's search
-    int32_t Plies;            // later turns looked at: 1 the reply, 2 also one's own next turn
-    size_t ReplyBranches;     // with two plies, the other side's best replies followed
+    int32_t Plies;            // later turns looked at: 1 the reply, 2 also one's own next turn, 4 two rounds
+    size_t ReplyBranches;     // beyond one ply, the best turns followed at each later turn
     int32_t Noise;            // random spread added to the scores
     int32_t BlunderPercent;   // chance of picking among the lesser turns
     bool SeesThreats;         // weighs the other side's next budget
@@ -37,9 +37,9 @@ TLevelSettings Settings(TAiLevel level) {
     case TAiLevel::Facile:
         return {8, 6000, 4000, 0, 0, 0, 0, 0, 60, 25, false, 1000ms};
     case TAiLevel::Moyen:
-        return {32, 150000, 60000, 40, 10, 16, 1, 1, 4, 0, true, 1000ms};
+        return {16, 200000, 60000, 40, 3, 8, 2, 1, 4, 0, true, 1000ms};
     case TAiLevel::Fort:
-        return {64, 1200000, 200000, 60, 8, 24, 2, 3, 2, 0, true, 2000ms};
+        return {48, 2500000, 200000, 60, 6, 20, 4, 2, 2, 0, true, 2000ms};
     }
     return Settings(TAiLevel::Moyen);
 }
@@ -61,9 +61,12 @@ int32_t TurnScore(const TPosition& q, int32_t side, const TEvalWeights& w) {
 
 // The worth to `side` of the position after its turn, the other side to
 // play: its score when no turn is left to look at; else the other side's
-// best reply, scored from its view, taken as a loss; with a second ply,
-// the worst for `side` of its best next turns after each of the other
-// side's best replies.
+// best reply, scored from its view, taken as a loss; with more plies, the
+// worst for `side` of what each of the other side's best replies leads to,
+// each side in turn following its best turns. An even count ends on the
+// side's own turn, where the evaluation (made for the end of a turn, the
+// other side to play) reads best: three plies played no better than two,
+// four clearly better.
 int64_t LookAhead(const TPosition& end, int32_t side, int32_t plies, const TLevelSettings& set, TSearchBudget& budget) {
     const TEvalWeights w = Weights(true);
     if (end.State.GameMode == 0) return WinScore;
