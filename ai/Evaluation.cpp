@@ -375,8 +375,8 @@ int32_t EvaluateAfterTurn(const TPosition& p, int32_t side, const TEvalWeights& 
     if (HasWon(s, side)) return WinScore;
     const int32_t other = 3 - side;
     const TSideDistances d = Distances(p);
-    int32_t score = w.Distance * (RaceTime(d.Pawns[other][0], d.Pawns[other][1]) -
-                                  RaceTime(d.Pawns[side][0], d.Pawns[side][1]));
+    int32_t score =
+        w.Distance * (RaceTime(d.Pawns[other][0], d.Pawns[other][1]) - RaceTime(d.Pawns[side][0], d.Pawns[side][1]));
     score += w.Yellow * (s.Players[side].NbYPellets - s.Players[other].NbYPellets);
     score += w.Orange * (PelletsHeld(p, side, 0) - PelletsHeld(p, other, 0));
     score += w.Red * (PelletsHeld(p, side, 1) - PelletsHeld(p, other, 1));

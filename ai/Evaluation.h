@@ -31,7 +31,7 @@ void MoveDistances(const TDoorGrid& doors, TPoint goal, TDistanceMap& out);
 int32_t PairDistance(const TGameState& s, int32_t side, const TDistanceMap& toFirst, const TDistanceMap& toSecond);
 
 struct TSideDistances {
-    int32_t Actions[3] = {};  // [side]: ActionDistances of both pawns
+    int32_t Actions[3] = {};   // [side]: ActionDistances of both pawns
     int32_t Pawns[3][2] = {};  // [side][first, second pawn]: their shares of Actions
 };
 

@@ -117,8 +117,8 @@ TEST(Ai, TheSearchForASafeTurnFindsTheBlock) {
     EXPECT_FALSE(GreenCanWin(after)) << FormatPosition(after);
 
     // With pawn 2 far away nothing blocks (1,1) from (0,1): no safe turn.
-    const TPosition lost = Parsed(Line({{{1, 1}, {0, 1}}, {{5, 5}, {5, 6}}}, {TPoint{5, 5}, {3, 3}, {1, 0}, {1, 1}},
-                                       "0000,1100"));
+    const TPosition lost =
+        Parsed(Line({{{1, 1}, {0, 1}}, {{5, 5}, {5, 6}}}, {TPoint{5, 5}, {3, 3}, {1, 0}, {1, 1}}, "0000,1100"));
     TSearchBudget again(2000000, std::chrono::seconds(60), nullptr);
     EXPECT_FALSE(FindSafeTurn(lost, again).has_value());
     EXPECT_FALSE(again.Exhausted());
@@ -214,7 +214,8 @@ TEST(Ai, TheRaceCountsTheActionsLeftToTheOtherPawn) {
         int32_t First, Second, Time;
     };
     // A pawn alone makes two actions of each three: the other pawn has the last.
-    for (const TCase c : {TCase{0, 0, 0}, {1, 1, 2}, {0, 2, 3}, {2, 2, 4}, {0, 4, 6}, {3, 3, 6}, {1, 4, 6}, {5, 0, 8}}) {
+    for (const TCase c :
+         {TCase{0, 0, 0}, {1, 1, 2}, {0, 2, 3}, {2, 2, 4}, {0, 4, 6}, {3, 3, 6}, {1, 4, 6}, {5, 0, 8}}) {
         EXPECT_EQ(RaceTime(c.First, c.Second), c.Time) << c.First << " " << c.Second;
         EXPECT_EQ(RaceTime(c.Second, c.First), c.Time);
     }
@@ -222,8 +223,13 @@ TEST(Ai, TheRaceCountsTheActionsLeftToTheOtherPawn) {
         int32_t First, Second, Budget;
         bool Home;
     };
-    for (const TWithin c : {TWithin{0, 2, 3, true}, {0, 3, 3, false}, {1, 2, 3, true}, {0, 3, 4, true},
-                            {2, 2, 3, false}, {2, 2, 4, true}, {0, 0, 3, true}}) {
+    for (const TWithin c : {TWithin{0, 2, 3, true},
+                            {0, 3, 3, false},
+                            {1, 2, 3, true},
+                            {0, 3, 4, true},
+                            {2, 2, 3, false},
+                            {2, 2, 4, true},
+                            {0, 0, 3, true}}) {
         EXPECT_EQ(HomeWithin(c.First, c.Second, c.Budget), c.Home) << c.First << " " << c.Second << " " << c.Budget;
         EXPECT_EQ(HomeWithin(c.Second, c.First, c.Budget), c.Home);
     }

@@ -64,7 +64,7 @@ struct TGameResult {
     int Winner = 0;  // 1 player A, 2 player B, 0 drawn (turn limit)
     int Turns = 0;
     bool AFirst = false;  // player A began
-    std::string Final;  // the last position of a drawn game
+    std::string Final;    // the last position of a drawn game
 };
 
 TGameResult PlayGame(const TPairing& pairing, uint64_t seed, int game, int maxTurns, bool trace,
@@ -92,11 +92,10 @@ TGameResult PlayGame(const TPairing& pairing, uint64_t seed, int game, int maxTu
             std::string line;
             for (const TTurnAction& a : chosen) line += DescribeTurnAction(a) + " ";
             // One line a turn: the actions, then each side's actions to go and the pawns' cells.
-            std::printf("game %d turn %d side %d %s: %s| to go blue %d green %d | pawns %d%d %d%d %d%d %d%d\n", game, turn, side,
-                        Name(kind), line.c_str(), d.Actions[1], d.Actions[2], p.State.PawnCoord[1].X,
-                        p.State.PawnCoord[1].Y, p.State.PawnCoord[2].X, p.State.PawnCoord[2].Y,
-                        p.State.PawnCoord[3].X, p.State.PawnCoord[3].Y, p.State.PawnCoord[4].X,
-                        p.State.PawnCoord[4].Y);
+            std::printf("game %d turn %d side %d %s: %s| to go blue %d green %d | pawns %d%d %d%d %d%d %d%d\n", game,
+                        turn, side, Name(kind), line.c_str(), d.Actions[1], d.Actions[2], p.State.PawnCoord[1].X,
+                        p.State.PawnCoord[1].Y, p.State.PawnCoord[2].X, p.State.PawnCoord[2].Y, p.State.PawnCoord[3].X,
+                        p.State.PawnCoord[3].Y, p.State.PawnCoord[4].X, p.State.PawnCoord[4].Y);
         }
         ++result.Turns;
         if (p.State.GameMode == 0) {
@@ -244,8 +243,8 @@ int main(int argc, char** argv) {
         std::printf("%-16s %6d %6d %6d %7.1f%% [%5.1f%%, %5.1f%%] %8.1f %22s %22s\n", name.c_str(), wins[1], wins[2],
                     wins[0], 100 * score, 100 * lo, 100 * hi, turns / games, ta, tb);
         if (firstGames[0] > 0 && firstGames[1] > 0)
-            std::printf("%-16s A score when A began %.1f%%, when B began %.1f%%\n", "", 100 * firstScore[1] / firstGames[1],
-                        100 * firstScore[0] / firstGames[0]);
+            std::printf("%-16s A score when A began %.1f%%, when B began %.1f%%\n", "",
+                        100 * firstScore[1] / firstGames[1], 100 * firstScore[0] / firstGames[0]);
         std::fflush(stdout);
         if (pairing.Min >= 0 && score < pairing.Min) {
             std::printf("FAILED: %s scored %.1f%%, below %.1f%%\n", name.c_str(), 100 * score, 100 * pairing.Min);
