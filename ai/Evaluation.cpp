@@ -208,8 +208,6 @@ struct TGoalMaps {
     TDistanceMap Maps[3][2];
 };
 
-const TGoalMaps& GoalMaps(const TDoorGrid& doors);
-
 void Assign(TSideDistances& out, int32_t side, const int32_t d[2][2]) {
     // d[pawn][goal]: the cheaper of the two assignments.
     const int32_t straight = d[0][0] + d[1][1], crossed = d[0][1] + d[1][0];
@@ -250,25 +248,6 @@ int32_t WithoutOwnTurn(const TDoorGrid& doors, TPoint c, const TDistanceMap& map
 
 }  // namespace
 
-TSideDistances Distances(const TPosition& p) {
-    const TGameState& s = p.State;
-    const TGoalMaps& maps = GoalMaps(s.Doors);
-    TSideDistances out;
-    for (int32_t side = 1; side <= 2; ++side) {
-        const bool red = SideHoldsRed(p.ORPellets, side);
-        const int32_t first = side == 1 ? 1 : 3;
-        int32_t d[2][2];
-        for (int32_t k = 0; k < 2; ++k)
-            for (int32_t g = 0; g < 2; ++g) {
-                const TPoint c = s.PawnCoord[first + k];
-                const TDistanceMap& map = maps.Maps[side][g];
-                d[k][g] = red ? map[size_t(Index(c))] : WithoutOwnTurn(s.Doors, c, map);
-            }
-        Assign(out, side, d);
-    }
-    return out;
-}
-
 int32_t RaceTime(int32_t first, int32_t second) {
     const int32_t m = std::max(first, second);
     return std::max(first + second, m + (m + 1) / 2);
@@ -306,19 +285,31 @@ const TGoalMaps& GoalMaps(const TDoorGrid& doors) {
     return e.Maps;
 }
 
-}  // namespace
-
-TSideDistances Distances(const TGameState& s) {
+// Each side's pawns, the cheaper assignment; a side without its own-cell
+// turn leaves its pawns' cells through a door or a turn of the cell entered.
+TSideDistances PawnDistances(const TGameState& s, const std::array<bool, 3>& ownTurn) {
     const TGoalMaps& maps = GoalMaps(s.Doors);
     TSideDistances out;
     for (int32_t side = 1; side <= 2; ++side) {
         const int32_t first = side == 1 ? 1 : 3;
         int32_t d[2][2];
         for (int32_t k = 0; k < 2; ++k)
-            for (int32_t g = 0; g < 2; ++g) d[k][g] = maps.Maps[side][g][size_t(Index(s.PawnCoord[first + k]))];
+            for (int32_t g = 0; g < 2; ++g) {
+                const TPoint c = s.PawnCoord[first + k];
+                const TDistanceMap& map = maps.Maps[side][g];
+                d[k][g] = ownTurn[size_t(side)] ? map[size_t(Index(c))] : WithoutOwnTurn(s.Doors, c, map);
+            }
         Assign(out, side, d);
     }
     return out;
+}
+
+}  // namespace
+
+TSideDistances Distances(const TGameState& s) { return PawnDistances(s, {true, true, true}); }
+
+TSideDistances Distances(const TPosition& p) {
+    return PawnDistances(p.State, {false, SideHoldsRed(p.ORPellets, 1), SideHoldsRed(p.ORPellets, 2)});
 }
 
 int32_t MovesToWin(const TGameState& s, int32_t side) {

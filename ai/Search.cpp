@@ -166,46 +166,6 @@ std::vector<TTurnCandidate> SearchTurns(const TPosition& start, size_t width, co
 
 namespace {
 
-bool WinFrom(const TPosition& p, int32_t side, TTurn& path, TKeySet& seen, TSearchBudget& budget) {
-    const TPlayer& pl = p.State.Players[side];
-    if (MovesToWin(p.State, side) > pl.RemainingActions + pl.NbYPellets) return false;
-    std::vector<TTurnAction> actions = TurnActions(p);
-    // Moves first: a win is most often a move away.
-    std::stable_partition(actions.begin(), actions.end(),
-                          [](const TTurnAction& a) { return a.Kind == TTurnActionKind::Move; });
-    for (const TTurnAction& a : actions) {
-        if (!budget.Spend()) return false;
-        TPosition q = p;
-        ApplyTurnAction(q, a);
-        path.push_back(a);
-        if (Won(q)) return true;
-        if (q.Side == side && seen.Insert(PositionKey(q)) && WinFrom(q, side, path, seen, budget)) return true;
-        path.pop_back();
-    }
-    return false;
-}
-
-// The first turn of the side to play that `from` accepts, searched depth
-// first from the start of the turn.
-template <typename TFrom>
-std::optional<TTurn> FirstTurn(const TPosition& start, TSearchBudget& budget, TFrom from) {
-    const TPosition begun = PositionToPlay(start);
-    // A side that cannot act at all gives its turn up.
-    if (begun.Side != start.Side || (begun.State.GameMode != 1 && begun.State.GameMode != 2)) return std::nullopt;
-    TTurn path;
-    TKeySet seen(16);
-    if (from(begun, begun.Side, path, seen, budget)) return path;
-    return std::nullopt;
-}
-
-}  // namespace
-
-std::optional<TTurn> FindWinningTurn(const TPosition& start, TSearchBudget& budget) {
-    return FirstTurn(start, budget, WinFrom);
-}
-
-namespace {
-
 // The other side, to play, has no winning turn: a check cut short proves nothing.
 bool SafeEnd(const TPosition& end, TSearchBudget& budget) {
     TSearchBudget check = budget.Share(20000);
@@ -214,28 +174,73 @@ bool SafeEnd(const TPosition& end, TSearchBudget& budget) {
     return safe;
 }
 
-bool SafeFrom(const TPosition& p, int32_t side, TTurn& path, TKeySet& seen, TSearchBudget& budget) {
-    const std::vector<TTurnAction> actions = TurnActions(p);
-    // With no action left to make, the side gives the rest of its turn up.
-    if (actions.empty()) return SafeEnd(PositionToPlay(p), budget);
+// A winning turn: pruned by the fewest moves home, moves tried first (a win
+// is most often a move away); an end of turn without a win is no answer.
+struct TWinSearch {
+    static bool Hopeless(const TPosition& p, int32_t side) {
+        const TPlayer& pl = p.State.Players[side];
+        return MovesToWin(p.State, side) > pl.RemainingActions + pl.NbYPellets;
+    }
+    static void Order(std::vector<TTurnAction>& actions) {
+        std::stable_partition(actions.begin(), actions.end(),
+                              [](const TTurnAction& a) { return a.Kind == TTurnActionKind::Move; });
+    }
+    static constexpr bool ChecksEnds = false;
+    static bool Accept(const TPosition&, TSearchBudget&) { return false; }
+};
+
+// A turn whose end leaves the other side no winning turn.
+struct TSafeSearch {
+    static bool Hopeless(const TPosition&, int32_t) { return false; }
+    static void Order(std::vector<TTurnAction>&) {}
+    static constexpr bool ChecksEnds = true;  // each end position checked once
+    static bool Accept(const TPosition& end, TSearchBudget& budget) { return SafeEnd(end, budget); }
+};
+
+// Depth first over the side's actions, each position once: true, with the
+// turn in `path`, at a win or at an end of turn the search accepts (a side
+// with no action left gives the rest of its turn up).
+template <typename TSearch>
+bool Explore(const TPosition& p, int32_t side, TTurn& path, TKeySet& seen, TSearchBudget& budget) {
+    if (TSearch::Hopeless(p, side)) return false;
+    std::vector<TTurnAction> actions = TurnActions(p);
+    if (actions.empty()) return TSearch::Accept(PositionToPlay(p), budget);
+    TSearch::Order(actions);
     for (const TTurnAction& a : actions) {
         if (!budget.Spend()) return false;
         TPosition q = p;
         ApplyTurnAction(q, a);
         path.push_back(a);
         if (Won(q)) return true;
-        if (seen.Insert(PositionKey(q)) &&
-            (q.Side == side ? SafeFrom(q, side, path, seen, budget) : SafeEnd(q, budget)))
+        const bool ours = q.Side == side;
+        if ((ours || TSearch::ChecksEnds) && seen.Insert(PositionKey(q)) &&
+            (ours ? Explore<TSearch>(q, side, path, seen, budget) : TSearch::Accept(q, budget)))
             return true;
         path.pop_back();
     }
     return false;
 }
 
+// The first turn of the side to play that the search accepts.
+template <typename TSearch>
+std::optional<TTurn> FirstTurn(const TPosition& start, TSearchBudget& budget) {
+    const TPosition begun = PositionToPlay(start);
+    // A side that cannot act at all gives its turn up.
+    if (begun.Side != start.Side || (begun.State.GameMode != 1 && begun.State.GameMode != 2)) return std::nullopt;
+    TTurn path;
+    TKeySet seen(16);
+    if (Explore<TSearch>(begun, begun.Side, path, seen, budget)) return path;
+    return std::nullopt;
+}
+
 }  // namespace
 
+std::optional<TTurn> FindWinningTurn(const TPosition& start, TSearchBudget& budget) {
+    return FirstTurn<TWinSearch>(start, budget);
+}
+
 std::optional<TTurn> FindSafeTurn(const TPosition& start, TSearchBudget& budget) {
-    return FirstTurn(start, budget, SafeFrom);
+    return FirstTurn<TSafeSearch>(start, budget);
 }
 
 TTurn WindowOrder(const TTurn& turn, bool won) {
