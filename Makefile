@@ -71,6 +71,7 @@ bench: setup
 	$(BUILD)-bench/bench/torvanel_bench $(BENCH_ARGS)
 	QT_QPA_PLATFORM=offscreen $(BUILD)-bench/bench/torvanel_paint_bench $(BENCH_ARGS)
 	QT_QPA_PLATFORM=offscreen $(BUILD)-bench/bench/torvanel_thinkgap_bench 5
+	QT_QPA_PLATFORM=offscreen $(BUILD)-bench/bench/torvanel_thinkgap_bench 5 --busy 2
 	bash bench/startup.sh $(BUILD)-bench $(STARTUP_RUNS)
 
 # The package has a build of its own: prefix /usr, Debian's flags, no tests.

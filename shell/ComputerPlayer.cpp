@@ -5,6 +5,7 @@
 #include "play/Invariants.h"
 #include "play/PositionIo.h"
 #include "rules/Position.h"
+#include "shell/ThreadPriority.h"
 #include "shell/TorvanelMain.h"
 
 namespace torvanel {
@@ -103,6 +104,10 @@ void TComputerPlayer::Ask(const TPosition& p, TAiLevel level, bool hint) {
     // The worker reads its own copy; the answer comes back as a queued call
     // on this thread, which the destructor's join orders before deletion.
     Worker = std::thread([this, stop = Stop, ticket, request = TAiRequest{p, level, ++Seeds}] {
+        // Below the window: on a busy machine the thinking waits, never the
+        // window. The answer stays the same: the search counts nodes, and
+        // its clock only caps a starved search.
+        LowerThisThreadPriority();
         TTurn turn = ChooseTurn(request, stop.get());
         if (stop->load()) return;
         QMetaObject::invokeMethod(

@@ -72,12 +72,11 @@ TTorvanelMain::TTorvanelMain(QWidget* parent)
     setObjectName(QStringLiteral("TorvanelMain"));
     setWindowTitle(QStringLiteral("Torvanel"));
     setAttribute(Qt::WA_Hover);
+    // The paint event covers the whole window: no fill of the palette first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     BuildControls();
     SetTooltips(*this);
     ConnectEvents();
-    Message = std::make_unique<TMessageForm>(this);
-    About = std::make_unique<TAboutForm>(this);
-    About->OnRules = [this] { ShowRules(); };
     ComputerPlayer = std::make_unique<TComputerPlayer>(*this);
     BuildOpponentControls();
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -244,7 +243,20 @@ void TTorvanelMain::BoardHover(QPoint p) {
     Sync();
 }
 
-void TTorvanelMain::btnAboutClick() { About->ShowModal(Eng.Geometry.ScaleFactor); }
+TMessageForm& TTorvanelMain::MessageForm() {
+    if (!Message) Message = std::make_unique<TMessageForm>(this);
+    return *Message;
+}
+
+TAboutForm& TTorvanelMain::AboutForm() {
+    if (!About) {
+        About = std::make_unique<TAboutForm>(this);
+        About->OnRules = [this] { ShowRules(); };
+    }
+    return *About;
+}
+
+void TTorvanelMain::btnAboutClick() { AboutForm().ShowModal(Eng.Geometry.ScaleFactor); }
 
 TRulesForm& TTorvanelMain::RulesForm() {
     if (!Rules) Rules = std::make_unique<TRulesForm>(this);
@@ -281,10 +293,23 @@ void TTorvanelMain::resizeEvent(QResizeEvent* ev) {
 
 void TTorvanelMain::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    QLinearGradient g(QPointF(0, height() / 2.0), QPointF(width(), height() / 2.0));
-    g.setColorAt(0.15555556, QColor(0xE2, 0xEE, 0xFE));
-    g.setColorAt(0.97283953, QColor(0xE6, 0xFE, 0xE6));
-    p.fillRect(rect(), g);
+    // The backdrop's gradient runs across only: one row of it, rendered once
+    // per width, is copied down the window.
+    const qreal dpr = devicePixelRatioF();
+    if (BackdropRow.isNull() || BackdropRow.deviceIndependentSize().width() != width() ||
+        BackdropRow.devicePixelRatio() != dpr) {
+        const int w = std::max(1, int(std::ceil(width() * dpr)));
+        QImage row(w, 1, QImage::Format_RGB32);
+        QPainter rp(&row);
+        QLinearGradient g(QPointF(0, 0), QPointF(w, 0));
+        g.setColorAt(0.15555556, QColor(0xE2, 0xEE, 0xFE));
+        g.setColorAt(0.97283953, QColor(0xE6, 0xFE, 0xE6));
+        rp.fillRect(row.rect(), g);
+        rp.end();
+        BackdropRow = QPixmap::fromImage(row);
+        BackdropRow.setDevicePixelRatio(dpr);
+    }
+    p.drawTiledPixmap(rect(), BackdropRow);
     // A thin frame in place of the system's.
     p.setPen(QColor(0x7A, 0x8C, 0xA8));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
@@ -319,7 +344,7 @@ void TTorvanelMain::CheckEngine() {
 int TTorvanelMain::ShowMsg(const std::string& msg, TMsgType type) {
     if (Quiet) return mrOk;
     Sync();
-    const int result = Message->ShowMsg(QString::fromStdString(msg), type, Eng.Geometry.ScaleFactor);
+    const int result = MessageForm().ShowMsg(QString::fromStdString(msg), type, Eng.Geometry.ScaleFactor);
     // The button may have been released over the dialog.
     Eng.PointerReleased();
     return result;

@@ -72,7 +72,8 @@ public:
 
     TTorvanelEngine& Engine() { return Eng; }
     TBoardPainter& Painter() { return BoardPainter; }
-    TMessageForm& MessageForm() { return *Message; }
+    // The dialogs are made when first needed: most runs never show them.
+    TMessageForm& MessageForm();
     TComputerPlayer& Computer() { return *ComputerPlayer; }
     // The opponent chosen: a person, or the computer with its level, side
     // and whether it begins; kept in the settings.
@@ -81,7 +82,7 @@ public:
     void ThinkingChanged();
     // Shows the action the computer advises the person.
     void ShowHint(const TTurnAction& a);
-    TAboutForm& AboutForm() { return *About; }
+    TAboutForm& AboutForm();
     // The rules window, made when first asked for.
     TRulesForm& RulesForm();
 
@@ -166,6 +167,8 @@ private:
     bool Shown = false;
     Qt::Edges HoverEdges;
     float CachedSide = -1;
+    // One row of the backdrop's gradient, at the window's width.
+    QPixmap BackdropRow;
     int ShownYPellets[3] = {-1, -1, -1};  // [1..2], as last painted
     // Last mirrored state of the pictures that float over the board.
     TPictureRect LastIndicator, LastPawnMove;

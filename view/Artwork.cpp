@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace torvanel {
@@ -64,23 +65,59 @@ bool IsCell(int x, int y) { return x >= 0 && x <= 9 && y >= 0 && y <= 9 && !(x =
 
 }  // namespace
 
-QPixmap RenderBoardPicture(QSizeF size, float sideSize, float scaleFactor, qreal dpr) {
+namespace {
+
+// A small shape drawn many times over a picture: rendered once for each
+// quarter-pixel offset, then copied to whole pixels, which is many times
+// quicker than drawing it again (antialiased strokes, gradients) at each
+// place. The places are kept to an eighth of a pixel.
+class TStamp {
+public:
+    TStamp(int half, std::function<void(QPainter&, QPointF)> draw) : Half(half), Draw(std::move(draw)) {}
+
+    void At(QPainter& p, QPointF c) {
+        constexpr int Steps = 4;
+        const double fx = std::floor(c.x()), fy = std::floor(c.y());
+        int x = int(fx), y = int(fy);
+        int qx = int(std::lround((c.x() - fx) * Steps)), qy = int(std::lround((c.y() - fy) * Steps));
+        if (qx == Steps) qx = 0, ++x;
+        if (qy == Steps) qy = 0, ++y;
+        QImage& img = Shots[size_t(qy * Steps + qx)];
+        if (img.isNull()) {
+            img = QImage(2 * Half + 2, 2 * Half + 2, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            QPainter sp(&img);
+            sp.setRenderHint(QPainter::Antialiasing);
+            Draw(sp, QPointF(Half + double(qx) / Steps, Half + double(qy) / Steps));
+        }
+        p.drawImage(QPoint(x - Half, y - Half), img);
+    }
+
+private:
+    int Half;
+    std::function<void(QPainter&, QPointF)> Draw;
+    std::array<QImage, 16> Shots;
+};
+
+}  // namespace
+
+QImage RenderBoardPicture(QSizeF size, float sideSize, float scaleFactor, qreal dpr) {
     const QSize px(std::max(1, int(std::ceil(size.width() * dpr))), std::max(1, int(std::ceil(size.height() * dpr))));
-    QPixmap pm(px);
+    QImage pm(px, QImage::Format_ARGB32_Premultiplied);
     pm.fill(Qt::transparent);
-    pm.setDevicePixelRatio(dpr);
+    // Drawn in device pixels, so that the stamps land on whole pixels.
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    const double s = sideSize;
-    const double margin = 10.0 * scaleFactor;  // the picture reaches this far beyond the hexagons
+    const double s = sideSize * dpr;
+    const double margin = 10.0 * scaleFactor * dpr;  // the picture reaches this far beyond the hexagons
     const double ox = margin, oy = margin;
 
     // Outline of the board: the rim edges of the cells (hexagons a little
     // enlarged, so that they meet without seams), chained into one polygon.
-    // It fills the cells; its round-joined stroke, whose inner half the fill
-    // covers, is the dark red band outside the outer wall. (Filling and
-    // stroking the simplified union of the 98 hexagons cost tens of
-    // milliseconds a layout.)
+    // It fills the cells. The dark red band outside the outer wall is what a
+    // round-joined stroke of it would give: a wide flat-ended bar on every
+    // edge and a disc on every corner; the fill covers its inner half.
+    // (Stroking the polygon itself cost several milliseconds a layout.)
     std::vector<QLineF> rimEdges;
     for (int y = 0; y <= 9; ++y)
         for (int x = 0; x <= 9; ++x) {
@@ -92,60 +129,87 @@ QPixmap RenderBoardPicture(QSizeF size, float sideSize, float scaleFactor, qreal
             for (size_t k = 0; k < 6; ++k)
                 if (!IsCell(across[k].first, across[k].second)) rimEdges.emplace_back(c[k], c[(k + 1) % 6]);
         }
-    QPainterPath board;
     // Each rim edge ends where the next begins, to a fraction of a pixel.
-    board.moveTo(rimEdges.front().p1());
+    QPolygonF outline;
+    outline << rimEdges.front().p1();
     QLineF edge = rimEdges.front();
     for (size_t n = 0; n < rimEdges.size(); ++n) {
-        board.lineTo(edge.p2());
+        outline << edge.p2();
         const auto next = std::min_element(rimEdges.begin(), rimEdges.end(), [&](const QLineF& a, const QLineF& b) {
             return QLineF(edge.p2(), a.p1()).length() < QLineF(edge.p2(), b.p1()).length();
         });
-        if (next->p1() != edge.p2()) board.lineTo(next->p1());
+        if (next->p1() != edge.p2()) outline << next->p1();
         edge = *next;
     }
-    board.closeSubpath();
-    QPen band(QColor(89, 33, 24), margin * 2 + s * 0.05, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(band);
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(board);
+    const QColor bandColour(89, 33, 24);
+    const double bandWidth = margin * 2 + s * 0.05;
+    p.setPen(QPen(bandColour, bandWidth, Qt::SolidLine, Qt::FlatCap));
+    for (qsizetype i = 0; i + 1 < outline.size(); ++i) p.drawLine(outline[i], outline[i + 1]);
     p.setPen(Qt::NoPen);
+    TStamp corner(int(std::ceil(bandWidth / 2)) + 1, [&](QPainter& sp, QPointF c) {
+        sp.setPen(Qt::NoPen);
+        sp.setBrush(bandColour);
+        sp.drawEllipse(c, bandWidth / 2, bandWidth / 2);
+    });
+    for (const QPointF& v : outline) corner.At(p, v);
     p.setBrush(QColor(193, 177, 155));
-    p.drawPath(board);
+    p.drawPolygon(outline);
 
-    // Walls: a shaded grey bar on every edge, drawn once per edge.
+    // Walls: a shaded grey bar on every edge. Edges run in three directions
+    // and every edge of a direction looks the same: each is stamped whole
+    // (shade, bar and light). Where two bars meet, the ball drawn on their
+    // vertex covers both, so their order does not show.
     const double wall = s * 0.16;
-    // Flat ends: the ball on every vertex covers the bars' ends and the
-    // joints between them, and the raster engine draws flat-ended wide lines
-    // through a fast path, several times quicker than round ends.
     QPen shade(QColor(70, 70, 74), s * WallShadeWidth, Qt::SolidLine, Qt::FlatCap);
     QPen bar(QColor(150, 150, 156), wall, Qt::SolidLine, Qt::FlatCap);
     QPen light(QColor(196, 196, 202), wall * 0.35, Qt::SolidLine, Qt::FlatCap);
-    QList<QLineF> edges;
+    const QPointF lift(-wall * 0.15, -wall * 0.15);
+    const int wallHalf = int(std::ceil(s / 2 + s * WallShadeWidth)) + 2;
+    auto wallStamp = [&](double angle) {
+        const QPointF half(std::cos(angle * M_PI / 180) * s / 2, std::sin(angle * M_PI / 180) * s / 2);
+        return TStamp(wallHalf, [=](QPainter& sp, QPointF c) {
+            const QLineF e(c - half, c + half);
+            sp.setPen(shade);
+            sp.drawLine(e);
+            sp.setPen(bar);
+            sp.drawLine(e);
+            sp.setPen(light);
+            sp.drawLine(e.translated(lift));
+        });
+    };
+    std::array<TStamp, 3> walls{wallStamp(0), wallStamp(60), wallStamp(-60)};
+    std::vector<QLineF> edges;
     for (int y = 0; y <= 9; ++y)
         for (int x = 0; x <= 9; ++x) {
             if (!IsCell(x, y)) continue;
             const auto c = Corners(CellCentre(x, y, s, ox, oy), s);
             // Lower-left, bottom, lower-right edges always; the upper three
             // only on the outline, where no neighbour draws them.
-            edges << QLineF(c[0], c[1]) << QLineF(c[1], c[2]) << QLineF(c[2], c[3]);
-            if (!IsCell(x + 1, y)) edges << QLineF(c[3], c[4]);
-            if (!IsCell(x + 1, y - 1)) edges << QLineF(c[4], c[5]);
-            if (!IsCell(x, y - 1)) edges << QLineF(c[5], c[0]);
+            edges.emplace_back(c[0], c[1]);
+            edges.emplace_back(c[1], c[2]);
+            edges.emplace_back(c[2], c[3]);
+            if (!IsCell(x + 1, y)) edges.emplace_back(c[3], c[4]);
+            if (!IsCell(x + 1, y - 1)) edges.emplace_back(c[4], c[5]);
+            if (!IsCell(x, y - 1)) edges.emplace_back(c[5], c[0]);
         }
-    // Line by line: the raster engine strokes a batch of lines as one path,
-    // which costs more than twice as much as the same lines one at a time.
-    for (const QPen& pen : {shade, bar}) {
-        p.setPen(pen);
-        for (const QLineF& e : edges) p.drawLine(e);
+    for (const QLineF& e : edges) {
+        // Horizontal, rising or falling, whichever way it was listed.
+        const double dx = e.dx(), dy = e.dy();
+        const size_t k = std::abs(dy) < s * 0.1 ? 0 : (dx > 0) == (dy > 0) ? 1 : 2;
+        walls[k].At(p, e.center());
     }
-    p.setPen(light);
-    const QPointF lift(-wall * 0.15, -wall * 0.15);
-    for (const QLineF& e : edges) p.drawLine(e.translated(lift));
 
     // Slate-blue balls on the vertices.
-    p.setPen(Qt::NoPen);
     const double r = s * BallRadius;
+    TStamp ball(int(std::ceil(r)) + 1, [&](QPainter& sp, QPointF v) {
+        QRadialGradient g(v + QPointF(-r * 0.35, -r * 0.35), r * 1.2);
+        g.setColorAt(0, QColor(170, 185, 220));
+        g.setColorAt(0.5, QColor(84, 100, 146));
+        g.setColorAt(1, QColor(40, 48, 80));
+        sp.setPen(Qt::NoPen);
+        sp.setBrush(g);
+        sp.drawEllipse(v, r, r);
+    });
     // Vertices lie on a grid of half sides across and half heights down:
     // each is drawn once.
     QSet<std::pair<int, int>> done;
@@ -155,13 +219,10 @@ QPixmap RenderBoardPicture(QSizeF size, float sideSize, float scaleFactor, qreal
                                           int(std::lround((v.y() - oy) / (Sqrt3Half * s / 2)))};
             if (done.contains(key)) continue;
             done.insert(key);
-            QRadialGradient g(v + QPointF(-r * 0.35, -r * 0.35), r * 1.2);
-            g.setColorAt(0, QColor(170, 185, 220));
-            g.setColorAt(0.5, QColor(84, 100, 146));
-            g.setColorAt(1, QColor(40, 48, 80));
-            p.setBrush(g);
-            p.drawEllipse(v, r, r);
+            ball.At(p, v);
         }
+    p.end();
+    pm.setDevicePixelRatio(dpr);
     return pm;
 }
 

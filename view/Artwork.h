@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QHash>
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 
@@ -48,10 +49,10 @@ private:
     QHash<QString, QPixmap> Cache;
 };
 
-// Draws the empty board (every edge a wall) into a pixmap of the given size:
-// the rectangle the board picture fills, with its hexagons placed exactly
-// where the layout puts the cells.
-QPixmap RenderBoardPicture(QSizeF size, float sideSize, float scaleFactor, qreal dpr);
+// Draws the empty board (every edge a wall) into a picture of the given
+// size: the rectangle the board picture fills, with its hexagons placed
+// exactly where the layout puts the cells.
+QImage RenderBoardPicture(QSizeF size, float sideSize, float scaleFactor, qreal dpr);
 
 // The walls of the board picture, in side lengths: the width of a wall bar
 // with its shading, and the radius of the ball on every vertex.

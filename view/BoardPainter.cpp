@@ -10,6 +10,12 @@ namespace {
 QRectF Square(TPointF c, double side) { return {c.X - side / 2, c.Y - side / 2, side, side}; }
 QRectF ToQ(const TRectF& r) { return {r.Left, r.Top, r.Width, r.Height}; }
 
+// The picture's rows in strips of this many, each from its first to its
+// last painted column.
+constexpr int StripRows = 16;
+
+bool Transparent(QRgb premultiplied) { return premultiplied == 0; }
+
 // One wall piece of the turning cell.
 struct TWallPiece {
     uint8_t Bit;
@@ -33,12 +39,31 @@ void TBoardPainter::Paint(QPainter& p, const TTorvanelEngine& e, qreal dpr) {
 void TBoardPainter::PaintBackground(QPainter& p, const TTorvanelEngine& e, qreal dpr) {
     const TGeometry& g = e.Geometry;
     const TRectF r = g.BackgroundRect();
-    if (Background.isNull() || BackgroundSide != g.SideSize || BackgroundDpr != dpr) {
-        Background = RenderBoardPicture(QSizeF(r.Width, r.Height), g.SideSize, g.ScaleFactor, dpr);
+    if (Background.empty() || BackgroundSide != g.SideSize || BackgroundDpr != dpr) {
+        const QImage picture = RenderBoardPicture(QSizeF(r.Width, r.Height), g.SideSize, g.ScaleFactor, dpr);
+        Background.clear();
+        for (int top = 0; top < picture.height(); top += StripRows) {
+            const int rows = std::min(StripRows, picture.height() - top);
+            int left = picture.width(), right = -1;
+            for (int y = top; y < top + rows; ++y) {
+                const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+                // Only what widens the strip is looked at.
+                int x = 0;
+                while (x < left && Transparent(line[x])) ++x;
+                left = x;
+                x = picture.width() - 1;
+                while (x > right && Transparent(line[x])) --x;
+                right = x;
+            }
+            if (right < left) continue;
+            QPixmap strip = QPixmap::fromImage(picture.copy(left, top, right - left + 1, rows));
+            strip.setDevicePixelRatio(dpr);
+            Background.push_back({QPointF(left / dpr, top / dpr), std::move(strip)});
+        }
         BackgroundSide = g.SideSize;
         BackgroundDpr = dpr;
     }
-    p.drawPixmap(QPointF(r.Left, r.Top), Background);
+    for (const TStrip& strip : Background) p.drawPixmap(QPointF(r.Left, r.Top) + strip.Offset, strip.Picture);
 }
 
 void TBoardPainter::PaintDoors(QPainter& p, const TTorvanelEngine& e, qreal dpr) {

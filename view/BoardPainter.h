@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <array>
+#include <vector>
 
 #include "play/Engine.h"
 #include "view/Artwork.h"
@@ -22,7 +23,7 @@ public:
     void PaintYPelletBox(QPainter& p, const TTorvanelEngine& e, int n, qreal dpr);
 
     // Forget the cached board picture (after a layout).
-    void Invalidate() { Background = QPixmap(); }
+    void Invalidate() { Background.clear(); }
 
 private:
     void PaintBackground(QPainter& p, const TTorvanelEngine& e, qreal dpr);
@@ -33,7 +34,14 @@ private:
     void PaintKeyFocus(QPainter& p, const TTorvanelEngine& e, qreal dpr);
 
     TArtwork& Art;
-    QPixmap Background;
+    // The board picture, in strips across the board, each cut to the part
+    // that is painted: the board's corners leave about half of its
+    // rectangle transparent, which need not be kept.
+    struct TStrip {
+        QPointF Offset;
+        QPixmap Picture;
+    };
+    std::vector<TStrip> Background;
     float BackgroundSide = -1;
     qreal BackgroundDpr = 0;
     // The door patches of the three lower edges, for the present layout.

@@ -2,6 +2,7 @@
 #include "UiFixture.h"
 
 #include "view/Artwork.h"
+#include "view/BoardPainter.h"
 
 namespace torvanel::test {
 namespace {
@@ -103,6 +104,32 @@ TEST_F(BoardPaint, TakenYellowPelletIsNotDrawn) {
     E().State.YPelletsCoord[3].X = -E().State.YPelletsCoord[3].X;
     Main->InvalidateBoard();
     EXPECT_FALSE(yellow(Board().pixelColor(onBoard.X, onBoard.Y)));
+}
+
+// The board picture is kept in strips cut to its painted part: painted
+// from them, the board is the whole picture, pixel for pixel.
+TEST_F(BoardPaint, TheBoardPictureIsWholeFromItsStrips) {
+    const TGeometry& g = E().Geometry;
+    const TRectF r = g.BackgroundRect();
+    const QSize size(Main->BoardView->size());
+    QImage strips(size, QImage::Format_RGB32), whole(size, QImage::Format_RGB32);
+    strips.fill(Qt::white);
+    whole.fill(Qt::white);
+    {
+        TArtwork art;
+        TBoardPainter painter(art);
+        QPainter p(&strips);
+        painter.Paint(p, E(), 1.0);  // no game yet: the board alone
+    }
+    {
+        QPainter p(&whole);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.drawImage(QPointF(r.Left, r.Top),
+                    RenderBoardPicture(QSizeF(r.Width, r.Height), g.SideSize, g.ScaleFactor, 1.0));
+    }
+    ASSERT_EQ(E().State.GameMode, 0);
+    EXPECT_TRUE(strips == whole);
 }
 
 TEST(Artwork, EveryPictureRenders) {

@@ -1,7 +1,12 @@
 // The computer opponent in the window: a whole game against it, the person's
 // side played by real clicks; "Jouer" while it thinks; closing while it
 // thinks; the hint; the choice kept for the next start.
+#include <QDir>
+#include <QFile>
 #include <QTest>
+#include <map>
+#include <sched.h>
+#include <unistd.h>
 
 #include "UiFixture.h"
 #include "ai/Ai.h"
@@ -165,6 +170,39 @@ TEST_F(ComputerWindow, TheWindowClosesWhileItThinks) {
     Main->close();
     Main.reset();
     SUCCEED() << "the worker stopped and the window went";
+}
+
+// The scheduling policy of each thread of this process, by thread id, from
+// /proc (the 41st field of a task's stat line).
+std::map<int, int> ThreadPolicies() {
+    std::map<int, int> policies;
+    for (const QString& tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray line = stat.readAll();
+        // The fields after the command's closing parenthesis begin at the third.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 38) policies[tid.toInt()] = fields[38].trimmed().toInt();
+    }
+    return policies;
+}
+
+// A busy machine slows the computer's thinking, never the window: the search
+// thread runs in the idle class, which any ordinary thread preempts.
+TEST_F(ComputerWindow, ItThinksBelowTheWindow) {
+    Main->SetOpponent({TOpponent::Fort, 1, true});
+    Main->btnPlay->click();
+    for (int guard = 0; guard < 5000 && !Main->Computer().Thinking(); ++guard) QTest::qWait(1);
+    ASSERT_TRUE(Main->Computer().Thinking());
+    auto idle = [] {
+        int n = 0;
+        for (const auto& [tid, policy] : ThreadPolicies()) n += policy == SCHED_IDLE;
+        return n;
+    };
+    // The worker lowers itself as it starts.
+    for (int guard = 0; guard < 2000 && idle() == 0 && Main->Computer().Thinking(); ++guard) QTest::qWait(1);
+    EXPECT_EQ(idle(), 1) << "the search thread, and no other";
+    EXPECT_EQ(ThreadPolicies()[int(getpid())], SCHED_OTHER) << "the window's thread keeps its priority";
 }
 
 TEST_F(ComputerWindow, AHintShowsTheActionWithoutPlayingIt) {
