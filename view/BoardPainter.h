@@ -31,6 +31,8 @@ private:
     void PaintPawns(QPainter& p, const TTorvanelEngine& e, qreal dpr);
     void PaintFloating(QPainter& p, const TTorvanelEngine& e, qreal dpr);
     void PaintKeyFocus(QPainter& p, const TTorvanelEngine& e, qreal dpr);
+    void PaintHint(QPainter& p, const TTorvanelEngine& e, qreal dpr);
+    static void PaintRing(QPainter& p, const QRectF& r, bool round);
 
     TArtwork& Art;
     QPixmap Background;
