@@ -91,7 +91,7 @@ void TComputerPlayer::PollNow() {
 }
 
 bool TComputerPlayer::ShowsThinking() const {
-    return Eng.ComputerToAct() && (Busy || (Playing() && !Eng.ComputerMayBegin()));
+    return Eng.ComputerToAct() && (Busy || (Playing() && Eng.State.GameMode != Eng.ComputerSide));
 }
 
 bool TComputerPlayer::HintAvailable() const {
@@ -162,6 +162,8 @@ void TComputerPlayer::Answer(uint64_t ticket, const TTurn& turn) {
         const int32_t first = Eng.ComputerSide == 1 ? 1 : 3;
         Steps.push_back({TComputerStepKind::SelectPawn, ActionNone, {}, first, 0});
     }
+    // Still shown as thinking while it waits to take the turn over.
+    Window.ThinkingChanged();
     StepTimer.start(PauseMs);
 }
 

@@ -50,8 +50,8 @@ public:
     bool HintAvailable() const;
 
     bool Thinking() const { return Busy; }
-    // What the person sees: the computer thinks, or waits a moment before
-    // it takes the turn over.
+    // What the person sees: the computer thinks, or has its answer and has
+    // not taken the turn over yet.
     bool ShowsThinking() const;
     bool Playing() const { return !Turn.empty() || !Steps.empty(); }
 

@@ -417,7 +417,7 @@ void TTorvanelMain::SyncFloating() {
     follow(Eng.KeyFocusMark(), LastKeyMark);
     const THintMark hint = Eng.HintMark();
     if (!(hint == LastHintMark)) {
-        for (const THintMark* m : {&LastHintMark, &hint})
+        for (const THintMark* m : {static_cast<const THintMark*>(&LastHintMark), &hint})
             for (const TPictureRect* r : {&m->PawnRing, &m->Indicator, &m->Badge, &m->PelletRing, &m->YellowBox})
                 if (r->Visible) BoardView->update(Covering(r->Bounds));
         LastHintMark = hint;
