@@ -109,9 +109,10 @@ THintMark TTorvanelEngine::HintMark() const {
             break;
         case TComputerStepKind::YellowBox: {
             const TBoxControl& box = Hint.Side == 1 ? Controls.pbYPelletB : Controls.pbYPelletG;
-            // The box holds its pellets in one row from its left; the frame
-            // stays around the stock when the box is wider.
-            mark.YellowBox = {true, 0, box.Bounds};
+            // A frame a little wider than the box and its stock.
+            const TRectF& b = box.Bounds;
+            const float m = Geometry.PelletSize * 0.2f;
+            mark.YellowBox = {true, 0, {b.Left - m, b.Top - m, b.Width + 2 * m, b.Height + 2 * m}};
             break;
         }
         }
@@ -122,7 +123,7 @@ THintMark TTorvanelEngine::HintMark() const {
         if (pelletUse) {
             // The count of single turns, at the indicator's lower right.
             const TRectF& r = mark.Indicator.Bounds;
-            const float d = Geometry.PelletSize * 0.55f;
+            const float d = Geometry.PelletSize * 0.7f;
             mark.Badge = {true, turns, {r.Left + r.Width - d * 0.6f, r.Top + r.Height - d * 0.6f, d, d}};
         }
     }

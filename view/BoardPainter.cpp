@@ -158,10 +158,7 @@ void TBoardPainter::PaintHint(QPainter& p, const TTorvanelEngine& e, qreal dpr) 
     const THintMark mark = e.HintMark();
     if (mark.PawnRing.Visible) PaintRing(p, ToQ(mark.PawnRing.Bounds), true);
     if (mark.PelletRing.Visible) PaintRing(p, ToQ(mark.PelletRing.Bounds), true);
-    if (mark.YellowBox.Visible) {
-        const double m = e.Geometry.PelletSize * 0.2;
-        PaintRing(p, ToQ(mark.YellowBox.Bounds).adjusted(-m, -m, m, m), false);
-    }
+    if (mark.YellowBox.Visible) PaintRing(p, ToQ(mark.YellowBox.Bounds), false);
     if (mark.Indicator.Visible) {
         const QRectF r = ToQ(mark.Indicator.Bounds);
         p.drawPixmap(r.topLeft(), Art.Image(mark.Indicator.Tag, r.size(), dpr));
