@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "ai/Ai.h"
 #include "play/Messages.h"
 #include "play/PositionIo.h"
 #include "rules/Position.h"
@@ -156,6 +157,32 @@ TEST_F(HintTest, WithOneActionLeftAYellowPelletIsAdvisedOnTheBox) {
         return;
     }
     FAIL() << "no board left blue one action";
+}
+
+// Pawn 1 has made two actions: the last one is pawn 2's, unless a yellow
+// pellet adds one. Advice that moves pawn 1 again begins with that pellet.
+TEST_F(HintTest, TheStrongestAdviceWithOneActionLeftIsPlayableNow) {
+    int lockedOut = 0;
+    for (uint32_t seed = 1; seed <= 20 && lockedOut < 2; ++seed) {
+        SCOPED_TRACE(seed);
+        BlueToPlay(seed);
+        SetAnimations(false);
+        for (int i = 0; i < 2; ++i) {
+            const auto p = ReadPosition(Engine);
+            const auto actions = TurnActions(*p);
+            const auto turn = std::find_if(actions.begin(), actions.end(), [](const TTurnAction& a) {
+                return a.Kind == TTurnActionKind::TurnLeft && a.Pawn == 1;
+            });
+            if (turn == actions.end()) break;
+            TurnLeft(turn->Cell);
+        }
+        if (S.Players[1].RemainingActions != 1 || S.CurPawn != 2) continue;
+        const TTurn advice = ChooseTurn({*ReadPosition(Engine), TAiLevel::Fort, seed});
+        ASSERT_FALSE(advice.empty());
+        lockedOut += advice.front().Kind == TTurnActionKind::Yellow;
+        EXPECT_TRUE(Engine.ShowHint(advice.front(), 1)) << DescribeTurnAction(advice.front());
+    }
+    EXPECT_GT(lockedOut, 0) << "no board made the advice begin with a yellow pellet";
 }
 
 TEST_F(HintTest, AClickOnTheMarkedPelletOrCellPlaysTheWholeAction) {
