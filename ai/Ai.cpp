@@ -90,6 +90,14 @@ TTurn Finish(const TTurn& turn, const TPosition& start) {
     return WindowOrder(turn, end.State.GameMode == 0);
 }
 
+// A turn under way can spend its yellow pellets at once, and must when its
+// next action needs the one they give: with one action left, the pawn lock
+// no longer holds once a yellow pellet adds another.
+TTurn FinishFrom(const TTurn& turn, const TPosition& asked, const TPosition& start) {
+    if (asked.State.GameMode == start.Side) return turn;
+    return Finish(turn, start);
+}
+
 }  // namespace
 
 std::optional<TAiLevel> ParseAiLevel(std::string_view text) {
@@ -129,7 +137,7 @@ TTurn ChooseTurn(const TAiRequest& r, const std::atomic<bool>* stop, TAiStats* s
             const bool late = TSearchBudget::TClock::now() >= deadline;
             *stats = {budget.Nodes(), late || (stop && stop->load())};
         }
-        return Finish(turn, start);
+        return FinishFrom(turn, r.Position, start);
     };
     // A side whose pawns cannot act at all gives its turn up: nothing to play.
     if (side != r.Position.Side || (start.State.GameMode != 1 && start.State.GameMode != 2) ||

@@ -34,8 +34,9 @@ struct TAiStats {
 
 // The turn the level plays for the side to play of the position: its whole
 // remaining budget, possibly ending early on a win, or when its pawns cannot
-// act any more and the rules give the actions left up. A yellow pellet is never its first action: the window spends
-// it once its first selection has begun the turn. Deterministic for a
+// act any more and the rules give the actions left up. A yellow pellet is never the first action of a turn not
+// begun yet: the window spends it once its first selection has begun the turn; a turn under way spends it first when
+// the search found it so. Deterministic for a
 // position, a level and a seed: the search is bounded by a count of nodes;
 // a wall-clock cap (see docs/STRENGTH.md) and the stop flag only cut it
 // short, and then the best turn found so far is returned. Empty when the

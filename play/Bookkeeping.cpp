@@ -35,6 +35,7 @@ void TTorvanelEngine::UpdateActions(int32_t n) {
 // The side has spent its budget: no pawn selected, nothing offered, its
 // orange and red pellets unusable.
 void TTorvanelEngine::SpendBudget() {
+    WaitBeforeComputer();
     SetCurPawn(0);
     ComputeActions();
     SetSidePelletCursors(State.GameMode, crDefault, crDefault);

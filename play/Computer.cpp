@@ -96,17 +96,18 @@ void TTorvanelEngine::PlayAnyComputerStep() {
     }
 }
 
-bool TTorvanelEngine::ShowHint(const TKeyTarget& target) {
-    const std::vector<TKeyTarget> targets = KeyTargets();
-    if (State.Animating || std::find(targets.begin(), targets.end(), target) == targets.end()) return false;
-    KeyTakeOver();
-    KeyFocus = target;
-    return true;
-}
-
 bool TTorvanelEngine::PlayComputerStep(const TComputerStep& step) {
     if (ComputerSide == 0 || State.Animating || LMouseIsDown) return false;
     ComputerActing = true;
+    const bool played = PlayGesture(step, ComputerSide);
+    ComputerActing = false;
+    // The hover under the person's pointer follows what the computer did.
+    if (played && !State.Animating) HoverAtPointer();
+    return played;
+}
+
+// One gesture played as a click would play it, for the side given.
+bool TTorvanelEngine::PlayGesture(const TComputerStep& step, int32_t side) {
     bool played = true;
     const TPointF at = Host.PointerPosition();
     // A series of pellet turns waiting for its closing tick closes first, as
@@ -134,21 +135,35 @@ bool TTorvanelEngine::PlayComputerStep(const TComputerStep& step) {
         break;
     }
     case TComputerStepKind::Pellet:
-        played = step.Pellet >= 1 && step.Pellet <= 8 && Controls.ORPellets[step.Pellet].Visible &&
-                 Controls.ORPellets[step.Pellet].Cursor == crHandPoint;
-        if (played) rPelletClick(step.Pellet);
-        break;
-    case TComputerStepKind::YellowBox: {
-        const TBoxControl& box = ComputerSide == 1 ? Controls.pbYPelletB : Controls.pbYPelletG;
-        played = box.Cursor == crHandPoint && State.Players[ComputerSide].NbYPellets > 0;
-        if (played) pbYPelletClick(ComputerSide);
+    case TComputerStepKind::YellowBox:
+        played = GestureOffered(step, side);
+        if (played && step.Kind == TComputerStepKind::Pellet) rPelletClick(step.Pellet);
+        if (played && step.Kind == TComputerStepKind::YellowBox) pbYPelletClick(side);
         break;
     }
-    }
-    ComputerActing = false;
-    // The hover under the person's pointer follows what the computer did.
-    if (played && !State.Animating) HoverAtPointer();
     return played;
+}
+
+bool TTorvanelEngine::GestureOffered(const TComputerStep& step, int32_t side) const {
+    switch (step.Kind) {
+    case TComputerStepKind::SelectPawn:
+        return PawnSelectable(step.Pawn);
+    case TComputerStepKind::Action:
+        if (ComputerBarsBoard()) return false;
+        for (const auto& e : ActionRegionList)
+            if (e.CellCoord == step.Cell)
+                return step.Action == ActionMove ? e.Move.IsOffered() : e.TurnLeft.IsOffered();
+        return false;
+    case TComputerStepKind::Pellet:
+        return step.Pellet >= 1 && step.Pellet <= 8 && Controls.ORPellets[step.Pellet].Visible &&
+               Controls.ORPellets[step.Pellet].Cursor == crHandPoint && !ComputerBarsSide(step.Pellet <= 4 ? 1 : 2);
+    case TComputerStepKind::YellowBox: {
+        const TBoxControl& box = side == 1 ? Controls.pbYPelletB : Controls.pbYPelletG;
+        return box.Cursor == crHandPoint && State.GameMode == side && State.Players[side].NbYPellets > 0 &&
+               !ComputerBarsSide(side);
+    }
+    }
+    return false;
 }
 
 }  // namespace torvanel

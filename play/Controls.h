@@ -73,6 +73,7 @@ struct TPictureRect {
     bool Visible = false;
     int32_t Tag = 0;
     TRectF Bounds;  // in board coordinates
+    friend bool operator==(const TPictureRect&, const TPictureRect&) = default;
 };
 
 struct TRotateOverlay {

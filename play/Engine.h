@@ -82,6 +82,30 @@ struct TComputerStep {
     friend bool operator==(const TComputerStep&, const TComputerStep&) = default;
 };
 
+// An action advised to the side to play, as the gestures that remain to
+// make it: marked on the board until the side acts otherwise, asks again,
+// or the game changes.
+struct THint {
+    TTurnAction Action;
+    int32_t Side = 0;
+    uint64_t Game = 0;
+    std::vector<TComputerStep> Steps;
+    // Enter or a click on the marked target plays the rest.
+    bool Playing = false;
+};
+
+// What the board shows of a hint: a ring around the pawn to select, the
+// action indicator over the cell (Tag 4, 5 or 6), the single turns still to
+// make with a pellet (Badge.Tag), a ring around the pellet to click, and a
+// frame around the yellow box to click.
+struct THintMark {
+    TPictureRect PawnRing, Indicator, Badge, PelletRing, YellowBox;
+    bool Visible() const {
+        return PawnRing.Visible || Indicator.Visible || Badge.Visible || PelletRing.Visible || YellowBox.Visible;
+    }
+    friend bool operator==(const THintMark&, const THintMark&) = default;
+};
+
 class TTorvanelEngine {
 public:
     explicit TTorvanelEngine(IEngineHost& host);
@@ -178,9 +202,23 @@ public:
     // or the yellow box.
     // The same gestures are a person's clicks when side is theirs.
     std::vector<TComputerStep> ComputerSteps(const TTurnAction& a, int32_t side) const;
-    // Shows an action for the side to play with the keyboard's focus mark,
-    // as a hint; false when it is not offered now.
-    bool ShowHint(const TKeyTarget& target);
+
+    // --- the hint ---
+    // Marks an action advised to the side, which is to play; false when its
+    // first gesture is not offered now.
+    bool ShowHint(const TTurnAction& a, int32_t side);
+    void ClearHint();
+    bool HintShown() const;
+    // Plays the rest of the advised action: the gestures one after the
+    // other, each once the animation of the one before is over.
+    void PlayHint();
+    void tHintStepTimer();
+    THintMark HintMark() const;
+
+    // The person's last action ended their turn: the computer waits a
+    // moment before it takes the turn over, so that "Annuler" still can.
+    void tComputerWaitTimer();
+    bool ComputerMayBegin() const { return !tComputerWait.Enabled; }
     // The button "Annuler" as a person sees it.
     bool UndoOfferedToPerson() const { return Controls.btnUndoEnabled && !ComputerBarsSide(State.GameMode); }
 
@@ -202,6 +240,9 @@ public:
     TTimerState tMove{40};
     TTimerState tRotate{30};
     TTimerState tRepeat{500};
+    // Ticks that play the gestures of an advised action between animations.
+    TTimerState tHintStep{40};
+    TTimerState tComputerWait{1000};
     TFloatAnimationState aRotate{0, 60, false, 400};
     struct TFading : TFloatAnimationState {
         bool Enabled = false;
@@ -220,6 +261,7 @@ public:
 
     bool LMouseIsDown = false;
     TKeyTarget KeyFocus;
+    THint Hint;
     // Enter or Space is held after a press that the keyboard played.
     bool KeyHeld = false;
     // The pointer's position when the keyboard took over: a pointer event
@@ -267,6 +309,16 @@ private:
     void KeepPawnLockAfterUndo();
     void HoverAtPointer();
     int32_t UndoTurnCount() const;
+    bool PlayGesture(const TComputerStep& step, int32_t side);
+    bool GestureOffered(const TComputerStep& step, int32_t side) const;
+    // A gesture about to be played: the next one of the hint goes on with
+    // it, any other ends the hint.
+    void FollowHint(const TComputerStep& gesture);
+    bool HintTargetAt(float x, float y) const;
+    bool HintTarget(const TComputerStep& gesture) const;
+    void WaitBeforeComputer();
+    TRectF PawnRing(int32_t pawn) const;
+    TPictureRect IndicatorAt(TActionType action, TPoint cell) const;
 
     IEngineHost& Host;
 };

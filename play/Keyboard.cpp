@@ -45,6 +45,10 @@ void TTorvanelEngine::KeyStep(int32_t dir) {
 
 void TTorvanelEngine::KeyActivate() {
     if (KeyHeld || ComputerTurnUnderway()) return;
+    if (!HasKeyFocus() && HintShown()) {
+        PlayHint();
+        return;
+    }
     if (!HasKeyFocus()) {
         // The first key press only shows where the focus starts.
         KeyStep(+1);
@@ -127,36 +131,9 @@ void TTorvanelEngine::KeyFollow() {
 }
 
 TPictureRect TTorvanelEngine::KeyFocusMark() const {
-    TPictureRect mark;
-    if (!HasKeyFocus() || State.Animating || Geometry.SideSize <= 0) return mark;
-    mark.Visible = true;
-    if (KeyFocus.Action == ActionSelectPawn) {
-        // A ring a little wider than the pawn.
-        const TRectF sq = PawnSquare(State.PawnCoord[KeyFocus.Pawn]);
-        const float m = sq.Width * 0.12f + 2;
-        mark.Bounds = {sq.Left - m, sq.Top - m, sq.Width + 2 * m, sq.Height + 2 * m};
-        return mark;
-    }
-    const TActionRegion& t = Geometry.ActionRegion;
-    const auto& polygon = KeyFocus.Action == ActionMove       ? t.Move
-                          : KeyFocus.Action == ActionTurnLeft ? t.TurnLeft
-                                                              : t.TurnRight;
-    mark.Tag = KeyFocus.Action == ActionMove ? 6 : KeyFocus.Action == ActionTurnLeft ? 4 : 5;
-    // The indicator stands where the pointer would show it at the middle
-    // of the action's region.
-    const TPoint c = Geometry.CellToPixel(KeyFocus.CellCoord);
-    float x = 0, y = 0;
-    for (const TPoint& p : polygon) {
-        x += float(p.X);
-        y += float(p.Y);
-    }
-    x = float(c.X) + x / 5;
-    y = float(c.Y) + y / 5;
-    const float w = Geometry.PelletSize;
-    const float dx = mark.Tag == 5 ? w / 4 : w / 2;
-    const float dy = mark.Tag == 6 ? w / 2 : w / 4;
-    mark.Bounds = {x - dx, y - dy, w, w};
-    return mark;
+    if (!HasKeyFocus() || State.Animating || Geometry.SideSize <= 0) return {};
+    if (KeyFocus.Action == ActionSelectPawn) return {true, 0, PawnRing(KeyFocus.Pawn)};
+    return IndicatorAt(KeyFocus.Action, KeyFocus.CellCoord);
 }
 
 }  // namespace torvanel

@@ -11,5 +11,8 @@ inline constexpr const char* ActionsGivenUp =
     "Aucun de vos pions n'a d'action possible.\r\nLes actions restantes sont perdues";
 inline constexpr const char* BlueWins = "bleu gagne";
 inline constexpr const char* GreenWins = "vert gagne";
+// Against the computer the winner is named from the person's seat.
+inline constexpr const char* PersonWins = "Vous avez gagné\u00A0!";
+inline constexpr const char* ComputerWins = "L'ordinateur a gagné.";
 
 }  // namespace torvanel::msg

@@ -67,7 +67,12 @@ void TTorvanelEngine::EndMove() {
     const int32_t side = State.GameMode == 1 ? 1 : 2;
     if (HasWon(State, side)) {
         UpdateActions(+1);
-        Host.ShowMsg(side == 1 ? msg::BlueWins : msg::GreenWins, mtFlag);
+        if (ComputerSide == 0)
+            Host.ShowMsg(side == 1 ? msg::BlueWins : msg::GreenWins, mtFlag);
+        else if (side == ComputerSide)
+            Host.ShowMsg(msg::ComputerWins, mtInformation);
+        else
+            Host.ShowMsg(msg::PersonWins, mtFlag);
         State.GameMode = 0;
         btnPlayClick();
         return;

@@ -10,6 +10,8 @@ void TTorvanelEngine::btnPlayClick() {
         if (Host.ShowMsg(msg::AbandonGame, mtQuestion) != mrYes) return;
     }
     ++GameNumber;
+    ClearHint();
+    tComputerWait.Disable();
     DrawNewDoors(State.Doors, Rng);
     for (int i = 1; i <= 8; ++i) State.YPelletsCoord[i] = YPelletStartCells[i];
     for (int i = 1; i <= 4; ++i) State.PawnCoord[i] = PawnStartCells[i];

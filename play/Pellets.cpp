@@ -7,7 +7,14 @@ namespace torvanel {
 void TTorvanelEngine::rPelletClick(int32_t k) {
     if (k < 1 || k > 8 || ComputerBarsSide(k <= 4 ? 1 : 2)) return;
     TPelletControl& pellet = Controls.ORPellets[k];
-    if (State.Animating || !pellet.Visible || pellet.Cursor == crDefault) return;
+    if (State.Animating) return;
+    // The marked pellet of a hint plays the whole advised use.
+    if (HintTarget({TComputerStepKind::Pellet, ActionNone, {}, 0, k})) {
+        PlayHint();
+        return;
+    }
+    if (!pellet.Visible || pellet.Cursor == crDefault) return;
+    FollowHint({TComputerStepKind::Pellet, ActionNone, {}, 0, k});
     if (!PelletInUse()) {
         Controls.btnUndoEnabled = false;
         State.PendingAction.Pellet = 0;
@@ -60,8 +67,13 @@ void TTorvanelEngine::CountPelletRotation() {
 
 void TTorvanelEngine::pbYPelletClick(int32_t side) {
     const TBoxControl& box = side == 1 ? Controls.pbYPelletB : Controls.pbYPelletG;
-    if (State.Animating || PelletInUse() || box.Cursor != crHandPoint || ComputerBarsSide(side)) return;
-    if (side != State.GameMode || State.Players[side].NbYPellets <= 0) return;
+    if (State.Animating || PelletInUse() || ComputerBarsSide(side)) return;
+    if (HintTarget({TComputerStepKind::YellowBox, ActionNone, {}, 0, 0}) && Hint.Side == side) {
+        PlayHint();
+        return;
+    }
+    if (box.Cursor != crHandPoint || side != State.GameMode || State.Players[side].NbYPellets <= 0) return;
+    FollowHint({TComputerStepKind::YellowBox, ActionNone, {}, 0, 0});
     AddYPellets(-1);
     State.PendingAction.Action = ActionYPellet;
     UpdateActions(+1);

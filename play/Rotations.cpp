@@ -128,6 +128,7 @@ void TTorvanelEngine::EndRotation() {
 void TTorvanelEngine::tRepeatTimer() {
     if (!tRepeat.Enabled) return;
     if (LMouseIsDown) {
+        FollowHint({TComputerStepKind::Action, State.PendingAction.Action, State.PendingAction.CellCoord, 0, 0});
         RotateTimes(1);
         EndRotation();
     } else {

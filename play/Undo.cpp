@@ -7,6 +7,9 @@ namespace torvanel {
 void TTorvanelEngine::btnUndoClick() {
     // The computer never takes back, and the person takes back only their own.
     if (State.Animating || PelletInUse() || ComputerBarsSide(State.GameMode)) return;
+    ClearHint();
+    // The computer is no longer to act: it has nothing to wait for.
+    tComputerWait.Disable();
     Controls.btnUndoEnabled = false;
     if (State.GameMode != 1 && State.GameMode != 2) return;
     TPlayer& p = State.Players[State.GameMode];

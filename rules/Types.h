@@ -31,6 +31,7 @@ struct TRectF {
     float Height = 0;
     float Right() const { return Left + Width; }
     float Bottom() const { return Top + Height; }
+    friend bool operator==(const TRectF&, const TRectF&) = default;
 };
 
 enum TActionType : uint8_t {

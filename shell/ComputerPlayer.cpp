@@ -52,15 +52,25 @@ bool TComputerPlayer::AtRest() const {
     return !Window.InEvent() && EngineAtRest(Eng) && !Eng.LMouseIsDown && !Eng.KeyHeld;
 }
 
+// The controls that show the computer's state follow each look at the game,
+// also one made by a timer outside any event.
 void TComputerPlayer::Poll() {
+    PollNow();
+    Window.ThinkingChanged();
+}
+
+void TComputerPlayer::PollNow() {
     if (Eng.ComputerSide == 0) {
         StopThinking();
         ClearTurn();
         return;
     }
     if (Playing()) {
-        if (PlayingGame != Eng.GameNumber) ClearTurn();
-        return;
+        // A turn not begun yet is dropped when the person took their last
+        // action back meanwhile.
+        const bool begun = Eng.State.GameMode == Eng.ComputerSide;
+        if (PlayingGame == Eng.GameNumber && (begun || Eng.ComputerToAct())) return;
+        ClearTurn();
     }
     const auto p = AtRest() ? ReadPosition(Eng, Eng.ComputerSide) : std::nullopt;
     if (!p) {
@@ -79,6 +89,10 @@ void TComputerPlayer::Poll() {
     const std::string key = FormatPosition(*p);
     if (Busy && !AskedHint && key == AskedKey && AskedGame == Eng.GameNumber) return;
     Ask(*p, LevelOf(Chosen.Opponent), false);
+}
+
+bool TComputerPlayer::ShowsThinking() const {
+    return Eng.ComputerToAct() && (Busy || (Playing() && Eng.State.GameMode != Eng.ComputerSide));
 }
 
 bool TComputerPlayer::HintAvailable() const {
@@ -153,6 +167,8 @@ void TComputerPlayer::Answer(uint64_t ticket, const TTurn& turn) {
         const int32_t first = Eng.ComputerSide == 1 ? 1 : 3;
         Steps.push_back({TComputerStepKind::SelectPawn, ActionNone, {}, first, 0});
     }
+    // Still shown as thinking while it waits to take the turn over.
+    Window.ThinkingChanged();
     StepTimer.start(PauseMs);
 }
 
@@ -162,8 +178,9 @@ void TComputerPlayer::Step() {
         Poll();
         return;
     }
-    // A dialog open or an animation: the next gesture waits.
-    if (Window.InEvent() || Eng.State.Animating || Eng.LMouseIsDown || Eng.KeyHeld) {
+    // A dialog open, an animation, or the person's moment to take their
+    // last action back: the next gesture waits.
+    if (Window.InEvent() || Eng.State.Animating || Eng.LMouseIsDown || Eng.KeyHeld || !Eng.ComputerMayBegin()) {
         StepTimer.start(40);
         return;
     }

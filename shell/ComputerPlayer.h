@@ -44,13 +44,15 @@ public:
     // After every event: asks the computer when it is to act and the game is
     // at rest, and drops what was thought out for another position.
     void Poll();
-    // Asks the strongest level for the person's next action, shown on the
-    // board with the keyboard's focus mark; nothing when it is not the
-    // person's turn.
+    // Asks the strongest level for the person's next action, marked on the
+    // board; nothing when it is not the person's turn.
     void AskHint();
     bool HintAvailable() const;
 
     bool Thinking() const { return Busy; }
+    // What the person sees: the computer thinks, or has its answer and has
+    // not taken the turn over yet.
+    bool ShowsThinking() const;
     bool Playing() const { return !Turn.empty() || !Steps.empty(); }
 
     // Milliseconds before each action of the computer, and between the
@@ -64,6 +66,7 @@ private:
     void StopThinking();
     void ClearTurn();
     void Step();
+    void PollNow();
     bool AtRest() const;
 
     TTorvanelMain& Window;

@@ -6,7 +6,6 @@
 
 #include "shell/ComputerPlayer.h"
 #include "shell/Fonts.h"
-#include "shell/MessageForm.h"
 #include "shell/Settings.h"
 #include "shell/TorvanelMain.h"
 
@@ -50,6 +49,10 @@ void TTorvanelMain::BuildOpponentControls() {
     btnHint->setToolTip(QStringLiteral("Montre l'action que l'ordinateur jouerait à votre place (H)"));
     slResize.Add(btnHint, QRectF(20, 68, 72, 24), 11, TextFont());
     connect(btnHint, &QPushButton::clicked, this, [this] { ComputerPlayer->AskHint(); });
+    connect(&tHintStep, &QTimer::timeout, this, [this] { Run([&] { Eng.tHintStepTimer(); }); });
+    tHintStep.setInterval(Eng.tHintStep.Interval);
+    connect(&tComputerWait, &QTimer::timeout, this, [this] { Run([&] { Eng.tComputerWaitTimer(); }); });
+    tComputerWait.setInterval(Eng.tComputerWait.Interval);
 
     lThinking = new QLabel(QStringLiteral("L'ordinateur réfléchit…"), this);
     lThinking->setObjectName(QStringLiteral("lThinking"));
@@ -122,44 +125,17 @@ void TTorvanelMain::AfterEvent() {
     // it: a new board stops its thinking at once.
     if (!ComputerPlayer) return;
     ComputerPlayer->Poll();
-    if (btnHint) btnHint->setEnabled(ComputerPlayer->HintAvailable());
+    ThinkingChanged();
 }
 
 void TTorvanelMain::ThinkingChanged() {
-    if (lThinking) lThinking->setVisible(ComputerPlayer->Thinking() && Eng.ComputerToAct());
+    if (lThinking) lThinking->setVisible(ComputerPlayer->ShowsThinking());
+    if (btnHint) btnHint->setEnabled(ComputerPlayer->HintAvailable());
 }
 
+// The advice is shown on the board only, never in a box that stops the game.
 void TTorvanelMain::ShowHint(const TTurnAction& a) {
-    TKeyTarget target;
-    if (a.Kind != TTurnActionKind::Yellow && a.Pawn != Eng.State.CurPawn) {
-        target = {ActionSelectPawn, {}, a.Pawn};
-    } else {
-        switch (a.Kind) {
-        case TTurnActionKind::Move:
-            target = {ActionMove, a.Cell, 0};
-            break;
-        case TTurnActionKind::TurnLeft:
-            target = {ActionTurnLeft, a.Cell, 0};
-            break;
-        case TTurnActionKind::TurnRight:
-            target = {ActionTurnRight, a.Cell, 0};
-            break;
-        case TTurnActionKind::Orange:
-            target = {a.Steps > 0 ? ActionTurnRight : ActionTurnLeft, a.Cell, 0};
-            break;
-        default:
-            break;
-        }
-    }
-    bool shown = false;
-    if (target.Action != ActionNone) Run([&] { shown = Eng.ShowHint(target); });
-    if (shown && a.Kind != TTurnActionKind::Orange) return;
-    // What the board cannot point at is said in words.
-    const char* text = a.Kind == TTurnActionKind::Orange   ? "Conseil : une pastille orange sur la case indiquée"
-                       : a.Kind == TTurnActionKind::Red    ? "Conseil : une pastille rouge sur la case de votre pion"
-                       : a.Kind == TTurnActionKind::Yellow ? "Conseil : dépensez une pastille jaune"
-                                                           : nullptr;
-    if (text) Run([&] { ShowMsg(text, mtInformation); });
+    Run([&] { Eng.ShowHint(a, 3 - Eng.ComputerSide); });
 }
 
 }  // namespace torvanel

@@ -440,6 +440,13 @@ void TTorvanelMain::SyncFloating() {
     follow(Eng.Controls.rActionIndicator, LastIndicator);
     follow(Eng.Controls.rPawnMove, LastPawnMove);
     follow(Eng.KeyFocusMark(), LastKeyMark);
+    const THintMark hint = Eng.HintMark();
+    if (!(hint == LastHintMark)) {
+        for (const THintMark* m : {static_cast<const THintMark*>(&LastHintMark), &hint})
+            for (const TPictureRect* r : {&m->PawnRing, &m->Indicator, &m->Badge, &m->PelletRing, &m->YellowBox})
+                if (r->Visible) BoardView->update(Covering(r->Bounds));
+        LastHintMark = hint;
+    }
 }
 
 void TTorvanelMain::SyncTimer(const TTimerState& s, QTimer& t, unsigned& seen) {
@@ -456,6 +463,8 @@ void TTorvanelMain::SyncAnimations() {
     SyncTimer(Eng.tMove, tMove, SeenMove);
     SyncTimer(Eng.tRotate, tRotate, SeenRotate);
     SyncTimer(Eng.tRepeat, tRepeat, SeenRepeat);
+    SyncTimer(Eng.tHintStep, tHintStep, SeenHintStep);
+    SyncTimer(Eng.tComputerWait, tComputerWait, SeenComputerWait);
     const TFloatAnimationState& a = Eng.aRotate;
     if (a.Running && a.Generation != SeenARotate) {
         SeenARotate = a.Generation;

@@ -114,6 +114,7 @@ public:
     TPelletWidget* ORPellets[9] = {};
 
     QTimer tResize, tMove, tRotate, tRepeat;
+    QTimer tHintStep, tComputerWait;
     QVariantAnimation aRotate;
 
     void btnMaximizeClick();
@@ -164,6 +165,7 @@ private:
     QVariantAnimation* FadeOut = nullptr;
     int FadingPellet = 0;
     unsigned SeenResize = 0, SeenMove = 0, SeenRotate = 0, SeenRepeat = 0, SeenARotate = 0, SeenFading = 0;
+    unsigned SeenHintStep = 0, SeenComputerWait = 0;
     bool Shown = false;
     Qt::Edges HoverEdges;
     float CachedSide = -1;
@@ -178,6 +180,7 @@ private:
     // Messages are answered OK unseen while the window closes.
     bool Quiet = false;
     TPictureRect LastKeyMark;  // the keyboard focus's mark
+    THintMark LastHintMark;
 };
 
 }  // namespace torvanel

@@ -141,6 +141,7 @@ void TBoardPainter::PaintFloating(QPainter& p, const TTorvanelEngine& e, qreal d
         const QRectF r = ToQ(c.rActionIndicator.Bounds);
         p.drawPixmap(r.topLeft(), Art.Image(c.rActionIndicator.Tag, r.size(), dpr));
     }
+    PaintHint(p, e, dpr);
     PaintKeyFocus(p, e, dpr);
 }
 
@@ -152,17 +153,55 @@ void TBoardPainter::PaintKeyFocus(QPainter& p, const TTorvanelEngine& e, qreal d
         p.drawPixmap(r.topLeft(), Art.Image(mark.Tag, r.size(), dpr));
         return;
     }
-    // A focused pawn: a thin golden ring, the colour of the indicators, on a
-    // darker edge that keeps it visible on the beige cells.
-    const double w = std::max(1.5, r.width() * 0.045);
+    PaintRing(p, r, true);
+}
+
+// A thin golden ring, the colour of the indicators, on a darker edge that
+// keeps it visible on the beige cells; round around a pawn or a pellet,
+// rounded around a box.
+void TBoardPainter::PaintRing(QPainter& p, const QRectF& r, bool round) {
+    const double w = std::max(1.5, std::min(r.width(), r.height()) * 0.045);
     const QRectF ring = r.adjusted(w, w, -w, -w);
+    const double radius = ring.height() / 4;
     p.save();
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(0x5A, 0x3A, 0x10, 150), 2.2 * w));
-    p.drawEllipse(ring);
-    p.setPen(QPen(QColor(0xFF, 0xD2, 0x3C), w));
-    p.drawEllipse(ring);
+    for (const auto& [pen, width] :
+         {std::pair{QColor(0x5A, 0x3A, 0x10, 150), 2.2 * w}, {QColor(0xFF, 0xD2, 0x3C), w}}) {
+        p.setPen(QPen(pen, width));
+        if (round)
+            p.drawEllipse(ring);
+        else
+            p.drawRoundedRect(ring, radius, radius);
+    }
     p.restore();
+}
+
+// The hint: the same marks as the keyboard's focus for the pawn and the
+// action, the pellet or the yellow box to click ringed, and the number of
+// single turns of a pellet use on a golden disc by the indicator.
+void TBoardPainter::PaintHint(QPainter& p, const TTorvanelEngine& e, qreal dpr) {
+    const THintMark mark = e.HintMark();
+    if (mark.PawnRing.Visible) PaintRing(p, ToQ(mark.PawnRing.Bounds), true);
+    if (mark.PelletRing.Visible) PaintRing(p, ToQ(mark.PelletRing.Bounds), true);
+    if (mark.YellowBox.Visible) PaintRing(p, ToQ(mark.YellowBox.Bounds), false);
+    if (mark.Indicator.Visible) {
+        const QRectF r = ToQ(mark.Indicator.Bounds);
+        p.drawPixmap(r.topLeft(), Art.Image(mark.Indicator.Tag, r.size(), dpr));
+    }
+    if (mark.Badge.Visible) {
+        const QRectF r = ToQ(mark.Badge.Bounds);
+        p.save();
+        p.setPen(QPen(QColor(0x5A, 0x3A, 0x10), std::max(1.0, r.width() * 0.08)));
+        p.setBrush(QColor(0xFF, 0xD2, 0x3C));
+        p.drawEllipse(r);
+        QFont f = p.font();
+        f.setBold(true);
+        f.setPixelSize(std::max(6, int(r.height() * 0.7)));
+        p.setFont(f);
+        p.setPen(QColor(0x3A, 0x24, 0x08));
+        p.drawText(r, Qt::AlignCenter, QString::number(mark.Badge.Tag));
+        p.restore();
+    }
 }
 
 void TBoardPainter::PaintOverlay(QPainter& p, const TTorvanelEngine& e, qreal dpr) {

@@ -32,6 +32,8 @@ private:
     void PaintPawns(QPainter& p, const TTorvanelEngine& e, qreal dpr);
     void PaintFloating(QPainter& p, const TTorvanelEngine& e, qreal dpr);
     void PaintKeyFocus(QPainter& p, const TTorvanelEngine& e, qreal dpr);
+    void PaintHint(QPainter& p, const TTorvanelEngine& e, qreal dpr);
+    static void PaintRing(QPainter& p, const QRectF& r, bool round);
 
     TArtwork& Art;
     // The board picture, in strips across the board, each cut to the part

@@ -139,6 +139,10 @@ void TTorvanelEngine::FormMouseDown(TMouseButton button, TShiftState shift, floa
     // pellet turns as if the computer held it.
     if (button != mbLeft || !LeftAlone(shift) || ComputerTurnUnderway()) return;
     CloseWaitingSeries();
+    if (HintShown() && !Hint.Playing && !State.Animating && HintTargetAt(x, y)) {
+        PlayHint();
+        return;
+    }
     // A click acts where the pointer is, not on the keyboard's focus.
     if (HasKeyFocus() && !KeyHeld && !State.Animating) {
         KeyFocus = {};
@@ -159,6 +163,9 @@ void TTorvanelEngine::CloseWaitingSeries() {
 // Carries out the pending action of a press, with the press position.
 void TTorvanelEngine::PlayPending(float x, float y) {
     if (State.PendingAction.Action == ActionNone || State.Animating || !PendingIsOffered()) return;
+    const TAction& a = State.PendingAction;
+    FollowHint(a.Action == ActionSelectPawn ? TComputerStep{TComputerStepKind::SelectPawn, ActionNone, {}, a.Pawn, 0}
+                                            : TComputerStep{TComputerStepKind::Action, a.Action, a.CellCoord, 0, 0});
     switch (State.PendingAction.Action) {
     case ActionSelectPawn:
         SelectPawnBranch(x, y);

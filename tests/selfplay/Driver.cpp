@@ -176,7 +176,7 @@ int TSimHost::ShowMsg(const std::string& msg, TMsgType type) {
         Driver.Count("warning: no more action");
     else if (msg == msg::ActionsGivenUp)
         Driver.Count("warning: actions given up");
-    else if (msg == msg::BlueWins || msg == msg::GreenWins) {
+    else if (msg == msg::BlueWins || msg == msg::GreenWins || msg == msg::PersonWins || msg == msg::ComputerWins) {
         Driver.Count("win");
         ++Driver.Wins;
     }

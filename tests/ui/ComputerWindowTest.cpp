@@ -2,6 +2,7 @@
 // side played by real clicks; "Jouer" while it thinks; closing while it
 // thinks; the hint; the choice kept for the next start.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 #include <map>
@@ -12,6 +13,7 @@
 #include "ai/Ai.h"
 #include "play/PositionIo.h"
 #include "rules/Position.h"
+#include "rules/Turn.h"
 #include "shell/ComputerPlayer.h"
 #include "shell/Settings.h"
 
@@ -24,6 +26,13 @@ protected:
         TWindowFixture::SetUp();
         Main->Computer().PauseMs = 0;
         Main->Computer().PelletStepMs = 0;
+        // The computer takes the turn over at once, but where a test waits.
+        SetComputerWait(0);
+    }
+
+    void SetComputerWait(int ms) {
+        E().tComputerWait.Interval = ms;
+        Main->tComputerWait.setInterval(ms);
     }
 
     void TearDown() override {
@@ -121,7 +130,8 @@ protected:
     }
 
     bool Won() const {
-        return Shown.contains(QStringLiteral("bleu gagne")) || Shown.contains(QStringLiteral("vert gagne"));
+        return Shown.contains(QStringLiteral("Vous avez gagné\u00A0!")) ||
+               Shown.contains(QStringLiteral("L'ordinateur a gagné."));
     }
 };
 
@@ -205,7 +215,7 @@ TEST_F(ComputerWindow, ItThinksBelowTheWindow) {
     EXPECT_EQ(ThreadPolicies()[int(getpid())], SCHED_OTHER) << "the window's thread keeps its priority";
 }
 
-TEST_F(ComputerWindow, AHintShowsTheActionWithoutPlayingIt) {
+TEST_F(ComputerWindow, AHintIsMarkedOnTheBoardAndEnterPlaysIt) {
     Main->SetOpponent({TOpponent::Facile, 2, false});
     AnswerMessages(mrOk);
     Main->btnPlay->click();
@@ -216,9 +226,71 @@ TEST_F(ComputerWindow, AHintShowsTheActionWithoutPlayingIt) {
     for (int x = 100; x < 600; x += 50) QTest::mouseMove(Main->pbBoard, QPoint(x, 300));
     for (int guard = 0; guard < 5000 && Main->Computer().Thinking(); ++guard) QTest::qWait(1);
     QTest::qWait(1);
-    EXPECT_TRUE(E().HasKeyFocus()) << "the advised pawn carries the focus mark";
-    EXPECT_EQ(E().KeyFocus.Action, ActionSelectPawn);
+    ASSERT_TRUE(E().HintShown());
+    EXPECT_TRUE(E().HintMark().PawnRing.Visible) << "the advised pawn is ringed";
+    EXPECT_TRUE(Shown.isEmpty()) << "no message box for a hint";
     EXPECT_EQ(FormatPosition(*ReadPosition(E())), before) << "nothing was played";
+    // It stays while the pointer moves over the board.
+    for (int x = 600; x > 100; x -= 40) QTest::mouseMove(Main->pbBoard, QPoint(x, 400));
+    EXPECT_TRUE(E().HintMark().Visible());
+
+    TPosition expected = *ReadPosition(E());
+    ApplyTurnAction(expected, E().Hint.Action);
+    QTest::keyClick(Main.get(), Qt::Key_Return);
+    for (int guard = 0; guard < 100 && E().tHintStep.Enabled; ++guard) {
+        FinishAnimations();
+        Main->Run([&] { E().tHintStepTimer(); });
+    }
+    FinishAnimations();
+    EXPECT_EQ(FormatPosition(*ReadPosition(E())), FormatPosition(expected)) << "the advised action, played";
+    EXPECT_FALSE(E().HintShown());
+}
+
+TEST_F(ComputerWindow, AnnulerWhileItThinksOrWaitsGivesTheHintBackAtOnce) {
+    for (const TOpponent level : {TOpponent::Fort, TOpponent::Facile}) {
+        SCOPED_TRACE(level == TOpponent::Fort ? "thinking" : "waiting with its answer");
+        Main->SetOpponent({level, 2, false});
+        SetComputerWait(1000);
+        AnswerMessages(mrYes);
+        Main->btnPlay->click();
+        ASSERT_TRUE(PersonPlays(1));
+        // Facile answers within a few milliseconds and then waits.
+        QTest::qWait(level == TOpponent::Fort ? 1 : 150);
+        ASSERT_TRUE(E().ComputerToAct());
+        EXPECT_EQ(E().State.GameMode, 1) << "the turn is not taken over yet";
+        EXPECT_TRUE(Main->lThinking->isVisible());
+        EXPECT_FALSE(Main->btnHint->isEnabled());
+        ASSERT_TRUE(Main->btnUndo->isEnabled());
+        Main->btnUndo->click();
+        FinishAnimations();
+        EXPECT_FALSE(E().ComputerToAct());
+        EXPECT_FALSE(Main->Computer().Thinking());
+        EXPECT_FALSE(Main->Computer().Playing());
+        EXPECT_FALSE(Main->lThinking->isVisible());
+        EXPECT_TRUE(Main->btnHint->isEnabled()) << "without any pointer movement";
+        QTest::qWait(1200);
+        EXPECT_EQ(E().State.GameMode, 1) << "nothing of the computer's came after";
+        EXPECT_GE(E().State.Players[1].RemainingActions, 1);
+    }
+}
+
+TEST_F(ComputerWindow, ItTakesTheTurnOverAboutASecondAfterThePersonsLastAction) {
+    Main->SetOpponent({TOpponent::Facile, 2, false});
+    SetComputerWait(1000);
+    AnswerMessages(mrOk);
+    Main->btnPlay->click();
+    ASSERT_TRUE(PersonPlays(1));
+    QElapsedTimer clock;
+    clock.start();
+    while (E().State.GameMode == 1 && clock.elapsed() < 5000) {
+        QTest::qWait(5);
+        if (E().State.GameMode == 1) {
+            EXPECT_TRUE(Main->lThinking->isVisible());
+        }
+    }
+    EXPECT_EQ(E().State.GameMode, 2);
+    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_LT(clock.elapsed(), 2500);
 }
 
 TEST_F(ComputerWindow, TheChoiceIsKeptForTheNextStart) {

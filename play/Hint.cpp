@@ -1,0 +1,180 @@
+// The hint: an action advised to the side to play, marked on the board with
+// the game's own indicators, and played whole by Enter or a click on its
+// target. The computer's pause before it takes the turn over.
+#include <array>
+
+#include "play/Engine.h"
+
+namespace torvanel {
+
+bool TTorvanelEngine::ShowHint(const TTurnAction& a, int32_t side) {
+    ClearHint();
+    if (State.Animating || PelletInUse() || (side != 1 && side != 2)) return false;
+    std::vector<TComputerStep> steps = ComputerSteps(a, side);
+    if (a.Kind == TTurnActionKind::Yellow && State.GameMode != side) {
+        // A turn not begun yet begins with the selection of one of its pawns.
+        const int32_t first = side == 1 ? 1 : 3;
+        const int32_t pawn = PawnSelectable(first) ? first : first + 1;
+        steps.insert(steps.begin(), {TComputerStepKind::SelectPawn, ActionNone, {}, pawn, 0});
+    }
+    if (steps.empty() || !GestureOffered(steps.front(), side)) return false;
+    Hint = {a, side, GameNumber, std::move(steps), false};
+    // Enter plays the hint, not a focus left from before.
+    KeyFocus = {};
+    return true;
+}
+
+void TTorvanelEngine::ClearHint() {
+    Hint = {};
+    tHintStep.Disable();
+}
+
+bool TTorvanelEngine::HintShown() const {
+    return !Hint.Steps.empty() && Hint.Game == GameNumber && State.GameMode != 0;
+}
+
+void TTorvanelEngine::FollowHint(const TComputerStep& gesture) {
+    if (Hint.Steps.empty()) return;
+    if (!HintShown() || !(gesture == Hint.Steps.front())) {
+        ClearHint();
+        return;
+    }
+    Hint.Steps.erase(Hint.Steps.begin());
+    if (Hint.Steps.empty()) ClearHint();
+}
+
+void TTorvanelEngine::PlayHint() {
+    if (!HintShown() || Hint.Playing) return;
+    Hint.Playing = true;
+    tHintStep.Enable();
+    tHintStepTimer();
+}
+
+// Without animations the whole action is played at once; with them, each
+// tick after an animation plays the next gesture.
+void TTorvanelEngine::tHintStepTimer() {
+    while (HintShown() && Hint.Playing && !State.Animating && !LMouseIsDown && !KeyHeld) {
+        const TComputerStep step = Hint.Steps.front();
+        if (!PlayGesture(step, Hint.Side)) {
+            ClearHint();
+            break;
+        }
+        if (!State.Animating) HoverAtPointer();
+    }
+    if (!HintShown() || !Hint.Playing) tHintStep.Disable();
+}
+
+// The target of the hint: the pellet to use, the yellow box, or the move
+// or turn of its cell. Its gesture, a person's, plays the whole action.
+bool TTorvanelEngine::HintTarget(const TComputerStep& gesture) const {
+    if (!HintShown() || Hint.Playing) return false;
+    for (const TComputerStep& s : Hint.Steps)
+        if (s.Kind != TComputerStepKind::SelectPawn && s == gesture) return true;
+    return false;
+}
+
+bool TTorvanelEngine::HintTargetAt(float x, float y) const {
+    const THintMark mark = HintMark();
+    if (!mark.Indicator.Visible) return false;
+    const TActionType action = mark.Indicator.Tag == 6   ? ActionMove
+                               : mark.Indicator.Tag == 4 ? ActionTurnLeft
+                                                         : ActionTurnRight;
+    const TActionRegion& t = Geometry.ActionRegion;
+    const auto& tpl = action == ActionMove ? t.Move : action == ActionTurnLeft ? t.TurnLeft : t.TurnRight;
+    const TPoint c = Geometry.CellToPixel(Hint.Action.Cell);
+    std::array<TPoint, 5> polygon;
+    for (size_t i = 0; i < polygon.size(); ++i) polygon[i] = {tpl[i].X + c.X, tpl[i].Y + c.Y};
+    TRegion region;
+    region.Build(polygon);
+    return region.Contains({RoundEven(x), RoundEven(y)});
+}
+
+THintMark TTorvanelEngine::HintMark() const {
+    THintMark mark;
+    if (!HintShown() || State.Animating || Geometry.SideSize <= 0) return mark;
+    const TTurnAction& a = Hint.Action;
+    int32_t turns = 0, pellet = 0;
+    TActionType action = ActionNone;
+    for (const TComputerStep& s : Hint.Steps) {
+        switch (s.Kind) {
+        case TComputerStepKind::SelectPawn:
+            mark.PawnRing = {true, 0, PawnRing(s.Pawn)};
+            break;
+        case TComputerStepKind::Action:
+            action = s.Action;
+            ++turns;
+            break;
+        case TComputerStepKind::Pellet:
+            pellet = s.Pellet;
+            break;
+        case TComputerStepKind::YellowBox: {
+            const TBoxControl& box = Hint.Side == 1 ? Controls.pbYPelletB : Controls.pbYPelletG;
+            // A frame a little wider than the box and its stock.
+            const TRectF& b = box.Bounds;
+            const float m = Geometry.PelletSize * 0.2f;
+            mark.YellowBox = {true, 0, {b.Left - m, b.Top - m, b.Width + 2 * m, b.Height + 2 * m}};
+            break;
+        }
+        }
+    }
+    const bool pelletUse = a.Kind == TTurnActionKind::Orange || a.Kind == TTurnActionKind::Red;
+    if (action != ActionNone) {
+        mark.Indicator = IndicatorAt(action, a.Cell);
+        if (pelletUse) {
+            // The count of single turns, at the indicator's lower right.
+            const TRectF& r = mark.Indicator.Bounds;
+            const float d = Geometry.PelletSize * 0.7f;
+            mark.Badge = {true, turns, {r.Left + r.Width - d * 0.6f, r.Top + r.Height - d * 0.6f, d, d}};
+        }
+    }
+    if (pellet != 0) {
+        const TRectF& box = pellet <= 4 ? Controls.pbPelletB : Controls.pbPelletG;
+        const TRectF& p = Controls.ORPellets[pellet].Bounds;
+        const float m = p.Width * 0.18f + 2;
+        mark.PelletRing = {true, 0, {box.Left + p.Left - m, box.Top + p.Top - m, p.Width + 2 * m, p.Height + 2 * m}};
+    }
+    return mark;
+}
+
+TRectF TTorvanelEngine::PawnRing(int32_t pawn) const {
+    // A ring a little wider than the pawn.
+    const TRectF sq = PawnSquare(State.PawnCoord[pawn]);
+    const float m = sq.Width * 0.12f + 2;
+    return {sq.Left - m, sq.Top - m, sq.Width + 2 * m, sq.Height + 2 * m};
+}
+
+TPictureRect TTorvanelEngine::IndicatorAt(TActionType action, TPoint cell) const {
+    TPictureRect mark;
+    const TActionRegion& t = Geometry.ActionRegion;
+    const auto& polygon = action == ActionMove ? t.Move : action == ActionTurnLeft ? t.TurnLeft : t.TurnRight;
+    mark.Visible = true;
+    mark.Tag = action == ActionMove ? 6 : action == ActionTurnLeft ? 4 : 5;
+    // The indicator stands where the pointer would show it at the middle
+    // of the action's region.
+    const TPoint c = Geometry.CellToPixel(cell);
+    float x = 0, y = 0;
+    for (const TPoint& p : polygon) {
+        x += float(p.X);
+        y += float(p.Y);
+    }
+    x = float(c.X) + x / 5;
+    y = float(c.Y) + y / 5;
+    const float w = Geometry.PelletSize;
+    const float dx = mark.Tag == 5 ? w / 4 : w / 2;
+    const float dy = mark.Tag == 6 ? w / 2 : w / 4;
+    mark.Bounds = {x - dx, y - dy, w, w};
+    return mark;
+}
+
+// --- the computer's pause ---
+
+void TTorvanelEngine::WaitBeforeComputer() {
+    if (ComputerActing || ComputerSide == 0 || State.GameMode == ComputerSide) return;
+    // A new countdown from this action.
+    tComputerWait.Disable();
+    tComputerWait.Enable();
+}
+
+void TTorvanelEngine::tComputerWaitTimer() { tComputerWait.Disable(); }
+
+}  // namespace torvanel
