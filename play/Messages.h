@@ -3,7 +3,7 @@
 
 namespace torvanel::msg {
 
-inline constexpr const char* AbandonGame = "Abandonner la partie ?";
+inline constexpr const char* AbandonGame = "Abandonner la partie\u00A0?";
 inline constexpr const char* NoAction = "Ce pion n'a pas d'actions possibles.\r\nSélectionnez l'autre";
 inline constexpr const char* NoMoreAction =
     "Ce pion n'a plus d'actions possibles.\r\nIl faut annuler au moins la dernière action";

@@ -101,7 +101,7 @@ TAboutForm::TAboutForm(QWidget* main)
 
     Desc = new QLabel(
         QStringLiteral("Ce jeu consiste à placer ses deux pions le premier sur les cases de départ opposées.\n"
-                       "Pour plus de précisions, lire le fichier Torvanel.txt ou consulter le site Internet :"),
+                       "Pour plus de précisions, lire le fichier Torvanel.txt ou consulter le site Internet\u00A0:"),
         this);
     Desc->setObjectName(QStringLiteral("Desc"));
     Desc->setTextFormat(Qt::PlainText);

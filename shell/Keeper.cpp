@@ -13,8 +13,8 @@ namespace torvanel {
 QString RefusalMessage(TSaveFileStatus status) {
     return status == sfNewer
                ? QStringLiteral(
-                     "La partie enregistrée vient d'une version plus récente du jeu : elle est mise de côté.")
-               : QStringLiteral("La partie enregistrée est illisible : elle est mise de côté.");
+                     "La partie enregistrée vient d'une version plus récente du jeu\u00A0: elle est mise de côté.")
+               : QStringLiteral("La partie enregistrée est illisible\u00A0: elle est mise de côté.");
 }
 
 TKeeper::TKeeper(TTorvanelMain& main, std::unique_ptr<TSettings> settings, TSavedGameFile file)

@@ -16,8 +16,8 @@ namespace {
 
 const char* const OpponentTexts[] = {"Humain", "Ordinateur facile", "Ordinateur moyen", "Ordinateur fort"};
 // The triangle tells the button opens a menu.
-const char* const ButtonTexts[] = {"Adversaire : humain ▾", "Adversaire : facile ▾", "Adversaire : moyen ▾",
-                                   "Adversaire : fort ▾"};
+const char* const ButtonTexts[] = {"Adversaire\u00A0: humain ▾", "Adversaire\u00A0: facile ▾",
+                                   "Adversaire\u00A0: moyen ▾", "Adversaire\u00A0: fort ▾"};
 
 TOpponentChoice LoadChoice() {
     const TSettings s;

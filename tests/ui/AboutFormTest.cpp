@@ -163,7 +163,7 @@ TEST_F(AboutForm, ShowsTheBuildSettingsAndTheDescription) {
     EXPECT_EQ(info[2], QString::fromUtf8(build::Author));
     EXPECT_EQ(desc,
               QStringLiteral("Ce jeu consiste à placer ses deux pions le premier sur les cases de départ opposées.\n"
-                             "Pour plus de précisions, lire le fichier Torvanel.txt ou consulter le site Internet :"));
+                             "Pour plus de précisions, lire le fichier Torvanel.txt ou consulter le site Internet\u00A0:"));
 }
 
 TEST_F(AboutForm, EveryTextIsReadableAndFitsItsPlaceAtAnyScale) {

@@ -100,7 +100,7 @@ TEST_F(KeyboardWindow, TheKeysPlayAndTheButtonsTakeNone) {
     Key(Qt::Key_Return);  // a pawn is selected: the first press shows the focus again
     AnswerMessages(mrNo);
     Key(Qt::Key_N, Qt::ControlModifier);
-    EXPECT_EQ(Shown, QStringList{QStringLiteral("Abandonner la partie ?")});
+    EXPECT_EQ(Shown, QStringList{QStringLiteral("Abandonner la partie\u00A0?")});
     EXPECT_EQ(E().State.GameMode, 1) << "\"Non\" keeps the game";
     AnswerMessages(mrYes);
     Key(Qt::Key_N, Qt::ControlModifier);
@@ -212,7 +212,7 @@ TEST_F(KeyboardWindow, RealTimersRunAHeldAnimatedPelletSeriesToItsEnd) {
         }
         EXPECT_EQ(Main->Violations, 0);
     }
-    EXPECT_EQ(Shown, QStringList{QStringLiteral("Abandonner la partie ?")});
+    EXPECT_EQ(Shown, QStringList{QStringLiteral("Abandonner la partie\u00A0?")});
 }
 
 }  // namespace

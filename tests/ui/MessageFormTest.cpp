@@ -126,7 +126,7 @@ TEST_F(MessageForm, ClientAreaFollowsTheScaleAboveTheReadableSize) {
             client = f.size();
             f.done(mrOk);
         });
-        f.ShowMsg(QStringLiteral("Abandonner la partie ?"), mtQuestion, c.Scale);
+        f.ShowMsg(QStringLiteral("Abandonner la partie\u00A0?"), mtQuestion, c.Scale);
         EXPECT_EQ(client, c.Client) << c.Scale;
     }
 }
