@@ -12,4 +12,15 @@ inline constexpr const char* ActionsGivenUp =
 inline constexpr const char* BlueWins = "bleu gagne";
 inline constexpr const char* GreenWins = "vert gagne";
 
+// The prompt line, while it is news.
+inline constexpr const char* PromptNoBoard = "Cliquez sur «\u00A0Jouer\u00A0» pour tirer un plateau";
+inline constexpr const char* PromptEitherBegins = "Choisissez un pion\u00A0: son camp commence";
+inline constexpr const char* PromptBlueToPlay = "Aux bleus de jouer\u00A0: choisissez un pion";
+inline constexpr const char* PromptGreenToPlay = "Aux verts de jouer\u00A0: choisissez un pion";
+// The answers of the keys J, O and R when they find nothing to act on.
+inline constexpr const char* NoYellowToSpend = "Pas de pastille jaune à dépenser";
+inline constexpr const char* NoOrangeToUse = "Pas de pastille orange utilisable";
+inline constexpr const char* NoRedToUse = "Pas de pastille rouge utilisable";
+inline constexpr const char* ComputerPlaying = "C'est au tour de l'ordinateur";
+
 }  // namespace torvanel::msg
