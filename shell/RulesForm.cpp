@@ -193,7 +193,9 @@ void TRulesForm::ShowOver(double scaleFactor) {
     const QSize client = ReadingSize(body, available.size() - frame);
     setMinimumSize(std::min(client.width(), 300), std::min(client.height(), 200));
     QList<QRect> screens;
-    for (const QScreen* s : QGuiApplication::screens()) screens.push_back(s->availableGeometry());
+    // A kept place is given back with room for the frame.
+    for (const QScreen* s : QGuiApplication::screens())
+        screens.push_back(s->availableGeometry().adjusted(0, 0, -frame.width(), -frame.height()));
     const std::optional<QRect> saved = SavedBounds ? SavedBounds() : std::nullopt;
     if (const std::optional<QRect> place = saved ? UsableBounds(*saved, screens) : std::nullopt) {
         setGeometry(*place);
