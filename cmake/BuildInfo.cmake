@@ -35,8 +35,9 @@ function(torvanel_changelog_date out day month year)
 endfunction()
 torvanel_changelog_date(TORVANEL_RELEASE_RFC_DATE ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3})
 
-# The about box only ever opens http and https addresses.
-if(NOT TORVANEL_URL MATCHES "^[hH][tT][tT][pP][sS]?://[^ \t\"<>]+$")
+# The about box only ever opens http and https addresses; without one it
+# shows no web link, and the package and its files name none.
+if(NOT TORVANEL_URL STREQUAL "" AND NOT TORVANEL_URL MATCHES "^[hH][tT][tT][pP][sS]?://[^ \t\"<>]+$")
   message(FATAL_ERROR "TORVANEL_URL must be an http or https address, not '${TORVANEL_URL}'")
 endif()
 
@@ -71,6 +72,16 @@ torvanel_c_string(TORVANEL_AUTHOR_C "${TORVANEL_AUTHOR}")
 torvanel_c_string(TORVANEL_URL_C "${TORVANEL_URL}")
 torvanel_xml_text(TORVANEL_AUTHOR_XML "${TORVANEL_AUTHOR}")
 torvanel_xml_text(TORVANEL_URL_XML "${TORVANEL_URL}")
+# The lines of the distributed files that name the address, empty without one.
+if(TORVANEL_URL STREQUAL "")
+  set(TORVANEL_URL_METAINFO_LINE "")
+  set(TORVANEL_URL_COPYRIGHT_LINE "")
+  set(TORVANEL_URL_MAN_LINES "\\&${TORVANEL_AUTHOR}.")
+else()
+  set(TORVANEL_URL_METAINFO_LINE "\n  <url type=\"homepage\">${TORVANEL_URL_XML}</url>")
+  set(TORVANEL_URL_COPYRIGHT_LINE "\nSource: ${TORVANEL_URL}")
+  set(TORVANEL_URL_MAN_LINES "\\&${TORVANEL_AUTHOR},\n.UR ${TORVANEL_URL}\n.UE .")
+endif()
 
 set(TORVANEL_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
 configure_file("${CMAKE_SOURCE_DIR}/shell/BuildInfo.h.in" "${TORVANEL_GENERATED_DIR}/shell/BuildInfo.h" @ONLY)

@@ -178,6 +178,15 @@ public:
     // while an animation runs.
     TPictureRect KeyFocusMark() const;
 
+    // --- the prompt line ---
+    // What the prompt line says: the answer of a key that found
+    // nothing to act on while it stands, else what to do while it is news
+    // (no board yet, or a new board before its first selection); empty when
+    // there is nothing to say.
+    std::string Prompt() const;
+    // The answer lasts until the next key or click, or until tAnswer fires.
+    void tAnswerTimer();
+
     // --- the computer opponent ---
     // Plays one gesture of the computer's turn through the same entry points
     // as a person's click. False when it is not offered now.
@@ -243,6 +252,8 @@ public:
     // Ticks that play the gestures of an advised action between animations.
     TTimerState tHintStep{40};
     TTimerState tComputerWait{1000};
+    TTimerState tAnswer{3000};
+    std::string KeyAnswer;
     TFloatAnimationState aRotate{0, 60, false, 400};
     struct TFading : TFloatAnimationState {
         bool Enabled = false;
@@ -285,6 +296,9 @@ private:
     void PlayPending(float x, float y);
     void KeyStep(int32_t dir);
     void KeyTakeOver();
+    void Answer(const char* text);
+    void AnswerNothingDone(const char* text);
+    void ClearAnswer();
     void KeyFollow();
     void HidePointerHover();
     void SelectPawnBranch(float x, float y);

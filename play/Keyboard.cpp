@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "play/Engine.h"
+#include "play/Messages.h"
 
 namespace torvanel {
 
@@ -77,7 +78,8 @@ void TTorvanelEngine::KeyRelease() {
 
 void TTorvanelEngine::KeyPellet(int32_t tag) {
     KeyTakeOver();
-    if (PelletInUse()) {
+    const bool inUse = PelletInUse();
+    if (inUse) {
         if (faFading.Tag == tag) rPelletClick(faFading.Parent);
     } else if (State.GameMode == 1 || State.GameMode == 2) {
         // The first pellet of that colour of the side to play that can be used now.
@@ -91,17 +93,30 @@ void TTorvanelEngine::KeyPellet(int32_t tag) {
         }
     }
     if (!HasKeyFocus()) KeyStep(+1);
+    if (PelletInUse() == inUse) AnswerNothingDone(tag == 0 ? msg::NoOrangeToUse : msg::NoRedToUse);
 }
 
 void TTorvanelEngine::KeyYPellet() {
     KeyTakeOver();
-    if (State.GameMode == 1 || State.GameMode == 2) pbYPelletClick(State.GameMode);
+    const bool side = State.GameMode == 1 || State.GameMode == 2;
+    const int32_t before = side ? State.Players[State.GameMode].NbYPellets : 0;
+    if (side) pbYPelletClick(State.GameMode);
     if (!HasKeyFocus()) KeyStep(+1);
+    if (!side || State.Players[State.GameMode].NbYPellets == before) AnswerNothingDone(msg::NoYellowToSpend);
+}
+
+// A key that found nothing to act on says so, unless an action running
+// makes it wait, as a click then would.
+void TTorvanelEngine::AnswerNothingDone(const char* text) {
+    if (State.Animating) return;
+    const bool computerPlays = (State.GameMode == 1 || State.GameMode == 2) && ComputerBarsSide(State.GameMode);
+    Answer(computerPlays ? msg::ComputerPlaying : text);
 }
 
 void TTorvanelEngine::KeyClearFocus() { KeyFocus = {}; }
 
 void TTorvanelEngine::KeyTakeOver() {
+    ClearAnswer();
     const TPointF p = Host.PointerPosition();
     KeyPointerAt = {RoundEven(p.X), RoundEven(p.Y)};
     HidePointerHover();

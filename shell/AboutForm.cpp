@@ -99,10 +99,7 @@ TAboutForm::TAboutForm(QWidget* main)
     lInfo->setWordWrap(true);
     Layout.Add(lInfo, QRectF(100, 38, 144, 80), InfoPx, TextFont(true));
 
-    Desc = new QLabel(
-        QStringLiteral("Ce jeu consiste à placer ses deux pions le premier sur les cases de départ opposées.\n"
-                       "Pour plus de précisions, lire le fichier Torvanel.txt ou consulter le site Internet :"),
-        this);
+    Desc = new QLabel(this);
     Desc->setObjectName(QStringLiteral("Desc"));
     Desc->setTextFormat(Qt::PlainText);
     Desc->setWordWrap(true);
@@ -135,9 +132,21 @@ TAboutForm::TAboutForm(QWidget* main)
     setFixedSize(Layout.Design().toSize());
 }
 
+QString TAboutForm::DescText(bool withSite) {
+    return QStringLiteral("Ce jeu consiste à placer ses deux pions le premier sur les cases de départ opposées.\n") +
+           (withSite
+                ? QStringLiteral("Pour plus de précisions, lire les règles du jeu ou consulter le site Internet\u00A0:")
+                : QStringLiteral("Pour plus de précisions, lire les règles du jeu\u00A0:"));
+}
+
 void TAboutForm::SetLink(const QString& address) {
+    // Without an address the rules' link takes the place of the site's.
+    const bool site = !address.trimmed().isEmpty();
     lLink->setText(address);
     lLink->setToolTip(address);
+    lLink->setVisible(site);
+    Desc->setText(DescText(site));
+    Layout.SetRect(lRules, site ? QRectF(12, 230, 252, 22) : QRectF(12, 208, 252, 24));
     FitTexts();
 }
 

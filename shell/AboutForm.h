@@ -1,5 +1,6 @@
-// The about box: what the game is, its version, date and author, and a link
-// to its web site. Any key or a click anywhere but on the link closes it.
+// The about box: what the game is, its version, date and author, a link to
+// the rules window and, when the build names one, to the game's web site.
+// Any key or a click anywhere but on a link closes it.
 #pragma once
 
 #include <QDialog>
@@ -36,8 +37,11 @@ public:
     // returns its modal result.
     int ShowModal(double scaleFactor);
 
-    // The address of the link (the game's web site unless changed).
+    // The address of the link (the game's web site unless changed); none
+    // hides the link.
     void SetLink(const QString& address);
+    // The description, which names the site only when there is a link.
+    static QString DescText(bool withSite);
     // Replaces the browser call (QDesktopServices::openUrl).
     void SetUrlOpener(TUrlOpener opener) { OpenUrl = std::move(opener); }
 

@@ -48,11 +48,11 @@ QString HelpText(const TOptions& options) {
     qsizetype width = 0;
     for (const QCommandLineOption* option : options.Listed()) width = qMax(width, Spelling(*option).size());
     QString text = QStringLiteral(
-                       "Utilisation : %1 [options]\n"
+                       "Utilisation\u00A0: %1 [options]\n"
                        "Torvanel, jeu de plateau pour deux joueurs sur un même ordinateur.\n"
                        "Sans option, ouvre la fenêtre du jeu.\n"
                        "\n"
-                       "Options :\n")
+                       "Options\u00A0:\n")
                        .arg(Program);
     for (const QCommandLineOption* option : options.Listed())
         text += QStringLiteral("  %1  %2\n").arg(Spelling(*option), -int(width)).arg(option->description());
@@ -90,7 +90,7 @@ QString Complaint(const QCommandLineParser& parser, const QStringList& args) {
                 typed = arg.section(u'=', 0, 0);
                 break;
             }
-        return QStringLiteral("option inconnue « %1 »").arg(typed);
+        return QStringLiteral("option inconnue «\u00A0%1\u00A0»").arg(typed);
     }
     // The parser's other refusals: a value after a switch, none after an
     // option that needs one.
@@ -101,9 +101,9 @@ QString Complaint(const QCommandLineParser& parser, const QStringList& args) {
                                      [&name](const TQtOption& o) { return name == QLatin1String(o.Name); });
         const bool takesValue = qt != std::end(QtOptions) && qt->TakesValue;
         if (!takesValue && arg.contains(u'='))
-            return QStringLiteral("l'option « %1 » ne prend pas de valeur").arg(arg.section(u'=', 0, 0));
+            return QStringLiteral("l'option «\u00A0%1\u00A0» ne prend pas de valeur").arg(arg.section(u'=', 0, 0));
         if (takesValue && !arg.contains(u'=') && i == options.size() - 1 && args.last() == arg)
-            return QStringLiteral("valeur manquante après « %1 »").arg(arg);
+            return QStringLiteral("valeur manquante après «\u00A0%1\u00A0»").arg(arg);
     }
     return QStringLiteral("ligne de commande incorrecte");
 }
@@ -115,7 +115,7 @@ TCommandLine Refusal(const QString& why) {
     // One line, whatever the argument quoted holds.
     QString oneLine = why;
     oneLine.replace(u'\n', u' ').replace(u'\r', u' ');
-    line.Err = QStringLiteral("%1 : %2 (%1 --help liste les options)\n").arg(Program, oneLine);
+    line.Err = QStringLiteral("%1\u00A0: %2 (%1 --help liste les options)\n").arg(Program, oneLine);
     return line;
 }
 
@@ -154,7 +154,7 @@ TCommandLine ReadCommandLine(const QStringList& args) {
     if (parser.isSet(options.Help)) return Answer(HelpText(options));
     if (parser.isSet(options.Version)) return Answer(VersionLine() + u'\n');
     if (!parser.positionalArguments().isEmpty())
-        return Refusal(QStringLiteral("argument inattendu « %1 »").arg(parser.positionalArguments().first()));
+        return Refusal(QStringLiteral("argument inattendu «\u00A0%1\u00A0»").arg(parser.positionalArguments().first()));
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include "play/Invariants.h"
 #include "play/PositionIo.h"
 #include "play/Resume.h"
+#include "shell/RulesForm.h"
 #include "shell/TorvanelMain.h"
 
 namespace torvanel {
@@ -13,8 +14,8 @@ namespace torvanel {
 QString RefusalMessage(TSaveFileStatus status) {
     return status == sfNewer
                ? QStringLiteral(
-                     "La partie enregistrée vient d'une version plus récente du jeu : elle est mise de côté.")
-               : QStringLiteral("La partie enregistrée est illisible : elle est mise de côté.");
+                     "La partie enregistrée vient d'une version plus récente du jeu\u00A0: elle est mise de côté.")
+               : QStringLiteral("La partie enregistrée est illisible\u00A0: elle est mise de côté.");
 }
 
 TKeeper::TKeeper(TTorvanelMain& main, std::unique_ptr<TSettings> settings, TSavedGameFile file)
@@ -24,7 +25,7 @@ void TKeeper::RestoreWindow() {
     const auto placement = Store->WindowPlacement();
     if (!placement) return;
     QList<QRect> screens;
-    for (const QScreen* s : QGuiApplication::screens()) screens.push_back(s->geometry());
+    for (const QScreen* s : QGuiApplication::screens()) screens.push_back(s->availableGeometry());
     const auto bounds = UsableBounds(placement->Bounds, screens);
     if (!bounds) return;
     Main.setGeometry(*bounds);
@@ -33,6 +34,14 @@ void TKeeper::RestoreWindow() {
         Main.setWindowState(Main.windowState() | Qt::WindowMaximized);
         Main.btnMaximize->SetGlyph(TTitleButton::gRestore);
     }
+}
+
+void TKeeper::KeepRulesPlace(TRulesForm& rules) {
+    rules.SavedBounds = [this] { return Store->RulesBounds(); };
+    rules.KeepBounds = [this](const QRect& r) {
+        Store->SetRulesBounds(r);
+        Store->Sync();
+    };
 }
 
 void TKeeper::RestoreGame() {

@@ -13,6 +13,7 @@
 namespace torvanel {
 
 class TTorvanelMain;
+class TRulesForm;
 
 // The line shown when a kept game cannot be resumed.
 QString RefusalMessage(TSaveFileStatus status);
@@ -33,6 +34,8 @@ public:
     void KeepGame();
     // The window closes: the settings, and the game brought to rest first.
     void Close();
+    // The rules window opens where it was last closed.
+    void KeepRulesPlace(TRulesForm& rules);
 
     TSettings& Settings() { return *Store; }
     TSavedGameFile& File() { return Game; }

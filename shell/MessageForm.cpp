@@ -1,9 +1,13 @@
 #include "shell/MessageForm.h"
 
 #include <QKeyEvent>
+#include <QPainter>
+#include <QWindow>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+
+#include "shell/Fonts.h"
 
 namespace torvanel {
 
@@ -91,13 +95,30 @@ QString TMessageForm::IconName(TMsgType type) {
 }
 
 TMessageForm::TMessageForm(QWidget* main) : QDialog(main), Main(main) {
-    // A fixed-size tool window: a caption with a close box, nothing to
-    // resize, minimise or maximise.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    // A fixed-size tool window of the main window (transient for it, never
+    // offered full screen). Window managers add buttons of their own to a
+    // framed one whatever it asks (openbox: minimise and maximise): it draws
+    // its own caption strip, as the main window does, with a close box only.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("Torvanel - Message"));
     setObjectName(QStringLiteral("MessageForm"));
     setModal(true);
+    rCaption = new TTitleBar(this);
+    rCaption->setObjectName(QStringLiteral("rCaption"));
+    rCaption->OnDrag = [this] {
+        if (QWindow* w = windowHandle()) w->startSystemMove();
+    };
+    Layout.Add(rCaption, QRectF(0, 0, 316, StripHeight));
+    lCaption = new QLabel(windowTitle(), rCaption);
+    lCaption->setObjectName(QStringLiteral("lCaption"));
+    lCaption->setStyleSheet(QStringLiteral("color: #2D407C; background: transparent;"));
+    lCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    lCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Layout.Add(lCaption, QRectF(8, 0, 260, StripHeight), 12, TextFont(true));
+    btClose = new TTitleButton(TTitleButton::gClose, rCaption);
+    btClose->setObjectName(QStringLiteral("btClose"));
+    connect(btClose, &QAbstractButton::clicked, this, &TMessageForm::reject);
+    Layout.Add(btClose, QRectF(288, 1, 20, 18));
     lMessage = new QLabel(this);
     lMessage->setObjectName(QStringLiteral("lMessage"));
     lMessage->setWordWrap(true);
@@ -114,12 +135,12 @@ TMessageForm::TMessageForm(QWidget* main) : QDialog(main), Main(main) {
     btOK = makeButton(QStringLiteral("&OK"), mrOk);
     btNo = makeButton(QStringLiteral("&Non"), mrNo);
     rImage = new TPictureWidget(IconName(mtFlag), this);
-    Layout.Add(rImage, QRectF(8, 14, 64, 64));
-    Layout.Add(lMessage, QRectF(84, 2, 218, 98));
-    Layout.Add(btYes, QRectF(90, 103, 75, 25), 12);
-    Layout.Add(btOK, QRectF(134, 103, 75, 25), 12);
-    Layout.Add(btNo, QRectF(182, 103, 75, 25), 12);
-    setFixedSize(316, 136);
+    Layout.Add(rImage, QRectF(8, StripHeight + 14, 64, 64));
+    Layout.Add(lMessage, QRectF(84, StripHeight + 2, 218, 98));
+    Layout.Add(btYes, QRectF(90, StripHeight + 103, 75, 25), 12);
+    Layout.Add(btOK, QRectF(134, StripHeight + 103, 75, 25), 12);
+    Layout.Add(btNo, QRectF(182, StripHeight + 103, 75, 25), 12);
+    setFixedSize(Layout.Design().toSize());
 }
 
 int TMessageForm::ShowMsg(const QString& msg, TMsgType type, double scaleFactor) {
@@ -129,7 +150,6 @@ int TMessageForm::ShowMsg(const QString& msg, TMsgType type, double scaleFactor)
     btOK->setVisible(!question);
     rImage->SetName(IconName(type));
     const bool flag = IconName(type) == QLatin1String("Flag");
-    FontPx = flag ? 16 : 12;
     lMessage->setAlignment((flag ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
     QString text = msg;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -147,11 +167,20 @@ void TMessageForm::LayOut() {
     // Design units the text needs beyond the label's 98.
     const int labelWidth = TScaledLayout::ScaleRect(QRectF(84, 2, 218, 98), Scale, Scale).width();
     const double extra = std::max(0.0, std::ceil(lMessage->heightForWidth(labelWidth) / Scale - 98));
-    Layout.SetDesign(QSizeF(316, 136 + extra));
-    Layout.SetRect(lMessage, QRectF(84, 2, 218, 98 + extra));
-    Layout.SetRect(btYes, QRectF(90, 103 + extra, 75, 25));
-    Layout.SetRect(btOK, QRectF(134, 103 + extra, 75, 25));
-    Layout.SetRect(btNo, QRectF(182, 103 + extra, 75, 25));
+    const double top = StripHeight;
+    Layout.SetDesign(QSizeF(316, top + 136 + extra));
+    Layout.SetRect(lMessage, QRectF(84, top + 2, 218, 98 + extra));
+    Layout.SetRect(btYes, QRectF(90, top + 103 + extra, 75, 25));
+    Layout.SetRect(btOK, QRectF(134, top + 103 + extra, 75, 25));
+    Layout.SetRect(btNo, QRectF(182, top + 103 + extra, 75, 25));
+}
+
+void TMessageForm::paintEvent(QPaintEvent* ev) {
+    QDialog::paintEvent(ev);
+    // A thin frame in place of the system's.
+    QPainter p(this);
+    p.setPen(QColor(0x7A, 0x8C, 0xA8));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void TMessageForm::resizeEvent(QResizeEvent* ev) {

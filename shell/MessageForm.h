@@ -79,10 +79,17 @@ public:
     QPushButton* btOK;
     QPushButton* btNo;
     TPictureWidget* rImage = nullptr;
+    // Its own caption strip: the title, a drag to move it, a close box.
+    TTitleBar* rCaption = nullptr;
+    QLabel* lCaption = nullptr;
+    TTitleButton* btClose = nullptr;
+    // The strip's height, in design pixels, above the message's design.
+    static constexpr qreal StripHeight = 20;
 
 protected:
     void keyPressEvent(QKeyEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    void paintEvent(QPaintEvent*) override;
     // Escape and the close box of the caption give "cancel".
     void reject() override { done(mrCancel); }
 
@@ -93,8 +100,9 @@ private:
     void LayOut();
 
     QWidget* Main;
-    TScaledLayout Layout{QSizeF(316, 136)};
-    qreal FontPx = 12;
+    TScaledLayout Layout{QSizeF(316, StripHeight + 136)};
+    // Every message in one size, whatever its kind.
+    static constexpr qreal FontPx = 14;
     double Scale = 1;
 };
 

@@ -15,8 +15,8 @@ namespace {
 
 const char* const OpponentTexts[] = {"Humain", "Ordinateur facile", "Ordinateur moyen", "Ordinateur fort"};
 // The triangle tells the button opens a menu.
-const char* const ButtonTexts[] = {"Adversaire : humain ▾", "Adversaire : facile ▾", "Adversaire : moyen ▾",
-                                   "Adversaire : fort ▾"};
+const char* const ButtonTexts[] = {"A&dversaire\u00A0: humain ▾", "A&dversaire\u00A0: facile ▾",
+                                   "A&dversaire\u00A0: moyen ▾", "A&dversaire\u00A0: fort ▾"};
 
 TOpponentChoice LoadChoice() {
     const TSettings s;
@@ -43,7 +43,7 @@ void TTorvanelMain::BuildOpponentControls() {
     btnOpponent->setToolTip(QStringLiteral("Jouer contre une autre personne ou contre l'ordinateur"));
     slResize.Add(btnOpponent, QRectF(548, 34, 132, 26), 11, TextFont());
 
-    btnHint = new QPushButton(QStringLiteral("Conseil"), this);
+    btnHint = new QPushButton(QStringLiteral("&Conseil"), this);
     btnHint->setObjectName(QStringLiteral("btnHint"));
     btnHint->setFocusPolicy(Qt::NoFocus);
     btnHint->setToolTip(QStringLiteral("Montre l'action que l'ordinateur jouerait à votre place (H)"));

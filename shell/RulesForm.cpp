@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
@@ -11,15 +12,19 @@
 
 #include "shell/Fonts.h"
 #include "shell/MessageForm.h"
+#include "shell/Settings.h"
 
 namespace torvanel {
 
 namespace {
 
-// Design of the window at a main window's scale of 1: the client area and
-// the body text, in pixels.
-constexpr QSize DesignClient(540, 470);
+// The body text at a main window's scale of 1, in pixels.
 constexpr qreal DesignBodyPx = 13;
+// Reading sizes: the body text from a sixtieth of the screen's free height,
+// between 14 and 20 pixels (about 11 to 15 points on a usual screen); lines
+// of about 36 ems, some seventy letters; 85 % of the free height.
+constexpr int ReadingMinPx = 14, ReadingMaxPx = 20, ScreenLinesPerPx = 60, LineEms = 36;
+constexpr double HeightShare = 0.85;
 
 bool Underline(const QString& line, QChar c) { return line.size() >= 3 && line.count(c) == line.size(); }
 
@@ -114,9 +119,17 @@ int TRulesForm::BodyPx(double scaleFactor) {
     return int(std::nearbyint(DesignBodyPx * DialogScale(scaleFactor, DesignBodyPx)));
 }
 
-QSize TRulesForm::ClientSize(double scaleFactor) {
-    const double s = DialogScale(scaleFactor, DesignBodyPx);
-    return QSize(int(std::nearbyint(DesignClient.width() * s)), int(std::nearbyint(DesignClient.height() * s)));
+int TRulesForm::ReadingPx(double scaleFactor, QSize available) {
+    const int screen =
+        std::clamp(int(std::nearbyint(available.height() / double(ScreenLinesPerPx))), ReadingMinPx, ReadingMaxPx);
+    return std::max(BodyPx(scaleFactor), screen);
+}
+
+QSize TRulesForm::ReadingSize(int bodyPx, QSize available) {
+    // The text's margins and the window's: a body size on each side, and 6.
+    const int margins = 2 * (std::max(8, bodyPx) + 6);
+    const QSize wanted(LineEms * bodyPx + margins, int(std::nearbyint(available.height() * HeightShare)));
+    return wanted.boundedTo(available);
 }
 
 TRulesForm::TRulesForm(QWidget* main)
@@ -144,6 +157,11 @@ bool TRulesForm::eventFilter(QObject* watched, QEvent* ev) {
     return false;
 }
 
+void TRulesForm::hideEvent(QHideEvent* ev) {
+    QDialog::hideEvent(ev);
+    if (KeepBounds) KeepBounds(geometry());
+}
+
 void TRulesForm::ShowOver(double scaleFactor) {
     if (isVisible()) {
         raise();
@@ -151,7 +169,9 @@ void TRulesForm::ShowOver(double scaleFactor) {
         return;
     }
     const double scale = scaleFactor > 0 ? scaleFactor : 1.0;
-    const int body = BodyPx(scale);
+    const QScreen* screen = Main->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int body = ReadingPx(scale, available.size());
     QFont font = TextFont();
     font.setPixelSize(body);
     Text->document()->setDefaultFont(font);
@@ -168,13 +188,21 @@ void TRulesForm::ShowOver(double scaleFactor) {
 
     // The window fits the screen, frame included (a usual frame is assumed
     // before the first showing).
-    QSize client = ClientSize(scale);
     TFrameCentring& centring = TFrameCentring::Of(*this);
     const QSize frame = centring.FrameExtra().expandedTo(QSize(8, 32));
-    if (const QScreen* screen = Main->screen()) client = client.boundedTo(screen->availableGeometry().size() - frame);
+    const QSize client = ReadingSize(body, available.size() - frame);
     setMinimumSize(std::min(client.width(), 300), std::min(client.height(), 200));
-    resize(client);
-    centring.Place(OuterBounds(*Main), client, true);
+    QList<QRect> screens;
+    // A kept place is given back with room for the frame.
+    for (const QScreen* s : QGuiApplication::screens())
+        screens.push_back(s->availableGeometry().adjusted(0, 0, -frame.width(), -frame.height()));
+    const std::optional<QRect> saved = SavedBounds ? SavedBounds() : std::nullopt;
+    if (const std::optional<QRect> place = saved ? UsableBounds(*saved, screens) : std::nullopt) {
+        setGeometry(*place);
+    } else {
+        resize(client);
+        centring.Place(OuterBounds(*Main), client, true);
+    }
     show();
     raise();
     activateWindow();

@@ -1,5 +1,7 @@
 #include "shell/Settings.h"
 
+#include <algorithm>
+
 namespace torvanel {
 
 namespace {
@@ -7,6 +9,7 @@ namespace {
 const QString AnimationsKey = QStringLiteral("animations");
 const QString BoundsKey = QStringLiteral("window/bounds");
 const QString MaximizedKey = QStringLiteral("window/maximized");
+const QString RulesBoundsKey = QStringLiteral("rules/bounds");
 
 // The smallest window the layout accepts, and the height of the title strip
 // at that size: a saved place must leave that much of it on a screen to be
@@ -64,14 +67,31 @@ void TSettings::SetWindowPlacement(const TWindowPlacement& p) {
     Store.setValue(MaximizedKey, p.Maximized);
 }
 
+std::optional<QRect> TSettings::RulesBounds() const {
+    const QVariant bounds = Store.value(RulesBoundsKey);
+    if (bounds.typeId() != QMetaType::QRect) return std::nullopt;
+    return bounds.toRect();
+}
+
+void TSettings::SetRulesBounds(const QRect& r) { Store.setValue(RulesBoundsKey, r); }
+
 std::optional<QRect> UsableBounds(const QRect& saved, const QList<QRect>& screens) {
     if (saved.width() < MinWidth || saved.height() < MinHeight) return std::nullopt;
     const QRect strip(saved.left(), saved.top(), saved.width(), StripHeight);
     for (const QRect& screen : screens) {
         const QRect seen = strip & screen;
         if (seen.height() < StripHeight || seen.width() < GrabWidth) continue;
-        if (saved.width() > screen.width() || saved.height() > screen.height()) return std::nullopt;
-        return saved;
+        if (saved.width() <= screen.width() && saved.height() <= screen.height()) return saved;
+        // Larger than the screen: the largest window of the same proportions
+        // that it holds, moved onto it.
+        const bool widthDecides = qint64(screen.width()) * saved.height() <= qint64(screen.height()) * saved.width();
+        const int w =
+            std::max(MinWidth, widthDecides ? screen.width() : saved.width() * screen.height() / saved.height());
+        const int h =
+            std::max(MinHeight, widthDecides ? saved.height() * screen.width() / saved.width() : screen.height());
+        const int left = std::clamp(saved.left(), screen.left(), std::max(screen.left(), screen.right() + 1 - w));
+        const int top = std::clamp(saved.top(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - h));
+        return QRect(left, top, w, h);
     }
     return std::nullopt;
 }

@@ -31,6 +31,9 @@ public:
     // Nothing before the first close, or when the keys are damaged.
     std::optional<TWindowPlacement> WindowPlacement() const;
     void SetWindowPlacement(const TWindowPlacement& p);
+    // The rules window's bounds when it was last closed; nothing before.
+    std::optional<QRect> RulesBounds() const;
+    void SetRulesBounds(const QRect& r);
 
     // The opponent: "humain", "facile", "moyen" or "fort" (a person by
     // default), the side the computer plays (1 blue, 2 green; green by
@@ -51,9 +54,10 @@ private:
     QSettings Store;
 };
 
-// The saved bounds when one of the screens (their geometries) still shows
-// the window's title strip and the window fits on that screen; otherwise
-// nothing, and the window takes its start-up bounds.
+// The saved bounds when one of the screens (their free areas) still shows
+// the window's title strip, reduced to the largest of the same proportions
+// that the screen holds when they are larger; otherwise nothing, and the
+// window takes its start-up bounds.
 std::optional<QRect> UsableBounds(const QRect& saved, const QList<QRect>& screens);
 
 }  // namespace torvanel

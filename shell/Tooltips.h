@@ -15,14 +15,14 @@ inline constexpr const char* Play = "Tirer un nouveau plateau et commencer une p
 inline constexpr const char* Undo = "Annuler la dernière action du tour";
 inline constexpr const char* Animation = "Animer les déplacements des pions et les rotations des cases";
 inline constexpr const char* YPelletsBlue =
-    "Pastilles jaunes du camp bleu : un clic en dépense une pour une action de plus";
+    "Pastilles jaunes du camp bleu\u00A0: un clic en dépense une pour une action de plus";
 inline constexpr const char* YPelletsGreen =
-    "Pastilles jaunes du camp vert : un clic en dépense une pour une action de plus";
+    "Pastilles jaunes du camp vert\u00A0: un clic en dépense une pour une action de plus";
 inline constexpr const char* OrangePellet =
-    "Pastille orange : tourne une case voisine de plusieurs sixièmes de tour pour une seule action";
+    "Pastille orange\u00A0: tourne une case voisine de plusieurs sixièmes de tour pour une seule action";
 inline constexpr const char* RedPellet =
-    "Pastille rouge : tourne la case du pion sélectionné, avec lui, pour une seule action";
-inline constexpr const char* BoardYPellet = "Pastille jaune : le pion qui entre dans cette case la ramasse";
+    "Pastille rouge\u00A0: tourne la case du pion sélectionné, avec lui, pour une seule action";
+inline constexpr const char* BoardYPellet = "Pastille jaune\u00A0: le pion qui entre dans cette case la ramasse";
 inline constexpr const char* ActionsBlue = "Actions qui restent au camp bleu pendant ce tour";
 inline constexpr const char* ActionsGreen = "Actions qui restent au camp vert pendant ce tour";
 

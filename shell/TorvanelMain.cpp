@@ -54,13 +54,30 @@ QRect Covering(const TRectF& r) {
 
 }  // namespace
 
-QRect TTorvanelMain::InitialBounds(int screenWidth) {
+QRect TTorvanelMain::InitialBounds(const QRect& screen, const QRect& available) {
     // The layout's minimum outer size. A window created at least that big
     // needs no enlarging while the window manager is still placing it.
     constexpr int MinWidth = 360, MinHeight = 250;
-    const int w = screenWidth / 2;
-    const int h = (7 * w) / 10;
-    return QRect(w / 2, h / 4, std::max(w, MinWidth), std::max(h, MinHeight));
+    // Half the screen's width, 0.7 times as high, when its text is legible
+    // there and the screen holds it; otherwise the largest window of those
+    // proportions that the screen's free area holds.
+    int w = screen.width() / 2;
+    int h = (7 * w) / 10;
+    if (!LegibleAtHeight(h) || w > available.width() || h > available.height()) {
+        w = std::min(available.width(), (10 * available.height()) / 7);
+        h = (7 * w) / 10;
+    }
+    w = std::max(w, MinWidth);
+    h = std::max(h, MinHeight);
+    const int left = available.left() + (available.width() - w) / 2;
+    const int top = available.top() + std::max(0, std::min(h / 4, (available.height() - h) / 2));
+    return QRect(left, top, w, h);
+}
+
+bool TTorvanelMain::LegibleAtHeight(int height) {
+    // The window's smallest text: 11 pixels of the 480-pixel-high design.
+    constexpr double SmallestDesignPx = 11, DesignHeight = 480;
+    return std::nearbyint(SmallestDesignPx * height / DesignHeight) >= MinReadablePx;
 }
 
 TTorvanelMain::TTorvanelMain(QWidget* parent)
@@ -78,9 +95,13 @@ TTorvanelMain::TTorvanelMain(QWidget* parent)
     SetTooltips(*this);
     ConnectEvents();
     ComputerPlayer = std::make_unique<TComputerPlayer>(*this);
+    // Before the opponent's controls, whose first choice is mirrored at once.
+    BuildPromptLine();
     BuildOpponentControls();
+    BuildShortcuts();
     const QScreen* screen = QGuiApplication::primaryScreen();
-    setGeometry(InitialBounds(screen ? int(std::nearbyint(screen->geometry().width())) : 1280));
+    const QRect fallback(0, 0, 1280, 1024);
+    setGeometry(InitialBounds(screen ? screen->geometry() : fallback, screen ? screen->availableGeometry() : fallback));
 }
 
 TTorvanelMain::~TTorvanelMain() = default;
@@ -130,19 +151,19 @@ void TTorvanelMain::BuildControls() {
     auto* rIcon = new TPictureWidget(QStringLiteral("TitleIcon"), rTitleBar, false, QSizeF(64, 58));
     slResize.Add(rIcon, QRectF(2, 1, 20, 18));
 
-    btnPlay = new QPushButton(QStringLiteral("        Jouer"), this);
+    btnPlay = new QPushButton(QStringLiteral("        &Jouer"), this);
     btnPlay->setObjectName(QStringLiteral("btnPlay"));
     // 11 design pixels: DejaVu Sans runs wider than the usual button face,
     // and "      Annuler" must keep clear of its picture and its border.
     slResize.Add(btnPlay, QRectF(20, 34, 72, 26), 11, TextFont());
     slResize.Add(new TPictureWidget(QStringLiteral("Die"), btnPlay), QRectF(4, 2, 21, 21));
-    btnUndo = new QPushButton(QStringLiteral("      Annuler"), this);
+    btnUndo = new QPushButton(QStringLiteral("      &Annuler"), this);
     btnUndo->setObjectName(QStringLiteral("btnUndo"));
     btnUndo->setEnabled(false);
     slResize.Add(btnUndo, QRectF(104, 34, 72, 26), 11, TextFont());
     slResize.Add(new TPictureWidget(QStringLiteral("Undo"), btnUndo), QRectF(2, 2, 22, 22));
     for (QPushButton* b : {btnPlay, btnUndo}) b->setFocusPolicy(Qt::NoFocus);
-    cbAnimation = new TScaledCheckBox(QStringLiteral("Avec animations"), this);
+    cbAnimation = new TScaledCheckBox(QStringLiteral("Avec a&nimations"), this);
     cbAnimation->setObjectName(QStringLiteral("cbAnimation"));
     cbAnimation->setChecked(true);
     cbAnimation->setFocusPolicy(Qt::NoFocus);
@@ -259,7 +280,10 @@ TAboutForm& TTorvanelMain::AboutForm() {
 void TTorvanelMain::btnAboutClick() { AboutForm().ShowModal(Eng.Geometry.ScaleFactor); }
 
 TRulesForm& TTorvanelMain::RulesForm() {
-    if (!Rules) Rules = std::make_unique<TRulesForm>(this);
+    if (!Rules) {
+        Rules = std::make_unique<TRulesForm>(this);
+        if (Keeper) Keeper->KeepRulesPlace(*Rules);
+    }
     return *Rules;
 }
 
@@ -423,6 +447,7 @@ void TTorvanelMain::Sync() {
     }
     SyncFloating();
     SyncAnimations();
+    SyncPromptLine();
 }
 
 // The pictures that float over the board are painted by the board itself:

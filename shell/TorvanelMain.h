@@ -86,8 +86,11 @@ public:
     // The rules window, made when first asked for.
     TRulesForm& RulesForm();
 
-    // Initial bounds from the screen width.
-    static QRect InitialBounds(int screenWidth);
+    // Initial bounds on a screen of the given bounds and free area (without
+    // the desktop's panels).
+    static QRect InitialBounds(const QRect& screen, const QRect& available);
+    // The window's smallest text is legible at that outer height.
+    static bool LegibleAtHeight(int height);
 
     // Controls, named as the game names them.
     TBoardWidget* pbBoard;
@@ -107,18 +110,22 @@ public:
     QPushButton* btnOpponent = nullptr;
     QPushButton* btnHint = nullptr;
     QLabel* lThinking = nullptr;
+    // What to do while it is news, or a key's answer.
+    QLabel* lPrompt = nullptr;
     TYPelletBoxWidget* pbYPelletB;
     TYPelletBoxWidget* pbYPelletG;
     QWidget* pbPelletB;
     QWidget* pbPelletG;
     TPelletWidget* ORPellets[9] = {};
 
-    QTimer tResize, tMove, tRotate, tRepeat;
+    QTimer tResize, tMove, tRotate, tRepeat, tAnswer;
     QTimer tHintStep, tComputerWait;
     QVariantAnimation aRotate;
 
     void btnMaximizeClick();
     void btnAboutClick();
+    // Alt+F4, for a window manager that does not take it.
+    void CloseWindow();
     // F1, and the link of the about box: the rules window.
     void ShowRules();
     // The window edges under a point of the window, where a press resizes
@@ -140,6 +147,9 @@ protected:
 private:
     void BuildControls();
     void BuildOpponentControls();
+    void BuildPromptLine();
+    void SyncPromptLine();
+    void BuildShortcuts();
     void AfterEvent();
     void ConnectEvents();
     void SyncTimer(const TTimerState& s, QTimer& t, unsigned& seen);
@@ -164,7 +174,8 @@ private:
     QVariantAnimation* FadeIn = nullptr;
     QVariantAnimation* FadeOut = nullptr;
     int FadingPellet = 0;
-    unsigned SeenResize = 0, SeenMove = 0, SeenRotate = 0, SeenRepeat = 0, SeenARotate = 0, SeenFading = 0;
+    unsigned SeenResize = 0, SeenMove = 0, SeenRotate = 0, SeenRepeat = 0, SeenARotate = 0, SeenFading = 0,
+             SeenAnswer = 0;
     unsigned SeenHintStep = 0, SeenComputerWait = 0;
     bool Shown = false;
     Qt::Edges HoverEdges;

@@ -45,19 +45,19 @@ const TCase Cases[] = {
     {"QtStyleWithValue", {"--style=fusion"}, true, 0, {}, ""},
     {"QtSwitch", {"-reverse"}, true, 0, {}, ""},
     {"LongHelp", {"--help"}, false, 0, "  -h, --help     Affiche cette aide.\n", ""},
-    {"ShortHelp", {"-h"}, false, 0, "Utilisation : torvanel [options]\n", ""},
-    {"HelpBeforeVersion", {"--version", "--help"}, false, 0, "Options :\n", ""},
+    {"ShortHelp", {"-h"}, false, 0, "Utilisation\u00A0: torvanel [options]\n", ""},
+    {"HelpBeforeVersion", {"--version", "--help"}, false, 0, "Options\u00A0:\n", ""},
     {"LongVersion", {"--version"}, false, 0, "torvanel " + Version + "\n", ""},
     {"ShortVersion", {"-v"}, false, 0, "torvanel " + Version + "\n", ""},
-    {"UnknownLongOption", {"--x"}, false, 2, {}, "option inconnue « --x »"},
-    {"UnknownShortOption", {"-x"}, false, 2, {}, "option inconnue « -x »"},
-    {"UnknownOptionWithValue", {"--niveau=3"}, false, 2, {}, "option inconnue « --niveau »"},
-    {"UnknownBeforeHelp", {"--x", "--help"}, false, 2, {}, "option inconnue « --x »"},
-    {"ValueAfterASwitch", {"--version=2"}, false, 2, {}, "l'option « --version » ne prend pas de valeur"},
-    {"MissingValue", {"-platform"}, false, 2, {}, "valeur manquante après « -platform »"},
-    {"PlainArgument", {"partie.txt"}, false, 2, {}, "argument inattendu « partie.txt »"},
-    {"OptionAfterDoubleDash", {"--", "--help"}, false, 2, {}, "argument inattendu « --help »"},
-    {"NewlineInAnArgument", {"--a\nb"}, false, 2, {}, "option inconnue « --a b »"},
+    {"UnknownLongOption", {"--x"}, false, 2, {}, "option inconnue «\u00A0--x\u00A0»"},
+    {"UnknownShortOption", {"-x"}, false, 2, {}, "option inconnue «\u00A0-x\u00A0»"},
+    {"UnknownOptionWithValue", {"--niveau=3"}, false, 2, {}, "option inconnue «\u00A0--niveau\u00A0»"},
+    {"UnknownBeforeHelp", {"--x", "--help"}, false, 2, {}, "option inconnue «\u00A0--x\u00A0»"},
+    {"ValueAfterASwitch", {"--version=2"}, false, 2, {}, "l'option «\u00A0--version\u00A0» ne prend pas de valeur"},
+    {"MissingValue", {"-platform"}, false, 2, {}, "valeur manquante après «\u00A0-platform\u00A0»"},
+    {"PlainArgument", {"partie.txt"}, false, 2, {}, "argument inattendu «\u00A0partie.txt\u00A0»"},
+    {"OptionAfterDoubleDash", {"--", "--help"}, false, 2, {}, "argument inattendu «\u00A0--help\u00A0»"},
+    {"NewlineInAnArgument", {"--a\nb"}, false, 2, {}, "option inconnue «\u00A0--a b\u00A0»"},
 };
 
 class CommandLine : public ::testing::TestWithParam<TCase> {};
@@ -72,7 +72,7 @@ TEST_P(CommandLine, AsksForWhatItSays) {
     else
         EXPECT_TRUE(line.Out.contains(c.Out)) << line.Out.toStdString();
     const QString why = QString::fromUtf8(c.Why);
-    EXPECT_EQ(line.Err, why.isEmpty() ? QString() : QStringLiteral("torvanel : ") + why + Hint());
+    EXPECT_EQ(line.Err, why.isEmpty() ? QString() : QStringLiteral("torvanel\u00A0: ") + why + Hint());
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, CommandLine, ::testing::ValuesIn(Cases),
@@ -85,8 +85,8 @@ TEST(CommandLineVersion, IsTheAboutBoxVersion) {
 
 TEST(CommandLineHelp, ListsEveryOptionInFrench) {
     const QString help = ReadCommandLine({QStringLiteral("torvanel"), QStringLiteral("--help")}).Out;
-    for (const char* line : {"Utilisation : torvanel [options]", "Options :", "  -h, --help     Affiche cette aide.",
-                             "  -v, --version  Affiche la version."})
+    for (const char* line : {"Utilisation\u00A0: torvanel [options]", "Options\u00A0:",
+                             "  -h, --help     Affiche cette aide.", "  -v, --version  Affiche la version."})
         EXPECT_TRUE(help.contains(QString::fromUtf8(line))) << line << "\nin:\n" << help.toStdString();
     // Qt's own options work but stay out of the list.
     EXPECT_FALSE(help.contains(QStringLiteral("--platform"))) << help.toStdString();
@@ -145,7 +145,7 @@ TEST(CommandLineWithoutDisplay, UnknownOptionIsOneLineAndStatusTwo) {
     EXPECT_FALSE(run.Crashed);
     EXPECT_EQ(run.ExitCode, UsageExitCode);
     EXPECT_EQ(run.Out, QString());
-    EXPECT_EQ(run.Err, QStringLiteral("torvanel : option inconnue « --x »") + Hint());
+    EXPECT_EQ(run.Err, QStringLiteral("torvanel\u00A0: option inconnue «\u00A0--x\u00A0»") + Hint());
 }
 
 // The environment above really has no window system: the game itself, with

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The windows under a real window manager (openbox) on a small screen
-# (640 x 480): the game starts, several times, at its minimum size in its
-# place; the first message dialog of a run has its frame centred on the
-# main window, and it cannot be resized or maximised (openbox minimises it
-# with the main window).
+# (640 x 480): the game starts, several times, as large as the screen holds
+# in its proportions (half the screen's width would make its text 6 pixels
+# high), in its place; the first message dialog of a run has its frame
+# centred on the main window, and it cannot be resized or maximised
+# (openbox minimises it with the main window).
 #
 #   window_manager.sh GAME [OUTDIR]
 #   WM_RUNS  number of start-ups (default 3)
@@ -74,15 +75,17 @@ wait_window() {
 }
 
 for run in $(seq "$runs"); do
-  XDG_RUNTIME_DIR="$runtime" "$game" >"$out/game$run.out" 2>"$out/game$run.err" </dev/null &
+  # No settings and no game kept: the start-up place, every run.
+  XDG_RUNTIME_DIR="$runtime" XDG_CONFIG_HOME="$out/game-config" XDG_DATA_HOME="$out/game-data" \
+    "$game" >"$out/game$run.out" 2>"$out/game$run.err" </dev/null &
   game_pid=$!
   win=$(wait_window '^Torvanel$')
   [ -n "$win" ] || fail "run $run: no window"
   sleep 1.5
   read -r x y w h <<<"$(client "$win")"
   echo "run $run: window ${w}x${h} at ${x},${y}"
-  [ "$w" = 360 ] && [ "$h" = 250 ] || fail "run $run: size ${w}x${h}, expected 360x250"
-  [ "$x" = 160 ] && [ "$y" = 56 ] || fail "run $run: position ${x},${y}, expected 160,56"
+  [ "$w" = 640 ] && [ "$h" = 448 ] || fail "run $run: size ${w}x${h}, expected 640x448"
+  [ "$x" = 0 ] && [ "$y" = 16 ] || fail "run $run: position ${x},${y}, expected 0,16"
 
   if [ "$run" = 1 ]; then
     # "Jouer", a blue pawn selected, "Jouer" again: it asks before

@@ -44,6 +44,9 @@ protected:
     std::vector<QUrl> Opened;
 };
 
+// The description names no file: the rules are in a window of the game.
+bool descNamesAFile(const TAboutForm& f) { return f.Desc->text().contains(QStringLiteral(".txt")); }
+
 TEST_F(AboutForm, AnyKeyClosesIt) {
     struct TCase {
         const char* Name;
@@ -88,6 +91,8 @@ TEST_F(AboutForm, AClickAnywhereButOnTheLinkClosesIt) {
 }
 
 TEST_F(AboutForm, AClickOnTheLinkOpensTheWebSiteAndKeepsItOpen) {
+    const QString site = QStringLiteral("https://torvanel.example.org/");
+    Main->AboutForm().SetLink(site);
     bool visibleAfter = false;
     const int r = Show([&](TAboutForm& f) {
         ClickOn(f, f.lLink);
@@ -96,8 +101,8 @@ TEST_F(AboutForm, AClickOnTheLinkOpensTheWebSiteAndKeepsItOpen) {
     EXPECT_TRUE(visibleAfter);
     EXPECT_EQ(r, StillOpen);
     ASSERT_EQ(Opened.size(), 1u);
-    EXPECT_EQ(Opened[0], QUrl(QString::fromUtf8(build::Url)));
-    EXPECT_EQ(Main->AboutForm().lLink->text(), QString::fromUtf8(build::Url));
+    EXPECT_EQ(Opened[0], QUrl(site));
+    EXPECT_EQ(Main->AboutForm().lLink->text(), site);
     EXPECT_EQ(Main->AboutForm().lLink->cursor().shape(), Qt::PointingHandCursor);
 }
 
@@ -116,7 +121,6 @@ TEST_F(AboutForm, OnlyWebAddressesAreOpened) {
         {"ftp://torvanel.example.org/", false},
         {"Torvanel.txt", false},
         {"http://", false},
-        {"", false},
     };
     for (const TCase& c : cases) {
         Opened.clear();
@@ -161,9 +165,50 @@ TEST_F(AboutForm, ShowsTheBuildSettingsAndTheDescription) {
         << info[1].toStdString();
     EXPECT_EQ(info[1], QString::fromUtf8(build::ReleaseDate));
     EXPECT_EQ(info[2], QString::fromUtf8(build::Author));
+    const bool site = build::Url[0] != '\0';
     EXPECT_EQ(desc,
               QStringLiteral("Ce jeu consiste à placer ses deux pions le premier sur les cases de départ opposées.\n"
-                             "Pour plus de précisions, lire le fichier Torvanel.txt ou consulter le site Internet :"));
+                             "Pour plus de précisions, lire les règles du jeu") +
+                  (site ? QStringLiteral(" ou consulter le site Internet\u00A0:") : QStringLiteral("\u00A0:")));
+}
+
+// A build without an address shows no web link at all: the description
+// points to the rules, whose link takes the site's place.
+TEST_F(AboutForm, WithoutAnAddressTheRulesLinkStandsAlone) {
+    struct TCase {
+        const char* Name;
+        const char* Address;
+        bool Site;
+    };
+    const TCase cases[] = {
+        {"no address", "", false},
+        {"blanks only", "  ", false},
+        {"an address", "https://torvanel.example.org/", true},
+    };
+    int rulesOpened = 0;
+    Main->AboutForm().OnRules = [&rulesOpened] { ++rulesOpened; };
+    for (const TCase& c : cases) {
+        Main->AboutForm().SetLink(QString::fromUtf8(c.Address));
+        bool linkShown = true, descNamesSite = true, rulesBelowDesc = false;
+        const int r = Show([&](TAboutForm& f) {
+            linkShown = f.lLink->isVisible();
+            descNamesSite = f.Desc->text().contains(QStringLiteral("site Internet"));
+            rulesBelowDesc = f.lRules->geometry().top() >= f.Desc->geometry().bottom();
+            if (!c.Site) {
+                EXPECT_EQ(f.lRules->geometry().top(), f.lLink->geometry().top()) << c.Name;
+                ClickOn(f, f.lRules);
+            }
+        });
+        QApplication::processEvents();
+        EXPECT_EQ(linkShown, c.Site) << c.Name;
+        EXPECT_EQ(descNamesSite, c.Site) << c.Name;
+        EXPECT_FALSE(descNamesAFile(Main->AboutForm())) << c.Name;
+        EXPECT_TRUE(rulesBelowDesc) << c.Name;
+        // The rules' link closes the box and opens the rules.
+        EXPECT_EQ(r, c.Site ? StillOpen : mrCancel) << c.Name;
+    }
+    EXPECT_EQ(rulesOpened, 2);
+    EXPECT_TRUE(Opened.empty());
 }
 
 TEST_F(AboutForm, EveryTextIsReadableAndFitsItsPlaceAtAnyScale) {

@@ -162,7 +162,7 @@ TEST_F(ComputerWindow, OuiToJouerWhileItThinksGivesACleanBoard) {
 
     AnswerMessages(mrYes);
     Main->btnPlay->click();
-    EXPECT_TRUE(Shown.contains(QStringLiteral("Abandonner la partie ?")));
+    EXPECT_TRUE(Shown.contains(QStringLiteral("Abandonner la partie\u00A0?")));
     EXPECT_EQ(E().State.GameMode, 3);
     EXPECT_FALSE(Main->Computer().Thinking()) << "the thinking stopped at once";
     const std::string fresh = FormatPosition(*ReadPosition(E()));
@@ -301,7 +301,7 @@ TEST_F(ComputerWindow, TheChoiceIsKeptForTheNextStart) {
     EXPECT_EQ(c.Opponent, TOpponent::Moyen);
     EXPECT_EQ(c.ComputerSide, 1);
     EXPECT_TRUE(c.ComputerBegins);
-    EXPECT_EQ(Main->btnOpponent->text(), QStringLiteral("Adversaire : moyen ▾"));
+    EXPECT_EQ(Main->btnOpponent->text(), QStringLiteral("A&dversaire\u00A0: moyen ▾"));
     EXPECT_EQ(Main->Engine().ComputerSide, 1);
 }
 

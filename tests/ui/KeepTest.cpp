@@ -260,7 +260,7 @@ TEST_F(KeepAcrossRuns, TheWindowComesBackWhereAndAsItWas) {
     }
     Open(QSize());
     const QScreen* screen = QGuiApplication::primaryScreen();
-    EXPECT_EQ(Main->geometry(), TTorvanelMain::InitialBounds(screen->geometry().width()));
+    EXPECT_EQ(Main->geometry(), TTorvanelMain::InitialBounds(screen->geometry(), screen->availableGeometry()));
 }
 
 TEST(Settings, DamagedOrMissingKeysGiveTheDefaults) {
@@ -296,6 +296,7 @@ TEST(Settings, ASavedPlaceIsUsedWhenAScreenStillShowsIt) {
         QRect Saved;
         QList<QRect> Screens;
         bool Used;
+        QRect Expected = {};  // when not the saved place itself
     };
     const TCase cases[] = {
         {"inside the screen", QRect(100, 100, 960, 672), {left}, true},
@@ -305,8 +306,14 @@ TEST(Settings, ASavedPlaceIsUsedWhenAScreenStillShowsIt) {
         {"on a second screen now gone", QRect(2000, 100, 960, 672), {left}, false},
         {"above the screen's top", QRect(100, -40, 960, 672), {left}, false},
         {"below the screen", QRect(100, 1075, 960, 672), {left}, false},
-        {"wider than its screen", QRect(0, 0, 2000, 600), {left}, false},
-        {"taller than the second screen", QRect(2000, 0, 900, 1050), {left, right}, false},
+        // Larger than the screen: reduced, in the same proportions, onto it.
+        {"wider than its screen", QRect(0, 0, 2000, 600), {left}, true, QRect(0, 0, 1920, 576)},
+        {"taller than the second screen", QRect(2000, 0, 900, 1050), {left, right}, true, QRect(2000, 0, 877, 1024)},
+        {"larger than a small screen, off its edge",
+         QRect(100, 50, 960, 672),
+         {QRect(0, 0, 640, 480)},
+         true,
+         QRect(0, 32, 640, 448)},
         {"smaller than the window allows", QRect(100, 100, 200, 100), {left}, false},
         {"no screen at all", QRect(100, 100, 960, 672), {}, false},
     };
@@ -314,7 +321,7 @@ TEST(Settings, ASavedPlaceIsUsedWhenAScreenStillShowsIt) {
         const auto used = UsableBounds(c.Saved, c.Screens);
         EXPECT_EQ(used.has_value(), c.Used) << c.Name;
         if (used) {
-            EXPECT_EQ(*used, c.Saved) << c.Name;
+            EXPECT_EQ(*used, c.Expected.isNull() ? c.Saved : c.Expected) << c.Name;
         }
     }
 }

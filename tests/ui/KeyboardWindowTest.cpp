@@ -1,10 +1,13 @@
 // The keys of the real window, and the real timers and animations run to
 // their end. The other window tests step the timers by hand; the cases here
 // wait on real time, with generous limits.
+#include <QAbstractButton>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "UiFixture.h"
+#include "shell/AboutForm.h"
 
 namespace torvanel::test {
 namespace {
@@ -100,7 +103,7 @@ TEST_F(KeyboardWindow, TheKeysPlayAndTheButtonsTakeNone) {
     Key(Qt::Key_Return);  // a pawn is selected: the first press shows the focus again
     AnswerMessages(mrNo);
     Key(Qt::Key_N, Qt::ControlModifier);
-    EXPECT_EQ(Shown, QStringList{QStringLiteral("Abandonner la partie ?")});
+    EXPECT_EQ(Shown, QStringList{QStringLiteral("Abandonner la partie\u00A0?")});
     EXPECT_EQ(E().State.GameMode, 1) << "\"Non\" keeps the game";
     AnswerMessages(mrYes);
     Key(Qt::Key_N, Qt::ControlModifier);
@@ -212,7 +215,80 @@ TEST_F(KeyboardWindow, RealTimersRunAHeldAnimatedPelletSeriesToItsEnd) {
         }
         EXPECT_EQ(Main->Violations, 0);
     }
-    EXPECT_EQ(Shown, QStringList{QStringLiteral("Abandonner la partie ?")});
+    EXPECT_EQ(Shown, QStringList{QStringLiteral("Abandonner la partie\u00A0?")});
+}
+
+// Every control of the window has its key: the buttons and the check box by
+// the letter underlined in their texts, the title strip's buttons by the
+// keys desktop programs give them.
+TEST_F(KeyboardWindow, EveryControlHasItsKey) {
+    for (const auto& [w, text] : {std::pair<QAbstractButton*, const char*>{Main->btnPlay, "&Jouer"},
+                                  {Main->btnUndo, "&Annuler"},
+                                  {Main->cbAnimation, "a&nimations"},
+                                  {Main->btnOpponent, "A&dversaire"},
+                                  {Main->btnHint, "&Conseil"}})
+        EXPECT_TRUE(w->text().contains(QString::fromUtf8(text))) << text;
+
+    const bool animated = Main->cbAnimation->isChecked();
+    Key(Qt::Key_N, Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(Main->cbAnimation->isChecked() != animated, Patience);
+    EXPECT_EQ(E().Controls.cbAnimationChecked, !animated);
+    Key(Qt::Key_N, Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(Main->cbAnimation->isChecked() == animated, Patience);
+
+    Key(Qt::Key_J, Qt::AltModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(E().State.GameMode, 3, Patience);
+    // One move by the keys, taken back by Alt+A.
+    E().State.Doors = {};
+    E().State.PawnCoord[1] = {4, 4};
+    SetEdge(E().State.Doors, {4, 4}, {4, 5}, true);
+    QCursor::setPos(Main->mapToGlobal(QPoint(-100, -100)));
+    SelectPawn1();
+    FocusOn({ActionMove, {4, 5}, 0});
+    Key(Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(AtRest() && E().State.Players[1].Actions.size() == 1, Patience);
+    Key(Qt::Key_A, Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(AtRest() && E().State.Players[1].Actions.empty(), Patience);
+    EXPECT_EQ(E().State.PawnCoord[1], (TPoint{4, 4}));
+
+    // Alt+D opens the opponent's menu, Alt+P the about box.
+    bool menuShown = false, aboutShown = false;
+    QTimer::singleShot(300, Main.get(), [&] {
+        menuShown = Main->btnOpponent->menu()->isVisible();
+        Main->btnOpponent->menu()->close();
+    });
+    Key(Qt::Key_D, Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(menuShown, Patience);
+    QTimer::singleShot(0, Main.get(), [&] {
+        aboutShown = Main->AboutForm().isVisible();
+        Main->AboutForm().done(mrCancel);
+    });
+    Key(Qt::Key_P, Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(aboutShown, Patience);
+
+    Key(Qt::Key_F10, Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(Main->isMaximized(), Patience);
+    Key(Qt::Key_F10, Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!Main->isMaximized(), Patience);
+    Key(Qt::Key_F4, Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!Main->isVisible(), Patience);
+}
+
+// J, O and R with nothing to act on say so on the prompt line, which says
+// what to do before the first board and on a new board.
+TEST_F(KeyboardWindow, ThePromptLineShowsWhatTheEngineSays) {
+    ASSERT_TRUE(Main->lPrompt->isVisible());
+    EXPECT_EQ(Main->lPrompt->text(), QString::fromUtf8(E().Prompt()));
+    EXPECT_TRUE(Main->lPrompt->text().contains(QStringLiteral("«\u00A0Jouer\u00A0»")));
+    StartKeyGame();
+    EXPECT_EQ(Main->lPrompt->text(), QString::fromUtf8(E().Prompt()));
+    SelectPawn1();
+    EXPECT_FALSE(Main->lPrompt->isVisible()) << "no longer news";
+    Key(Qt::Key_J);
+    ASSERT_TRUE(Main->lPrompt->isVisible());
+    EXPECT_EQ(Main->lPrompt->text(), QString::fromUtf8(E().Prompt()));
+    EXPECT_TRUE(Main->tAnswer.isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!Main->lPrompt->isVisible(), Patience);
 }
 
 }  // namespace

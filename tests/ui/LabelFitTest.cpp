@@ -22,6 +22,9 @@ struct TTextBox {
     QWidget* Picture = nullptr;  // a picture at the left of a button's text
 };
 
+// A control's text as drawn: its mnemonic's "&" is not shown.
+QString Shown(const QString& text) { return QString(text).remove(QLatin1Char('&')); }
+
 QStyleOptionButton ButtonOption(const QAbstractButton& b) {
     QStyleOptionButton opt;
     opt.initFrom(&b);
@@ -33,13 +36,13 @@ QStyleOptionButton ButtonOption(const QAbstractButton& b) {
 TTextBox BoxOf(QWidget& w) {
     if (auto* cb = qobject_cast<QCheckBox*>(&w)) {
         const QStyleOptionButton opt = ButtonOption(*cb);
-        return {cb->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, cb), cb->text(),
+        return {cb->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, cb), Shown(cb->text()),
                 Qt::AlignLeft | Qt::AlignVCenter};
     }
     if (auto* b = qobject_cast<QPushButton*>(&w)) {
         const QStyleOptionButton opt = ButtonOption(*b);
         QWidget* picture = b->findChild<QWidget*>();
-        return {b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b), b->text(), Qt::AlignCenter,
+        return {b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b), Shown(b->text()), Qt::AlignCenter,
                 picture};
     }
     auto& l = static_cast<QLabel&>(w);

@@ -107,9 +107,9 @@ TEST_F(MessageForm, ButtonsIconAndTextFollowTheKind) {
     EXPECT_EQ(flag.Icon, QStringLiteral("Flag"));
     EXPECT_EQ(warning.Align, Qt::AlignLeft);
     EXPECT_EQ(flag.Align, Qt::AlignHCenter);
-    // Sizes 12 and 16 at the smallest scale, where 12 becomes 11 pixels.
-    EXPECT_EQ(warning.FontPx, 11);
-    EXPECT_EQ(flag.FontPx, 15);
+    // One size for every kind: 14 design pixels, 13 at the smallest scale
+    // (where the buttons' 12 become 11).
+    for (const TSeen& s : {warning, question, again, flag}) EXPECT_EQ(s.FontPx, 13);
 }
 
 TEST_F(MessageForm, ClientAreaFollowsTheScaleAboveTheReadableSize) {
@@ -118,25 +118,30 @@ TEST_F(MessageForm, ClientAreaFollowsTheScaleAboveTheReadableSize) {
         QSize Client;
     };
     // Below 11/12 the 12-pixel texts would fall under 11 pixels.
-    for (const TCase& c : {TCase{40.0 / 52, QSize(290, 125)}, TCase{0.25, QSize(290, 125)}, TCase{1.0, QSize(316, 136)},
-                           TCase{1.5, QSize(474, 204)}}) {
+    // The design is 316 x 156: the message's 316 x 136 under its caption strip.
+    for (const TCase& c : {TCase{40.0 / 52, QSize(290, 143)}, TCase{0.25, QSize(290, 143)}, TCase{1.0, QSize(316, 156)},
+                           TCase{1.5, QSize(474, 234)}}) {
         QSize client;
         TMessageForm& f = Main->MessageForm();
         QTimer::singleShot(0, Main.get(), [&] {
             client = f.size();
             f.done(mrOk);
         });
-        f.ShowMsg(QStringLiteral("Abandonner la partie ?"), mtQuestion, c.Scale);
+        f.ShowMsg(QStringLiteral("Abandonner la partie\u00A0?"), mtQuestion, c.Scale);
         EXPECT_EQ(client, c.Client) << c.Scale;
     }
 }
 
-TEST_F(MessageForm, IsAFixedSizeToolWindowWithACloseBoxOnly) {
+TEST_F(MessageForm, IsAFixedSizeToolWindowOfTheMainWindowWithItsOwnCloseBoxOnly) {
     TMessageForm& f = Main->MessageForm();
     const Qt::WindowFlags flags = f.windowFlags();
     EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
-    for (Qt::WindowType wanted : {Qt::CustomizeWindowHint, Qt::WindowTitleHint, Qt::WindowCloseButtonHint})
-        EXPECT_TRUE(flags & wanted) << wanted;
+    EXPECT_EQ(f.parentWidget(), Main.get()) << "transient for the main window";
+    // No frame of the window manager's, whose buttons it cannot choose: its
+    // own caption strip, with a close box.
+    EXPECT_TRUE(flags & Qt::FramelessWindowHint);
+    EXPECT_EQ(f.btClose->GetGlyph(), TTitleButton::gClose);
+    EXPECT_EQ(f.lCaption->text(), QStringLiteral("Torvanel - Message"));
     for (Qt::WindowType unwanted :
          {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint})
         EXPECT_FALSE(flags & unwanted) << unwanted;
@@ -162,7 +167,7 @@ TEST_F(MessageForm, EvenTheFirstMessageHasItsFrameCentredOnTheMainWindow) {
         extra = frame.size() - f.size();
         f.done(mrOk);
     });
-    ASSERT_NE(extra, QSize(0, 0)) << "the platform gives dialogs no frame: nothing to see";
+    EXPECT_EQ(extra, QSize(0, 0)) << "its own caption strip, no frame of the platform's";
     const QPoint offset = frame.center() - Main->geometry().center();
     EXPECT_LE(std::abs(offset.x()), 1) << offset.x();
     EXPECT_LE(std::abs(offset.y()), 1) << offset.y();
@@ -179,15 +184,17 @@ TEST_F(MessageForm, TextsAreReadableAtAnyScale) {
         int MessagePx;
     };
     const TCase cases[] = {
-        {"warning, small window", mtWarning, msg::NoMoreAction, 0.25, 11},
-        {"warning, default window", mtWarning, msg::NoMoreAction, 960.0 / 27 / 52, 11},
-        {"warning, large window", mtWarning, msg::NoMoreAction, 1.5, 18},
-        {"question, small window", mtQuestion, msg::AbandonGame, 0.3, 11},
-        {"win, default window", mtFlag, msg::BlueWins, 960.0 / 27 / 52, 15},
-        {"win, large window", mtFlag, msg::BlueWins, 1.5, 24},
+        // One size for every message at a given window size: 14 design
+        // pixels, 13 at the smallest scale.
+        {"warning, small window", mtWarning, msg::NoMoreAction, 0.25, 13},
+        {"warning, default window", mtWarning, msg::NoMoreAction, 960.0 / 27 / 52, 13},
+        {"warning, large window", mtWarning, msg::NoMoreAction, 1.5, 21},
+        {"question, small window", mtQuestion, msg::AbandonGame, 0.3, 13},
+        {"win, default window", mtFlag, msg::BlueWins, 960.0 / 27 / 52, 13},
+        {"win, large window", mtFlag, msg::BlueWins, 1.5, 21},
         {"a long text, small window", mtWarning,
          "Une ligne\r\nDeux lignes\r\nTrois lignes\r\nQuatre lignes\r\nCinq lignes\r\nSix lignes\r\nSept lignes", 0.3,
-         11},
+         13},
     };
     for (const TCase& c : cases) {
         TMessageForm& f = Main->MessageForm();

@@ -46,8 +46,10 @@ TEST(RulesText, IsTheInstalledFileTakenFromTheResources) {
     EXPECT_EQ(TRulesForm::RulesText(), QString::fromUtf8(installed.readAll()));
 }
 
-// The words of a text, without underlines and list marks.
+// The words of a text, without underlines and list marks. The window's
+// plain text gives its no-break spaces as spaces.
 QStringList Words(QString text) {
+    text.replace(QChar(0x00A0), QLatin1Char(' '));
     text.remove(QRegularExpression(QStringLiteral("^\\s*[=-]{3,}\\s*$"), QRegularExpression::MultilineOption));
     QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     static const QRegularExpression mark(QStringLiteral("^(-|\\d+\\.)$"));
@@ -74,6 +76,8 @@ TEST_F(RulesWindow, F1OpensOneWindowWithTheWholeText) {
     // Every word of the file is there, and the sections are headings.
     const QString shown = r.Text->document()->toPlainText().simplified();
     EXPECT_EQ(Words(shown), Words(TRulesForm::RulesText()));
+    // The guillemets keep their words on their line.
+    EXPECT_TRUE(r.Text->document()->toRawText().contains(QStringLiteral("«\u00A0Jouer\u00A0»")));
     for (const QString& heading :
          {QStringLiteral("Présentation"), QStringLiteral("Les pastilles jaunes"), QStringLiteral("La fenêtre")})
         EXPECT_TRUE(shown.contains(heading)) << heading.toStdString();
@@ -105,8 +109,10 @@ TEST_F(RulesWindow, IsReadableAtEverySizeCentredAndOnTheScreen) {
         int BodyPx;
     };
     // The offscreen screen is 800 x 600: the window at its smallest, as large
-    // as the screen allows, and a window larger than the screen.
-    for (const TCase& c : {TCase{{360, 250}, 11}, TCase{{790, 590}, 11}, TCase{{1900, 1000}, 14}}) {
+    // as the screen allows, and a window larger than the screen. The text
+    // is at the reading size for the screen, 14 pixels, or the main
+    // window's when larger.
+    for (const TCase& c : {TCase{{360, 250}, 14}, TCase{{790, 590}, 14}, TCase{{1900, 1000}, 14}}) {
         Main->setGeometry(QRect(QPoint(5, 5), c.Window));
         QApplication::processEvents();
         Layout();

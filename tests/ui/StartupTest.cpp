@@ -126,9 +126,10 @@ TEST_F(VisualStyle, GivesTheMessageDialogItsBackground) {
         image = f.grab().toImage();
         f.done(mrOk);
     });
-    f.ShowMsg(QStringLiteral("Abandonner la partie ?"), mtQuestion, 40.0 / 52);
+    f.ShowMsg(QStringLiteral("Abandonner la partie\u00A0?"), mtQuestion, 40.0 / 52);
     ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.pixelColor(image.width() - 2, 2), QColor(0xD7, 0xE8, 0xF8));
+    // Beside the message, under the caption strip.
+    EXPECT_EQ(image.pixelColor(image.width() - 3, image.height() / 2), QColor(0xD7, 0xE8, 0xF8));
 }
 
 TEST_F(VisualStyle, DrawsAFrameAroundTheAboutBox) {

@@ -20,16 +20,39 @@ void TWindowFixture::AnswerMessages(int result) {
 
 namespace {
 
-TEST(MainWindowBounds, FollowTheScreenWidth) {
+TEST(MainWindowBounds, HalfTheScreenWhereTheTextIsLegibleElseTheLargestThatFits) {
     struct TCase {
-        int Screen;
+        const char* Name;
+        QRect Screen, Available;
         QRect Expected;
     };
-    // A small screen gives the minimum size at once, at the same place.
-    for (const TCase& c : {TCase{1920, QRect(480, 168, 960, 672)}, TCase{1366, QRect(341, 119, 683, 478)},
-                           TCase{640, QRect(160, 56, 360, 250)}, TCase{800, QRect(200, 70, 400, 280)}}) {
-        EXPECT_EQ(TTorvanelMain::InitialBounds(c.Screen), c.Expected) << c.Screen;
+    const TCase cases[] = {
+        {"1920 x 1080: half the width", QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1080), QRect(480, 168, 960, 672)},
+        {"1366 x 768: half the width, text at 11 px", QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 768),
+         QRect(341, 119, 683, 478)},
+        // Half the width would give 360 x 250 and text 6 px high.
+        {"640 x 480: the whole width", QRect(0, 0, 640, 480), QRect(0, 0, 640, 480), QRect(0, 16, 640, 448)},
+        {"800 x 600: the whole width", QRect(0, 0, 800, 600), QRect(0, 0, 800, 600), QRect(0, 20, 800, 560)},
+        {"800 x 600 with a panel: the height left", QRect(0, 0, 800, 600), QRect(0, 30, 800, 540),
+         QRect(14, 30, 771, 539)},
+        {"a second screen to the right", QRect(1920, 0, 1024, 768), QRect(1920, 0, 1024, 768),
+         QRect(1920, 26, 1024, 716)},
+        {"a wide, low screen: the height decides", QRect(0, 0, 3840, 1080), QRect(0, 0, 3840, 1080),
+         QRect(1149, 0, 1542, 1079)},
+    };
+    for (const TCase& c : cases) {
+        const QRect r = TTorvanelMain::InitialBounds(c.Screen, c.Available);
+        EXPECT_EQ(r, c.Expected) << c.Name;
+        EXPECT_TRUE(c.Available.contains(r)) << c.Name;
+        EXPECT_EQ(r.height(), 7 * r.width() / 10) << c.Name;
     }
+}
+
+TEST(MainWindowBounds, TextIsLegibleFromAHeightOf459) {
+    EXPECT_FALSE(TTorvanelMain::LegibleAtHeight(250));
+    EXPECT_FALSE(TTorvanelMain::LegibleAtHeight(458));
+    EXPECT_TRUE(TTorvanelMain::LegibleAtHeight(459));
+    EXPECT_TRUE(TTorvanelMain::LegibleAtHeight(478));
 }
 
 using MainWindow = TWindowFixture;

@@ -1,0 +1,34 @@
+// The prompt line: what to do while it is news, and the short answer of a
+// key that found nothing to act on.
+#include "play/Engine.h"
+#include "play/Messages.h"
+
+namespace torvanel {
+
+std::string TTorvanelEngine::Prompt() const {
+    if (!KeyAnswer.empty()) return KeyAnswer;
+    if (State.GameMode == 0) return msg::PromptNoBoard;
+    if (State.GameMode != 3) return {};
+    // A new board before its first selection.
+    if (ComputerSide == 0) return msg::PromptEitherBegins;
+    // The computer's first selection is news enough: "L'ordinateur
+    // réfléchit…" says it.
+    if (ComputerBegins) return {};
+    return ComputerSide == 2 ? msg::PromptBlueToPlay : msg::PromptGreenToPlay;
+}
+
+void TTorvanelEngine::Answer(const char* text) {
+    KeyAnswer = text;
+    // Each answer is shown for the whole delay, a repeated one too.
+    tAnswer.Disable();
+    tAnswer.Enable();
+}
+
+void TTorvanelEngine::ClearAnswer() {
+    KeyAnswer.clear();
+    tAnswer.Disable();
+}
+
+void TTorvanelEngine::tAnswerTimer() { ClearAnswer(); }
+
+}  // namespace torvanel

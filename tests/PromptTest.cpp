@@ -1,0 +1,126 @@
+// The prompt line: what to do while it is news, and the short answers of
+// the pellet keys that find nothing to act on.
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "play/Messages.h"
+
+using namespace torvanel;
+
+namespace {
+
+class PromptTest : public EngineTest {};
+
+TEST_F(PromptTest, SaysWhatToDoOnlyWhileItIsNews) {
+    struct TCase {
+        const char* Name;
+        int32_t ComputerSide;
+        bool ComputerBegins;
+        const char* OnNewBoard;
+    };
+    const TCase cases[] = {
+        {"two people: either side begins", 0, false, msg::PromptEitherBegins},
+        {"the computer plays green", 2, false, msg::PromptBlueToPlay},
+        {"the computer plays blue", 1, false, msg::PromptGreenToPlay},
+        // "L'ordinateur réfléchit…" says it.
+        {"the computer begins", 2, true, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTorvanelEngine engine(Host);
+        engine.FormShow(1);
+        EXPECT_EQ(engine.Prompt(), msg::PromptNoBoard) << "before the first board";
+        engine.ComputerSide = c.ComputerSide;
+        engine.ComputerBegins = c.ComputerBegins;
+        Host.Answers.assign(2, mrYes);
+        engine.btnPlayClick();
+        ASSERT_EQ(engine.State.GameMode, 3);
+        EXPECT_EQ(engine.Prompt(), c.OnNewBoard);
+    }
+}
+
+TEST_F(PromptTest, GoesWithTheFirstSelectionAndComesBackWithTheNextBoard) {
+    StartGame();
+    SetAnimations(false);
+    EXPECT_EQ(Engine.Prompt(), msg::PromptEitherBegins);
+    SelectPawn(3);
+    EXPECT_EQ(Engine.Prompt(), "") << "green began: no longer news";
+    Host.Answers.assign(1, mrYes);
+    Engine.btnPlayClick();
+    ASSERT_EQ(S.GameMode, 3);
+    EXPECT_EQ(Engine.Prompt(), msg::PromptEitherBegins);
+}
+
+TEST_F(PromptTest, APelletKeyWithNothingToUseAnswersUntilTheNextKeyOrTheTimer) {
+    struct TCase {
+        const char* Name;
+        void (*Press)(TTorvanelEngine&);
+        const char* Answer;
+    };
+    const TCase cases[] = {
+        {"J with no yellow pellet", [](TTorvanelEngine& e) { e.KeyYPellet(); }, msg::NoYellowToSpend},
+        {"O with no cell to turn", [](TTorvanelEngine& e) { e.KeyPellet(0); }, msg::NoOrangeToUse},
+        {"R with no door on the pawn's cell", [](TTorvanelEngine& e) { e.KeyPellet(1); }, msg::NoRedToUse},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // Pawn 1 shut in by six walls: no pellet can act, no yellow pellet held.
+        StartWalledGame();
+        SetAnimations(false);
+        SelectPawn(1);
+        ASSERT_EQ(S.GameMode, 1);
+        Host.Messages.clear();
+        c.Press(Engine);
+        EXPECT_EQ(Engine.Prompt(), c.Answer);
+        EXPECT_TRUE(Engine.tAnswer.Enabled) << "the answer goes by itself";
+        EXPECT_TRUE(Host.Messages.empty()) << "no dialog for a short answer";
+        Engine.KeyFocusNext();
+        EXPECT_EQ(Engine.Prompt(), "") << "the next key takes it away";
+        EXPECT_FALSE(Engine.tAnswer.Enabled);
+        c.Press(Engine);
+        const unsigned generation = Engine.tAnswer.Generation;
+        c.Press(Engine);
+        EXPECT_GT(Engine.tAnswer.Generation, generation) << "a repeated answer is shown for the whole delay";
+        Engine.tAnswerTimer();
+        EXPECT_EQ(Engine.Prompt(), "");
+    }
+}
+
+TEST_F(PromptTest, APelletKeyThatActsSaysNothing) {
+    StartWalledGame();
+    SetAnimations(false);
+    S.PawnCoord[1] = {4, 4};
+    OpenEdge({4, 4}, {4, 5});
+    S.Players[1].NbYPellets = 1;
+    SelectPawn(1);
+    Engine.KeyPellet(0);
+    ASSERT_TRUE(Engine.PelletInUse());
+    EXPECT_EQ(Engine.Prompt(), "");
+    Engine.KeyPellet(0);
+    ASSERT_FALSE(Engine.PelletInUse());
+    EXPECT_EQ(Engine.Prompt(), "");
+    Engine.KeyYPellet();
+    EXPECT_EQ(S.Players[1].NbYPellets, 0);
+    EXPECT_EQ(Engine.Prompt(), "");
+}
+
+TEST_F(PromptTest, DuringTheComputersTurnTheKeysSaySo) {
+    StartWalledGame();
+    SetAnimations(false);
+    Engine.ComputerSide = 1;
+    S.PawnCoord[1] = {4, 4};
+    OpenEdge({4, 4}, {4, 5});
+    Engine.ComputerActing = true;
+    SelectPawn(1);
+    Engine.ComputerActing = false;
+    ASSERT_TRUE(Engine.ComputerTurnUnderway());
+    for (const int tag : {0, 1}) {
+        Engine.KeyPellet(tag);
+        EXPECT_FALSE(Engine.PelletInUse());
+        EXPECT_EQ(Engine.Prompt(), msg::ComputerPlaying) << tag;
+    }
+    Engine.KeyYPellet();
+    EXPECT_EQ(Engine.Prompt(), msg::ComputerPlaying);
+}
+
+}  // namespace
