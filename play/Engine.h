@@ -258,6 +258,7 @@ private:
     int32_t CandidateSide() const;
     void ShowActionIndicator(int32_t index, int32_t x, int32_t y);
     void SetSidePelletCursors(int32_t side, TCursor orange, TCursor red);
+    void MarkRedPellets(bool on);
     void SpendBudget();
     bool GiveUpIfStuck();
     void TakeBackGivenUp();
@@ -265,6 +266,7 @@ private:
     void EndUndoRotation();
     void GiveBackPellet(int32_t tag);
     void KeepPawnLockAfterUndo();
+    void SelectLockedPawn();
     void HoverAtPointer();
     int32_t UndoTurnCount() const;
 

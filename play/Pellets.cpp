@@ -17,6 +17,7 @@ void TTorvanelEngine::rPelletClick(int32_t k) {
         faFading.Start();
         for (int i = 1; i <= 8; ++i)
             if (i != k) Controls.ORPellets[i].Cursor = crDefault;
+        MarkRedPellets(false);
         if (pellet.Tag == 0) {
             ComputeActions();
         } else {
@@ -48,6 +49,15 @@ void TTorvanelEngine::rPelletClick(int32_t k) {
     EndAction();
 }
 
+// Marks the red pellets the side to play still holds, or no pellet.
+void TTorvanelEngine::MarkRedPellets(bool on) {
+    const int first = State.GameMode == 2 ? 7 : 3;
+    for (int k = 1; k <= 8; ++k) {
+        TPelletControl& pellet = Controls.ORPellets[k];
+        pellet.Marked = on && (k == first || k == first + 1) && pellet.Visible;
+    }
+}
+
 void TTorvanelEngine::CountPelletRotation() {
     TAction& a = State.PendingAction;
     if (a.Pellet == 0 && faFading.Tag == 0) {
@@ -65,7 +75,7 @@ void TTorvanelEngine::pbYPelletClick(int32_t side) {
     AddYPellets(-1);
     State.PendingAction.Action = ActionYPellet;
     UpdateActions(+1);
-    GiveUpIfStuck();
+    if (!GiveUpIfStuck()) SelectLockedPawn();
     // The side may select its pawns again, and the other side's no longer.
     KeyFollow();
 }

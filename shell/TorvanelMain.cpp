@@ -381,6 +381,7 @@ void TTorvanelMain::Sync() {
         const bool usable = pc.Cursor == crHandPoint && !Eng.ComputerBarsSide(k <= 4 ? 1 : 2);
         ORPellets[k]->setCursor(usable ? Qt::PointingHandCursor : Qt::ArrowCursor);
         ORPellets[k]->setVisible(pc.Visible);
+        ORPellets[k]->SetMarked(pc.Marked && usable);
     }
     for (TYPelletBoxWidget* box : {pbYPelletB, pbYPelletG}) {
         const TBoxControl& bc = box->Side() == 1 ? c.pbYPelletB : c.pbYPelletG;
