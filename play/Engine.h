@@ -191,6 +191,10 @@ public:
     TRectF PawnSquare(TPoint cell) const;
     // The rectangle that contains the turning overlay at any angle.
     TRectF OverlayArea() const;
+    // The pellet's mark is shown: it is marked and a person may click it.
+    bool PelletMarkShown(int32_t k) const;
+    // The rectangle, in board coordinates, of a pellet with its mark.
+    TRectF PelletMarkArea(int32_t k) const;
 
     TGameState State;
     TGeometry Geometry;

@@ -58,6 +58,19 @@ void TTorvanelEngine::MarkRedPellets(bool on) {
     }
 }
 
+bool TTorvanelEngine::PelletMarkShown(int32_t k) const {
+    return k >= 1 && k <= 8 && Controls.ORPellets[k].Marked && Controls.ORPellets[k].Visible &&
+           !ComputerBarsSide(k <= 4 ? 1 : 2);
+}
+
+// The mark is a ring just outside the pellet, within the gap to the next.
+TRectF TTorvanelEngine::PelletMarkArea(int32_t k) const {
+    const TRectF& box = k <= 4 ? Controls.pbPelletB : Controls.pbPelletG;
+    const TRectF& b = Controls.ORPellets[k].Bounds;
+    const float m = b.Width * 0.25f;
+    return {box.Left + b.Left - m, box.Top + b.Top - m, b.Width + 2 * m, b.Height + 2 * m};
+}
+
 void TTorvanelEngine::CountPelletRotation() {
     TAction& a = State.PendingAction;
     if (a.Pellet == 0 && faFading.Tag == 0) {

@@ -175,6 +175,9 @@ private:
     // Messages are answered OK unseen while the window closes.
     bool Quiet = false;
     TPictureRect LastKeyMark;  // the keyboard focus's mark
+    // The red pellets' marks as last shown, and where.
+    bool ShownPelletMarks[9] = {};
+    QRect LastMarkArea[9];
 };
 
 }  // namespace torvanel

@@ -134,17 +134,6 @@ void TPelletWidget::paintEvent(QPaintEvent*) {
     p.setOpacity(Opacity);
     const int image = Main.Engine().Controls.ORPellets[Index].Tag == 0 ? imgPelletO : imgPelletR;
     p.drawPixmap(QPointF(0, 0), TArtwork::Shared().Image(image, QSizeF(size()), devicePixelRatioF()));
-    if (!Marked) return;
-    // The ring of the keyboard's focus: gold on a darker edge, on the rim.
-    const double w = std::max(1.5, width() * 0.07);
-    const QRectF ring = QRectF(rect()).adjusted(w, w, -w, -w);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(1);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(0x5A, 0x3A, 0x10, 150), 2.2 * w));
-    p.drawEllipse(ring);
-    p.setPen(QPen(QColor(0xFF, 0xD2, 0x3C), w));
-    p.drawEllipse(ring);
 }
 
 void TPelletWidget::mouseReleaseEvent(QMouseEvent* ev) {

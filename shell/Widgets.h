@@ -83,15 +83,6 @@ public:
         }
     }
     qreal CurrentOpacity() const { return Opacity; }
-    // A golden ring, as around a focused pawn: the pellet is the selected
-    // pawn's only way to act.
-    void SetMarked(bool on) {
-        if (on != Marked) {
-            Marked = on;
-            update();
-        }
-    }
-    bool IsMarked() const { return Marked; }
 
 protected:
     // The tooltip follows the pellet's colour.
@@ -102,7 +93,6 @@ protected:
 private:
     int Index;
     qreal Opacity = 1;
-    bool Marked = false;
 };
 
 // A check box whose box and spacing follow the size of its text, which the

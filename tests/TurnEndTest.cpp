@@ -450,6 +450,10 @@ TEST_F(TurnEndTest, TheRedPelletsAreMarkedWhenTheyAreTheSelectedPawnsOnlyAction)
         Undo();
         ASSERT_EQ(S.CurPawn, 2);
         EXPECT_EQ(marked(), blueRed) << "taken back, the red pellet is the only way again";
+        EXPECT_TRUE(Engine.PelletMarkShown(3));
+        Engine.ComputerSide = 1;
+        EXPECT_FALSE(Engine.PelletMarkShown(3)) << "the computer's pellets are not offered to the person";
+        Engine.ComputerSide = 0;
 
         // With one red pellet left, only that one is marked.
         Engine.Controls.ORPellets[4].Visible = false;

@@ -117,6 +117,25 @@ void TBoardPainter::PaintFloating(QPainter& p, const TTorvanelEngine& e, qreal d
         p.drawPixmap(r.topLeft(), Art.Image(c.rActionIndicator.Tag, r.size(), dpr));
     }
     PaintKeyFocus(p, e, dpr);
+    PaintPelletMarks(p, e);
+}
+
+// A red pellet that is the selected pawn's only action: a golden ring
+// around it, the colours of the keyboard focus's ring.
+void TBoardPainter::PaintPelletMarks(QPainter& p, const TTorvanelEngine& e) {
+    for (int k = 1; k <= 8; ++k) {
+        if (!e.PelletMarkShown(k)) continue;
+        const QRectF area = ToQ(e.PelletMarkArea(k));
+        const double w = std::max(1.5, area.width() * 0.08);
+        const QRectF ring = area.adjusted(1.6 * w, 1.6 * w, -1.6 * w, -1.6 * w);
+        p.save();
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(0x5A, 0x3A, 0x10, 150), 2.2 * w));
+        p.drawEllipse(ring);
+        p.setPen(QPen(QColor(0xFF, 0xD2, 0x3C), w));
+        p.drawEllipse(ring);
+        p.restore();
+    }
 }
 
 void TBoardPainter::PaintKeyFocus(QPainter& p, const TTorvanelEngine& e, qreal dpr) {

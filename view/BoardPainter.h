@@ -31,6 +31,7 @@ private:
     void PaintPawns(QPainter& p, const TTorvanelEngine& e, qreal dpr);
     void PaintFloating(QPainter& p, const TTorvanelEngine& e, qreal dpr);
     void PaintKeyFocus(QPainter& p, const TTorvanelEngine& e, qreal dpr);
+    void PaintPelletMarks(QPainter& p, const TTorvanelEngine& e);
 
     TArtwork& Art;
     QPixmap Background;
