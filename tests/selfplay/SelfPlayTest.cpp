@@ -96,6 +96,17 @@ TEST(SelfPlay, TurnEndsWithYellowPelletsKeepThePositionAndTheUndo) {
             TRandomSource source(seed);
             TDriver d(source);
             ASSERT_TRUE(d.StartFrom(uint32_t(seed), *p));
+            // Blue buys its pellet at once, and every other game takes it
+            // back at once; then anything may happen.
+            TEvent buy;
+            buy.Kind = ekYBox;
+            buy.A = 1;
+            d.Deliver(buy);
+            if (seed % 2 == 0) {
+                TEvent undo;
+                undo.Kind = ekUndo;
+                d.Deliver(undo);
+            }
             d.PlayGame(1500);
             EXPECT_TRUE(d.Failures.empty()) << line << "\n" << (d.Failures.empty() ? "" : d.Failures.front());
             for (const auto& [name, n] : d.Counts) counts[name] += n;
