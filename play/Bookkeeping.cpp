@@ -62,13 +62,15 @@ bool TTorvanelEngine::GiveUpIfStuck() {
     return true;
 }
 
-// Undo first gives back the actions given up after the entry it takes back.
+// Undo first gives back the actions given up after the entry it takes back,
+// and those only.
 void TTorvanelEngine::TakeBackGivenUp() {
     const int32_t side = State.GameMode;
     TPlayer& p = State.Players[side];
-    if (p.Passed == 0) return;
-    p.RemainingActions += p.Passed;
-    p.Passed = 0;
+    const int32_t n = GivenUpAfterLastEntry(p);
+    if (n == 0) return;
+    p.RemainingActions += n;
+    p.Passed -= n;
     (side == 1 ? Controls.lNbActionsB : Controls.lNbActionsG) = std::to_string(p.RemainingActions);
 }
 

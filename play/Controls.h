@@ -62,6 +62,9 @@ struct TPelletControl {
     TCursor Cursor = crDefault;
     int32_t Tag = 0;
     TRectF Bounds;  // inside its side's pellet box
+    // Shown with a ring: the selected pawn has nothing on the board, and
+    // turning its own cell with this red pellet is its only action.
+    bool Marked = false;
 };
 
 struct TBoxControl {

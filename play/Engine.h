@@ -238,6 +238,10 @@ public:
     TRectF PawnSquare(TPoint cell) const;
     // The rectangle that contains the turning overlay at any angle.
     TRectF OverlayArea() const;
+    // The pellet's mark is shown: it is marked and a person may click it.
+    bool PelletMarkShown(int32_t k) const;
+    // The rectangle, in board coordinates, of a pellet with its mark.
+    TRectF PelletMarkArea(int32_t k) const;
 
     TGameState State;
     TGeometry Geometry;
@@ -314,6 +318,7 @@ private:
     int32_t CandidateSide() const;
     void ShowActionIndicator(int32_t index, int32_t x, int32_t y);
     void SetSidePelletCursors(int32_t side, TCursor orange, TCursor red);
+    void MarkRedPellets(bool on);
     void SpendBudget();
     bool GiveUpIfStuck();
     void TakeBackGivenUp();
@@ -321,6 +326,7 @@ private:
     void EndUndoRotation();
     void GiveBackPellet(int32_t tag);
     void KeepPawnLockAfterUndo();
+    void SelectLockedPawn();
     void HoverAtPointer();
     int32_t UndoTurnCount() const;
     bool PlayGesture(const TComputerStep& step, int32_t side);

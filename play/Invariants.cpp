@@ -189,9 +189,11 @@ void CheckBookkeeping(const TTorvanelEngine& e, TReport& r) {
     // Every turn can be finished: while actions remain, some pawn can act.
     if (EngineAtRest(e) && p.RemainingActions > 0 && !SideCanAct(s, e.RedHeld()))
         r.Fail("side ", s.GameMode, " has ", p.RemainingActions, " actions left and no pawn that can act");
-    if (EngineAtRest(e) && MustSwitchPawn(s, e.RedHeld())) {
-        const auto ref = LockReferencePawn(p.Actions);
-        if (ref && s.CurPawn != OtherPawn(*ref)) r.Fail("the pawn lock leaves pawn ", s.CurPawn, " selected");
+    // The pawn lock's pawn is selected, also after a yellow pellet bought
+    // with no pawn selected.
+    if (EngineAtRest(e)) {
+        const auto locked = LockedPawn(s, e.RedHeld());
+        if (locked && s.CurPawn != *locked) r.Fail("the pawn lock leaves pawn ", s.CurPawn, " selected");
     }
 }
 

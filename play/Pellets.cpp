@@ -24,6 +24,7 @@ void TTorvanelEngine::rPelletClick(int32_t k) {
         faFading.Start();
         for (int i = 1; i <= 8; ++i)
             if (i != k) Controls.ORPellets[i].Cursor = crDefault;
+        MarkRedPellets(false);
         if (pellet.Tag == 0) {
             ComputeActions();
         } else {
@@ -55,6 +56,28 @@ void TTorvanelEngine::rPelletClick(int32_t k) {
     EndAction();
 }
 
+// Marks the red pellets the side to play still holds, or no pellet.
+void TTorvanelEngine::MarkRedPellets(bool on) {
+    const int first = State.GameMode == 2 ? 7 : 3;
+    for (int k = 1; k <= 8; ++k) {
+        TPelletControl& pellet = Controls.ORPellets[k];
+        pellet.Marked = on && (k == first || k == first + 1) && pellet.Visible;
+    }
+}
+
+bool TTorvanelEngine::PelletMarkShown(int32_t k) const {
+    return k >= 1 && k <= 8 && Controls.ORPellets[k].Marked && Controls.ORPellets[k].Visible &&
+           !ComputerBarsSide(k <= 4 ? 1 : 2);
+}
+
+// The mark is a ring just outside the pellet, within the gap to the next.
+TRectF TTorvanelEngine::PelletMarkArea(int32_t k) const {
+    const TRectF& box = k <= 4 ? Controls.pbPelletB : Controls.pbPelletG;
+    const TRectF& b = Controls.ORPellets[k].Bounds;
+    const float m = b.Width * 0.25f;
+    return {box.Left + b.Left - m, box.Top + b.Top - m, b.Width + 2 * m, b.Height + 2 * m};
+}
+
 void TTorvanelEngine::CountPelletRotation() {
     TAction& a = State.PendingAction;
     if (a.Pellet == 0 && faFading.Tag == 0) {
@@ -77,7 +100,7 @@ void TTorvanelEngine::pbYPelletClick(int32_t side) {
     AddYPellets(-1);
     State.PendingAction.Action = ActionYPellet;
     UpdateActions(+1);
-    GiveUpIfStuck();
+    if (!GiveUpIfStuck()) SelectLockedPawn();
     // The side may select its pawns again, and the other side's no longer.
     KeyFollow();
 }

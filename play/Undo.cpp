@@ -76,13 +76,17 @@ void TTorvanelEngine::GiveBackPellet(int32_t tag) {
         Controls.ORPellets[first].Visible = true;
 }
 
-// Undo selects the pawn of the entry it took back; that pawn may be the one
-// the pawn lock bars, and then the side's other pawn must act.
-void TTorvanelEngine::KeepPawnLockAfterUndo() {
-    if (!MustSwitchPawn(State, RedHeld())) return;
-    const auto ref = LockReferencePawn(State.Players[State.GameMode].Actions);
-    if (!ref || State.CurPawn != *ref) return;
-    SetCurPawn(OtherPawn(State.CurPawn));
+// Undo selects the pawn of the entry it took back, or keeps the selection
+// when it took back a yellow pellet; the pawn lock may bar that pawn, and
+// then the side's other pawn must act.
+void TTorvanelEngine::KeepPawnLockAfterUndo() { SelectLockedPawn(); }
+
+// The pawn lock hands the last action to the other pawn: it is selected, as
+// after the move or turn that brought the lock, and alone may be selected.
+void TTorvanelEngine::SelectLockedPawn() {
+    const auto locked = LockedPawn(State, RedHeld());
+    if (!locked || State.CurPawn == *locked) return;
+    SetCurPawn(*locked);
     ComputeActions();
 }
 

@@ -35,6 +35,22 @@ bool MustSwitchPawn(const TGameState& s, bool sideHoldsRed) {
     return ref.has_value() && PawnCanAct(s, OtherPawn(*ref), sideHoldsRed);
 }
 
+std::optional<int32_t> LockedPawn(const TGameState& s, bool sideHoldsRed) {
+    if (s.GameMode != 1 && s.GameMode != 2) return std::nullopt;
+    const TPlayer& p = s.Players[s.GameMode];
+    if (p.RemainingActions != 1) return std::nullopt;
+    const auto ref = LockReferencePawn(p.Actions);
+    if (!ref || !PawnCanAct(s, OtherPawn(*ref), sideHoldsRed)) return std::nullopt;
+    return OtherPawn(*ref);
+}
+
+int32_t GivenUpAfterLastEntry(const TPlayer& p) {
+    if (p.Passed == 0 || p.Actions.empty()) return 0;
+    if (p.Actions.back().Action != ActionYPellet) return p.Passed;
+    // A yellow pellet leaves an action to play unless it was given up.
+    return p.RemainingActions == 0 ? 1 : 0;
+}
+
 bool SideCanAct(const TGameState& s, bool sideHoldsRed) {
     if (s.GameMode != 1 && s.GameMode != 2) return false;
     const int32_t first = s.GameMode == 1 ? 1 : 3;

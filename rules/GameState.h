@@ -40,6 +40,19 @@ bool PawnCanAct(const TGameState& s, int32_t pawn, bool sideHoldsRed);
 // pawn that acted keep the last action, so the turn can always be finished.
 bool MustSwitchPawn(const TGameState& s, bool sideHoldsRed);
 
+// The pawn the lock hands the side's last action to, whichever pawn is
+// selected: with exactly one action left, one pawn made every move and turn
+// of the turn so far, and the other pawn can act. A yellow pellet bought
+// after the budget was spent brings the lock back this way.
+std::optional<int32_t> LockedPawn(const TGameState& s, bool sideHoldsRed);
+
+// The actions the side gave up after the last entry of its log, which
+// "Annuler" gives back with that entry. Actions are given up only when
+// neither pawn can act, and nothing but a yellow pellet can be bought then:
+// each one spent afterwards is given up at once, alone, while a move or a
+// turn can only come before every give-up of the turn.
+int32_t GivenUpAfterLastEntry(const TPlayer& p);
+
 // Some pawn of the side to play can take the next action, within the pawn
 // lock. When this is false while actions remain, they are given up.
 bool SideCanAct(const TGameState& s, bool sideHoldsRed);

@@ -139,10 +139,8 @@ bool CheckPosition(const TPosition& p, std::string* error) {
     if (pl.Passed != 0 && (pl.RemainingActions != 0 || s.CurPawn != 0))
         return Fail(error, "actions given up while some remain");
     // The pawn lock hands the last action to the other pawn when it can act.
-    const auto ref = LockReferencePawn(pl.Actions);
-    if (pl.RemainingActions == 1 && ref && s.CurPawn != OtherPawn(*ref) &&
-        PawnCanAct(s, OtherPawn(*ref), SideHoldsRed(p.ORPellets, s.GameMode)))
-        return Fail(error, "the pawn lock selects pawn " + std::to_string(OtherPawn(*ref)));
+    const auto locked = LockedPawn(s, SideHoldsRed(p.ORPellets, s.GameMode));
+    if (locked && s.CurPawn != *locked) return Fail(error, "the pawn lock selects pawn " + std::to_string(*locked));
     return true;
 }
 

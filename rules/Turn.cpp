@@ -39,8 +39,8 @@ void RecordAction(TPosition& p, const TAction& entry) {
     pl.Actions.push_back(entry);
     if (pl.RemainingActions == 0)
         s.CurPawn = 0;
-    else if (PawnLockHolds(p))
-        s.CurPawn = OtherPawn(s.CurPawn);
+    else if (const auto locked = LockedPawn(s, SideHoldsRed(p.ORPellets, s.GameMode)))
+        s.CurPawn = *locked;
     else
         PassIfStuck(s, SideHoldsRed(p.ORPellets, s.GameMode));
     p.Side = NextSide(s);
@@ -116,8 +116,8 @@ std::vector<TTurnAction> TurnActions(const TPosition& position) {
     if (s.GameMode != 1 && s.GameMode != 2) return out;
     const TPlayer& pl = s.Players[s.GameMode];
     if (pl.RemainingActions < 1) return out;
-    if (PawnLockHolds(p)) {
-        AppendPawnActions(p, s.CurPawn, out);
+    if (const auto locked = LockedPawn(s, SideHoldsRed(p.ORPellets, s.GameMode))) {
+        AppendPawnActions(p, *locked, out);
     } else {
         const int32_t first = s.GameMode == 1 ? 1 : 3;
         AppendPawnActions(p, first, out);
@@ -135,11 +135,15 @@ TAppliedTurnAction ApplyTurnAction(TPosition& p, const TTurnAction& a) {
     TPlayer& pl = s.Players[side];
     switch (a.Kind) {
     case TTurnActionKind::Yellow:
-        // The yellow box: one more action, no selection change, no lock test.
+        // The yellow box: one more action; the selection changes only when
+        // the pawn lock binds again.
         --pl.NbYPellets;
         ++pl.RemainingActions;
         pl.Actions.push_back({ActionYPellet, {}, s.CurPawn, 0});
-        PassIfStuck(s, SideHoldsRed(p.ORPellets, side));
+        if (const auto locked = LockedPawn(s, SideHoldsRed(p.ORPellets, side)))
+            s.CurPawn = *locked;
+        else
+            PassIfStuck(s, SideHoldsRed(p.ORPellets, side));
         p.Side = NextSide(s);
         return applied;
     case TTurnActionKind::Move: {
@@ -200,8 +204,9 @@ void UndoTurnAction(TPosition& p, const TAppliedTurnAction& a) {
     const int32_t side = s.GameMode;
     TPlayer& pl = s.Players[side];
     // The actions given up after the entry come back first.
-    pl.RemainingActions += pl.Passed;
-    pl.Passed = 0;
+    const int32_t givenUp = GivenUpAfterLastEntry(pl);
+    pl.RemainingActions += givenUp;
+    pl.Passed -= givenUp;
     const TAction entry = pl.Actions.back();
     pl.Actions.pop_back();
     if (entry.Action == ActionYPellet) {
@@ -241,10 +246,7 @@ void UndoTurnAction(TPosition& p, const TAppliedTurnAction& a) {
     }
     if (pl.RemainingActions == 0) s.CurPawn = 0;
     // The pawn the undo selected may be the one the lock bars.
-    if (PawnLockHolds(p)) {
-        const auto ref = LockReferencePawn(pl.Actions);
-        if (ref && s.CurPawn == *ref) s.CurPawn = OtherPawn(s.CurPawn);
-    }
+    if (const auto locked = LockedPawn(s, SideHoldsRed(p.ORPellets, side))) s.CurPawn = *locked;
     p.Side = NextSide(s);
 }
 

@@ -430,6 +430,14 @@ void TTorvanelMain::Sync() {
         const bool usable = pc.Cursor == crHandPoint && !Eng.ComputerBarsSide(k <= 4 ? 1 : 2);
         ORPellets[k]->setCursor(usable ? Qt::PointingHandCursor : Qt::ArrowCursor);
         ORPellets[k]->setVisible(pc.Visible);
+        // The red pellets' ring is painted by the board, around the pellet.
+        const bool marked = Eng.PelletMarkShown(k);
+        const QRect area = marked ? Covering(Eng.PelletMarkArea(k)) : QRect();
+        if (marked != ShownPelletMarks[k] || area != LastMarkArea[k]) {
+            BoardView->update(area.united(LastMarkArea[k]));
+            ShownPelletMarks[k] = marked;
+            LastMarkArea[k] = area;
+        }
     }
     for (TYPelletBoxWidget* box : {pbYPelletB, pbYPelletG}) {
         const TBoxControl& bc = box->Side() == 1 ? c.pbYPelletB : c.pbYPelletG;

@@ -192,6 +192,9 @@ private:
     bool Quiet = false;
     TPictureRect LastKeyMark;  // the keyboard focus's mark
     THintMark LastHintMark;
+    // The red pellets' marks as last shown, and where.
+    bool ShownPelletMarks[9] = {};
+    QRect LastMarkArea[9];
 };
 
 }  // namespace torvanel

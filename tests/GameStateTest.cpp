@@ -159,6 +159,26 @@ TEST(MustSwitchPawn, LocksTheLastActionToTheOtherPawn) {
     }
 }
 
+TEST(GivenUpAfterLastEntry, OnlyWhatFollowedTheLastEntry) {
+    const TAction move{ActionMove, {3, 4}, 1, 0};
+    const TAction yellow{ActionYPellet, {}, 0, 0};
+    struct TCase {
+        const char* Name;
+        TPlayer Side;
+        int32_t Expected;
+    };
+    const TCase cases[] = {
+        {"nothing given up", {1, {move, move}, 0, 0}, 0},
+        {"given up after a move", {0, {move}, 0, 2}, 2},
+        {"a yellow pellet given up after a move's give-up", {0, {move, yellow}, 0, 3}, 1},
+        {"a second yellow pellet given up", {0, {move, yellow, yellow}, 0, 4}, 1},
+        {"a yellow pellet that left an action", {1, {move, move, move, yellow}, 0, 0}, 0},
+        {"given up at the start of the turn", {0, {}, 0, 3}, 0},
+        {"a yellow pellet after a give-up at the start", {0, {yellow}, 0, 4}, 1},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(GivenUpAfterLastEntry(c.Side), c.Expected) << c.Name;
+}
+
 TEST_F(GameStateTest, ClearingThePendingActionKeepsItsOtherFields) {
     StartGame();
     S.PendingAction = {ActionMove, {3, 4}, 2, 5};

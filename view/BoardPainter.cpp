@@ -143,6 +143,18 @@ void TBoardPainter::PaintFloating(QPainter& p, const TTorvanelEngine& e, qreal d
     }
     PaintHint(p, e, dpr);
     PaintKeyFocus(p, e, dpr);
+    PaintPelletMarks(p, e);
+}
+
+// A red pellet that is the selected pawn's only action: the golden ring of
+// the keyboard focus and the hint, just inside the pellet's area.
+void TBoardPainter::PaintPelletMarks(QPainter& p, const TTorvanelEngine& e) {
+    for (int k = 1; k <= 8; ++k) {
+        if (!e.PelletMarkShown(k)) continue;
+        const QRectF area = ToQ(e.PelletMarkArea(k));
+        const double inset = area.width() * 0.06;
+        PaintRing(p, area.adjusted(inset, inset, -inset, -inset), true);
+    }
 }
 
 void TBoardPainter::PaintKeyFocus(QPainter& p, const TTorvanelEngine& e, qreal dpr) {

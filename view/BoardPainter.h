@@ -34,6 +34,7 @@ private:
     void PaintKeyFocus(QPainter& p, const TTorvanelEngine& e, qreal dpr);
     void PaintHint(QPainter& p, const TTorvanelEngine& e, qreal dpr);
     static void PaintRing(QPainter& p, const QRectF& r, bool round);
+    void PaintPelletMarks(QPainter& p, const TTorvanelEngine& e);
 
     TArtwork& Art;
     // The board picture, in strips across the board, each cut to the part

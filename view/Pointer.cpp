@@ -23,11 +23,14 @@ void TTorvanelEngine::ComputeActions() {
 void TTorvanelEngine::RebuildActions() {
     TComputedActions c = ComputeActionList(State, PelletInUse());
     ActionRegionList = std::move(c.List);
+    MarkRedPellets(false);
     if (State.CurPawn == 0) return;
     BuildActionRegions();
     if (PelletInUse()) return;
     SetSidePelletCursors(State.GameMode, c.OrangeUsable ? crHandPoint : crDefault,
                          c.RedUsable ? crHandPoint : crDefault);
+    // The board shows nothing to do: the red pellets say what is left.
+    MarkRedPellets(ActionRegionList.empty() && c.RedUsable);
 }
 
 void TTorvanelEngine::BuildActionRegions() {

@@ -122,6 +122,8 @@ std::string Diff(const TSnapshot& a, const TSnapshot& b) {
         if (a.Players[s].Actions != b.Players[s].Actions)
             os << " side " << s << " log " << a.Players[s].Actions.size() << "/" << b.Players[s].Actions.size() << ";";
         if (a.Players[s].NbYPellets != b.Players[s].NbYPellets) os << " side " << s << " yellow stock;";
+        if (a.Players[s].Passed != b.Players[s].Passed)
+            os << " side " << s << " given up " << a.Players[s].Passed << "/" << b.Players[s].Passed << ";";
     }
     if (a.PelletsLeft != b.PelletsLeft) os << " orange/red pellets;";
     if (a.UndoEnabled != b.UndoEnabled) os << " undo button;";
@@ -353,7 +355,51 @@ void TDriver::AfterEvent(const std::string& what) {
     Recent.push_back(what);
     if (Recent.size() > 40) Recent.pop_front();
     for (auto& f : Checker.Check(Engine)) Failures.push_back(f);
-    Observe(Snap(Engine));
+    const TSnapshot now = Snap(Engine);
+    Observe(now);
+    if (EngineAtRest(Engine)) {
+        CheckPositionLine();
+        CheckUndoRestores(now);
+    }
+}
+
+// Every state at rest is a position the rules accept: its line reads back
+// as the same position.
+void TDriver::CheckPositionLine() {
+    const auto p = ReadPosition(Engine);
+    if (!p) return;
+    const std::string line = FormatPosition(*p);
+    std::string why;
+    const auto back = ParsePosition(line, &why);
+    if (!back)
+        Failures.push_back("the position at rest is refused (" + why + "): " + line);
+    else if (!(*back == *p))
+        Failures.push_back("the position line reads back as another position: " + line);
+}
+
+// Each "Annuler" restores the state at rest before the entry it takes back;
+// the selection too, when no other pawn was selected since the entry.
+void TDriver::CheckUndoRestores(const TSnapshot& now) {
+    const int32_t mode = now.GameMode;
+    const bool playing = mode == 1 || mode == 2;
+    const size_t n = playing ? now.Players[mode].Actions.size() : 0;
+    const bool sameTurn = playing && LastRest && LastRest->GameMode == mode;
+    if (!sameTurn) EntryStates.clear();
+    if (sameTurn && n == EntryStates.size() + 1) {
+        EntryStates.push_back({LastRest, now});
+    } else if (sameTurn && n + 1 == EntryStates.size()) {
+        const TEntryStates entry = EntryStates.back();
+        EntryStates.pop_back();
+        if (entry.Before) {
+            TSnapshot want = *entry.Before, got = now;
+            if (!(entry.After && *entry.After == *LastRest)) want.CurPawn = got.CurPawn = 0;
+            if (!(got == want))
+                Failures.push_back("an undo does not restore the state before its entry:" + Diff(got, want));
+        }
+    } else if (n != EntryStates.size()) {
+        EntryStates.assign(n, {});
+    }
+    LastRest = now;
 }
 
 // Some sequence of actions spends the rest of the turn's budget, gives it

@@ -206,6 +206,14 @@ private:
     void PlayComputer();
     std::optional<TSnapshot> LastSeen;
     std::optional<int32_t> UndoPawn;  // the pawn of an entry being taken back
+    // The states at rest just before and just after each entry of the log
+    // of the turn under way, unknown for entries logged without a rest in
+    // between (a held turn, a loaded log).
+    struct TEntryStates {
+        std::optional<TSnapshot> Before, After;
+    };
+    std::vector<TEntryStates> EntryStates;
+    std::optional<TSnapshot> LastRest;
 
     TTimerState* TimerState(TTimerId id);
     void SyncTimers();
@@ -215,6 +223,8 @@ private:
     void AfterEvent(const std::string& what);
     TEvent PurposefulClick();
     void Observe(const TSnapshot& now);
+    void CheckPositionLine();
+    void CheckUndoRestores(const TSnapshot& now);
     void Count(const std::string& what) { ++Counts[what]; }
 };
 

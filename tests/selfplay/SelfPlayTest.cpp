@@ -73,6 +73,49 @@ TEST(SelfPlay, TheHomeCornerGamePlaysOnToAWinner) {
     }
 }
 
+// Two walled boards where the turn's end meets a yellow pellet: blue gave up
+// two actions after a red pellet's turn and holds a yellow pellet; blue's
+// pawn 1 made all three actions, the last one freeing pawn 2, and blue holds
+// two yellow pellets. Random play from them buys the pellets, takes them
+// back and plays on, every state at rest read back as a position line and
+// every undo compared with the state before its entry.
+TEST(SelfPlay, TurnEndsWithYellowPelletsKeepThePositionAndTheUndo) {
+    const char* const lines[] = {
+        "tv1 0000000000/0000000000/0000000000/0004000000/0000000000/0000000000/0000000000/0000000000/0000000000/"
+        "0000000000 g m1 c0 p33,34,98,89 y-81,18,44,55,51,84,15,48 o1100,1111 0:1:L331+1:2 -1:0:-",
+        "tv1 0000000000/0000000000/0000000000/0004000000/0000100000/0004000000/0000000000/0000000000/0000000000/"
+        "0000000000 g m1 c0 p44,33,98,89 y-81,18,-44,55,51,84,15,48 o1100,1111 0:2:L351,R351,M341+1 -1:0:-",
+    };
+    for (const char* line : lines) {
+        std::string why;
+        const auto p = ParsePosition(line, &why);
+        ASSERT_TRUE(p) << why;
+        TCounts counts;
+        for (uint64_t seed = 1; seed <= 12; ++seed) {
+            SCOPED_TRACE(seed);
+            TRandomSource source(seed);
+            TDriver d(source);
+            ASSERT_TRUE(d.StartFrom(uint32_t(seed), *p));
+            // Blue buys its pellet at once, and every other game takes it
+            // back at once; then anything may happen.
+            TEvent buy;
+            buy.Kind = ekYBox;
+            buy.A = 1;
+            d.Deliver(buy);
+            if (seed % 2 == 0) {
+                TEvent undo;
+                undo.Kind = ekUndo;
+                d.Deliver(undo);
+            }
+            d.PlayGame(1500);
+            EXPECT_TRUE(d.Failures.empty()) << line << "\n" << (d.Failures.empty() ? "" : d.Failures.front());
+            for (const auto& [name, n] : d.Counts) counts[name] += n;
+        }
+        EXPECT_GT(counts["yellow pellet bought after the budget"], 0u) << line;
+        EXPECT_GT(counts["undo yellow pellet"] + counts["undo yellow pellet bought after the budget"], 0u) << line;
+    }
+}
+
 // The checker is only worth its silence if it speaks up: each corruption of a
 // game under way must be reported.
 TEST(SelfPlay, TheCheckerReportsCorruptedStates) {
