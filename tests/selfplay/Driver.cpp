@@ -353,6 +353,7 @@ void TDriver::AfterEvent(const std::string& what) {
     Recent.push_back(what);
     if (Recent.size() > 40) Recent.pop_front();
     for (auto& f : Checker.Check(Engine)) Failures.push_back(f);
+    RestChecks.Check(Engine, Failures);
     Observe(Snap(Engine));
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "RestChecks.h"
 #include "play/Engine.h"
 #include "play/Invariants.h"
 #include "play/PositionIo.h"
@@ -173,6 +174,7 @@ public:
     TSimHost Host;
     TTorvanelEngine Engine;
     TInvariantChecker Checker;
+    TRestChecks RestChecks;
     std::vector<std::string> Failures;
     std::deque<std::string> Recent;  // the last events, for failure reports
     TCounts Counts;
