@@ -32,7 +32,8 @@ private:
 // pellets used up, so that a boxed-in pawn cannot act at all; bit 7 about
 // half the doors closed), then two bytes for each edit: below 100 a cell and
 // the doors it keeps; below 178 a pawn and its cell; else a yellow pellet
-// and its cell. A pawn or a pellet goes to a free cell only.
+// and its cell, or, from 200, the side that holds it already (the game
+// then begins at once). A pawn or a pellet goes to a free cell only.
 inline TPosition StartPosition(TBytes& in, uint32_t& seed, uint8_t& flags) {
     seed = 0;
     for (int i = 0; i < 4; ++i) seed |= uint32_t(in.Next()) << (8 * i);
@@ -74,6 +75,17 @@ inline TPosition StartPosition(TBytes& in, uint32_t& seed, uint8_t& flags) {
     for (int i = 0; i < count; ++i) {
         const TEdit e = edits[i];
         const TPoint c{e.Arg % 100 % 10, e.Arg % 100 / 10};
+        if (e.What >= 178 && e.Arg >= 200) {
+            // The pellet is held already: the side to begin has begun.
+            TPoint& pellet = st.YPelletsCoord[1 + (e.What - 178) % 8];
+            if (pellet.X <= 0) continue;
+            const TPosition was = p;
+            if (st.GameMode == 3) p = PositionToPlay(p);
+            pellet.X = -pellet.X;
+            ++st.Players[1 + (e.Arg & 1)].NbYPellets;
+            if (!CheckPosition(p)) p = was;
+            continue;
+        }
         if (e.What < 100 || !IsBoardCell(c) || taken(c)) continue;
         TPoint& slot = e.What < 178 ? st.PawnCoord[1 + (e.What - 100) % 4] : st.YPelletsCoord[1 + (e.What - 178) % 8];
         const TPoint was = slot;

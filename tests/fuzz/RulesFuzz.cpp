@@ -84,6 +84,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if ((s.GameMode == 1 || s.GameMode == 2) && s.Players[s.GameMode].RemainingActions > 0)
                 run.Fail("actions left and nothing offered", p);
         }
+        // A late yellow pellet is rare in play: it is tried, and taken back,
+        // wherever it is offered, whatever the next byte chooses.
+        if (lateYellow) {
+            const TTurnAction yellow{TTurnActionKind::Yellow};
+            TPosition q = p;
+            const TAppliedTurnAction applied = ApplySeen(q, yellow, true);
+            CheckAtRest(run, q);
+            UndoTurnAction(q, applied);
+            TPosition expected = p;
+            expected.State.CurPawn = q.State.CurPawn;
+            if (!(q == expected))
+                run.Fail("a late yellow pellet taken back gives " + FormatPosition(q) + "\n  instead of " +
+                             FormatPosition(expected),
+                         p);
+        }
         // The hand-over: the turn of the side to play begins, given up at
         // once when its pawns cannot act. Its first action does it too; alone,
         // it lets a side that gave up at once still spend a yellow pellet.

@@ -2,8 +2,9 @@
 // board as the rules-level target does, then choose actions among those the
 // rules offer; each is applied at rules level and played through the
 // engine's gestures (animated or not), and "Annuler" is clicked at times.
-// At rest after every step both must agree: the same position, the same
-// pawns offered, the same yellow box, and the engine's invariants hold.
+// At rest after every step both must agree on the position and on the
+// pawns offered, the position must be valid, and the engine's invariants
+// hold.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -63,6 +64,8 @@ void Compare(const TRun& run, TTorvanelEngine& e, TInvariantChecker& checker, co
     if (!broken.empty()) run.Fail("engine invariant: " + broken.front());
     const auto seen = ReadPosition(e, p.State.GameMode == 3 ? p.Side : 1);
     if (!seen) run.Fail("the engine is not at rest");
+    std::string why;
+    if (!CheckPosition(*seen, &why)) run.Fail("the engine stands in a position the rules refuse: " + why);
     if (!(Normalised(*seen) == Normalised(p)))
         run.Fail("the engine stands in " + FormatPosition(*seen) + "\n  the rules in " + FormatPosition(p));
     // The pawns a click may select: the rules offer actions of those alone.
@@ -138,7 +141,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t flags = 0;
     TPosition p = StartPosition(in, run.Seed, flags);
     // The engine's invariants know the yellow pellets' own cells only.
-    p.State.YPelletsCoord = YPelletStartCells;
+    for (int i = 1; i <= 8; ++i) {
+        const bool held = p.State.YPelletsCoord[i].X < 0;
+        p.State.YPelletsCoord[i] = YPelletStartCells[i];
+        if (held) p.State.YPelletsCoord[i].X = -p.State.YPelletsCoord[i].X;
+    }
+    if (!CheckPosition(p)) return 0;  // a pawn on a pellet's own cell
     FakeHost host;
     TTorvanelEngine e(host);
     e.FormShow(1);
