@@ -22,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool trace = std::getenv("TORVANEL_FUZZ_TRACE") != nullptr;
     if (trace) driver.Trace = &std::cerr;
     // One board seed in four plays against the computer, whose searches are
-    // cut to a few hundred nodes: no input waits on a search.
+    // cut to 64 nodes: no input waits on a search.
     if (seed % 4 == 3) driver.SetComputer(1 + int32_t(seed / 4 % 2), seed / 8 % 2 == 1);
-    driver.SetComputerNodes(300);
+    driver.SetComputerNodes(64);
     driver.Start(seed);
     // Each event takes a few bytes; a cap keeps one input quick.
     driver.PlayGame(256);
