@@ -56,8 +56,8 @@ void TRestChecks::Check(const TTorvanelEngine& e, std::vector<std::string>& fail
     if (mode == 1 || mode == 2) {
         const size_t n = TurnLog(*p).size();
         const bool tookBack = Last && SameTurn(*Last, *p) && TurnLog(*Last).size() == n + 1;
-        if (tookBack && n < Before.size() && !(Comparable(*p) == Comparable(Before[n])))
-            failures.push_back("Annuler gives " + line + "\n  instead of " + FormatPosition(Before[n]));
+        if (tookBack && n < Before.size() && Before[n] && !(Comparable(*p) == Comparable(*Before[n])))
+            failures.push_back("Annuler gives " + line + "\n  instead of " + FormatPosition(*Before[n]));
         Before.resize(n + 1);
         Before[n] = *p;
     }

@@ -23,7 +23,8 @@ public:
 private:
     // Before[n]: the last position at rest whose turn log held n entries,
     // in the turn under way; Before[n] is what taking back entry n + 1 gives.
-    std::vector<TPosition> Before;
+    // Empty for a count not seen at rest (a game loaded in mid-turn).
+    std::vector<std::optional<TPosition>> Before;
     std::optional<TPosition> Last;
 };
 
