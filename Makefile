@@ -4,7 +4,7 @@
 #            minute of fuzzing
 # make bench builds and runs the benchmarks
 # make soak  self-play for SOAK_SECONDS (default 600)
-# make fuzz  fuzzes for FUZZ_SECONDS (default 600), growing the corpus
+# make fuzz  fuzzes each target for FUZZ_SECONDS (default 600), growing its corpus
 # make package        builds the Debian package torvanel_<version>_<arch>.deb
 # make package-check  builds it, then installs, starts and removes it (as root)
 
@@ -54,11 +54,22 @@ soak: configure
 	$(BUILD)/tests/selfplay/torvanel-soak --seconds $(SOAK_SECONDS) --seed $(SOAK_SEED)
 
 FUZZ_SECONDS ?= 600
+FUZZ_DIR = tests/fuzz
+# Each target, its corpus and its options; every one runs FUZZ_SECONDS.
+FUZZ_TARGETS = \
+	torvanel_rules_fuzz:rules-corpus:-max_len=512 \
+	torvanel_turn_fuzz:turn-corpus:-max_len=256 \
+	torvanel_position_fuzz:position-corpus:-dict=$(FUZZ_DIR)/dict/position.dict,-max_len=512 \
+	torvanel_save_fuzz:save-corpus:-dict=$(FUZZ_DIR)/dict/save.dict,-max_len=1024 \
+	torvanel_event_fuzz:corpus:
 fuzz: setup
 	CC=clang CXX=clang++ cmake -S . -B $(SAN_BUILD) -DTORVANEL_SANITIZE=ON -DTORVANEL_FUZZ=ON
-	cmake --build $(SAN_BUILD) -j $(JOBS) --target torvanel_event_fuzz
-	$(SAN_ENV) bash tests/fuzz/run_fuzz.sh $(SAN_BUILD)/tests/fuzz/torvanel_event_fuzz tests/fuzz/corpus \
-		$(SAN_BUILD)/fuzz-run $(FUZZ_SECONDS) grow
+	cmake --build $(SAN_BUILD) -j $(JOBS) --target $(foreach t,$(FUZZ_TARGETS),$(word 1,$(subst :, ,$(t))))
+	@status=0; for t in $(FUZZ_TARGETS); do \
+		name=$${t%%:*}; rest=$${t#*:}; corpus=$${rest%%:*}; opts=$$(echo "$${rest#*:}" | tr , ' '); \
+		$(SAN_ENV) bash $(FUZZ_DIR)/run_fuzz.sh $(SAN_BUILD)/tests/fuzz/$$name $(FUZZ_DIR)/$$corpus \
+			$(SAN_BUILD)/fuzz-run/$$name $(FUZZ_SECONDS) grow $$opts || status=1; \
+	done; exit $$status
 
 # Medians of repeated runs: the machines are shared and the figures noisy.
 BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_report_aggregates_only=true

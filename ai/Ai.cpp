@@ -126,7 +126,11 @@ TPosition AfterTurn(const TPosition& p, const TTurn& turn) {
 }
 
 TTurn ChooseTurn(const TAiRequest& r, const std::atomic<bool>* stop, TAiStats* stats) {
-    const TLevelSettings set = Settings(r.Level);
+    TLevelSettings set = Settings(r.Level);
+    if (r.NodeCap > 0) {
+        set.Nodes = std::min(set.Nodes, r.NodeCap);
+        set.WinNodes = std::min(set.WinNodes, r.NodeCap);
+    }
     const TPosition start = PositionToPlay(r.Position);
     const int32_t side = start.Side;
     // One deadline for every part of the search.

@@ -21,11 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // TORVANEL_FUZZ_TRACE=1 prints every event with the state after it.
     static const bool trace = std::getenv("TORVANEL_FUZZ_TRACE") != nullptr;
     if (trace) driver.Trace = &std::cerr;
-    // One board seed in four plays against the computer.
+    // One board seed in four plays against the computer, whose searches are
+    // cut to 64 nodes: no input waits on a search.
     if (seed % 4 == 3) driver.SetComputer(1 + int32_t(seed / 4 % 2), seed / 8 % 2 == 1);
+    driver.SetComputerNodes(64);
     driver.Start(seed);
     // Each event takes a few bytes; a cap keeps one input quick.
-    driver.PlayGame(4096);
+    driver.PlayGame(256);
     if (driver.Failures.empty()) driver.UndoAll();
     if (!driver.Failures.empty()) {
         std::fprintf(stderr, "board seed %u, %llu events\n", seed, static_cast<unsigned long long>(driver.Events));

@@ -355,6 +355,7 @@ void TDriver::AfterEvent(const std::string& what) {
     Recent.push_back(what);
     if (Recent.size() > 40) Recent.pop_front();
     for (auto& f : Checker.Check(Engine)) Failures.push_back(f);
+    RestChecks.Check(Engine, Failures);
     const TSnapshot now = Snap(Engine);
     Observe(now);
     if (EngineAtRest(Engine)) {
@@ -860,7 +861,8 @@ void TDriver::PlayComputer() {
     if (ComputerTurn.empty() && ComputerGestures.empty()) {
         if (!EngineAtRest(Engine) || !Engine.ComputerToAct() || !here) return;
         const uint64_t seed = Source.Below(1u << 30);
-        const TTurn turn = Source.Below(4) == 0 ? ChooseTurn({*here, TAiLevel::Facile, seed}) : RandomTurn(*here, seed);
+        const TTurn turn =
+            Source.Below(4) == 0 ? ChooseTurn({*here, TAiLevel::Facile, seed, ComputerNodes}) : RandomTurn(*here, seed);
         ComputerTurn.assign(turn.rbegin(), turn.rend());
         if (turn.empty()) {
             const int32_t first = Engine.ComputerSide == 1 ? 1 : 3;

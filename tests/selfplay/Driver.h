@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "RestChecks.h"
 #include "play/Engine.h"
 #include "play/Invariants.h"
 #include "play/PositionIo.h"
@@ -157,6 +158,8 @@ public:
     // new board or not. Its turns come from the easiest level or from the
     // random baseline, played gesture by gesture among the person's events.
     void SetComputer(int32_t side, bool begins);
+    // Caps the nodes of the computer's searches (0: the level's own count).
+    void SetComputerNodes(int64_t nodes) { ComputerNodes = nodes; }
 
     // One event without drawing it; a click with the button held for hold ms.
     void Deliver(const TEvent& e);
@@ -171,6 +174,7 @@ public:
     TSimHost Host;
     TTorvanelEngine Engine;
     TInvariantChecker Checker;
+    TRestChecks RestChecks;
     std::vector<std::string> Failures;
     std::deque<std::string> Recent;  // the last events, for failure reports
     TCounts Counts;
@@ -202,6 +206,7 @@ private:
     uint64_t ComputerGame = 0;
     std::string ComputerPlannedFor;
     bool ComputerStarted = false;
+    int64_t ComputerNodes = 0;
     bool ComputerWanted() const;
     void PlayComputer();
     std::optional<TSnapshot> LastSeen;
