@@ -118,6 +118,11 @@ bool CheckPosition(const TPosition& p, std::string* error) {
         const int32_t lo = playing ? 0 : -1, hi = playing ? MaxRemaining : 0;
         if (pl.RemainingActions < lo || pl.RemainingActions > hi)
             return Fail(error, who + "remaining actions out of " + std::to_string(lo) + ".." + std::to_string(hi));
+        // A turn begins with 4 actions at most and the 8 yellow pellets; a
+        // pellet spent turns one held into one left, so the two together
+        // never exceed that.
+        if (playing && pl.RemainingActions + pl.NbYPellets > MaxRemaining)
+            return Fail(error, who + "more actions and yellow pellets than a turn holds");
     }
     if (s.Players[1].NbYPellets + s.Players[2].NbYPellets > taken)
         return Fail(error, "more yellow pellets held than taken");
@@ -138,6 +143,10 @@ bool CheckPosition(const TPosition& p, std::string* error) {
     const TPlayer& pl = s.Players[s.GameMode];
     if (pl.Passed != 0 && (pl.RemainingActions != 0 || s.CurPawn != 0))
         return Fail(error, "actions given up while some remain");
+    // They are given up only when no pawn of the side can act, and nothing
+    // on the board changes before the turn passes.
+    if (pl.Passed != 0 && SideCanAct(s, SideHoldsRed(p.ORPellets, s.GameMode)))
+        return Fail(error, "actions given up while a pawn can act");
     // The pawn lock hands the last action to the other pawn when it can act.
     const auto locked = LockedPawn(s, SideHoldsRed(p.ORPellets, s.GameMode));
     if (locked && s.CurPawn != *locked) return Fail(error, "the pawn lock selects pawn " + std::to_string(*locked));

@@ -357,6 +357,15 @@ TEST(PositionFormat, MalformedLinesAreRejected) {
             {"actions given up while one is left", Replaced(MidGame, "Y120-6 ", "Y120-6:1 ")},
             {"no actions given up, written", Replaced(MidGame, " -1:0:-", " -1:0:-:0")},
             {"actions given up with a leading zero", Replaced(MidGame, " -1:0:-", " -1:0:-:01")},
+            // Found by fuzzing: a yellow pellet bought here gave a position
+            // with actions both left and given up.
+            {"more actions left and yellow pellets held than a turn holds",
+             "tv1 0455211645/0520126440/0016543040/4112244001/0460244140/0442611103/0400200054/4001175143/"
+             "1001124031/0010001010 g m2 c4 p15,18,12,65 y-11,-20,-12,-70,-88,39,-74,78 o0011,0011 "
+             "0:1:L122,M112+1,Y001,M061+1,Y001,M211 12:2:L884+2"},
+            {"actions given up while a pawn can act",
+             "tv1 1677761316/0000460312/0540422401/4020201000/0130500001/0000401004/0001002000/0000101000/"
+             "0000111101/0000001000 g m1 c0 p10,01,98,89 y81,18,44,55,51,84,-15,48 o1100,1100 0:1:-:3 -1:0:-"},
         };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
