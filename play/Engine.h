@@ -325,7 +325,6 @@ private:
     void RotateTimes(int32_t k);
     void EndUndoRotation();
     void GiveBackPellet(int32_t tag);
-    void KeepPawnLockAfterUndo();
     void SelectLockedPawn();
     void HoverAtPointer();
     int32_t UndoTurnCount() const;

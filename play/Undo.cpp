@@ -53,7 +53,8 @@ void TTorvanelEngine::btnUndoClick() {
         SetSidePelletCursors(State.GameMode, crDefault, crDefault);
     }
     ComputeActions();
-    KeepPawnLockAfterUndo();
+    // The pawn the undo selected may be the one the lock bars.
+    SelectLockedPawn();
 }
 
 void TTorvanelEngine::EndUndoRotation() {
@@ -65,7 +66,8 @@ void TTorvanelEngine::EndUndoRotation() {
         GiveBackPellet(0);
     UpdateActions(-1);
     ComputeActions();
-    KeepPawnLockAfterUndo();
+    // The pawn the undo selected may be the one the lock bars.
+    SelectLockedPawn();
 }
 
 void TTorvanelEngine::GiveBackPellet(int32_t tag) {
@@ -75,11 +77,6 @@ void TTorvanelEngine::GiveBackPellet(int32_t tag) {
     else
         Controls.ORPellets[first].Visible = true;
 }
-
-// Undo selects the pawn of the entry it took back, or keeps the selection
-// when it took back a yellow pellet; the pawn lock may bar that pawn, and
-// then the side's other pawn must act.
-void TTorvanelEngine::KeepPawnLockAfterUndo() { SelectLockedPawn(); }
 
 // The pawn lock hands the last action to the other pawn: it is selected, as
 // after the move or turn that brought the lock, and alone may be selected.

@@ -24,17 +24,6 @@ bool PawnCanAct(const TGameState& s, int32_t pawn, bool sideHoldsRed) {
     return !offered.List.empty() || (sideHoldsRed && offered.RedUsable);
 }
 
-bool MustSwitchPawn(const TGameState& s, bool sideHoldsRed) {
-    if (s.CurPawn == 0) return false;
-    if (s.GameMode != 1 && s.GameMode != 2) return false;
-    const TPlayer& p = s.Players[s.GameMode];
-    if (p.RemainingActions > 1) return false;
-    // A spent yellow pellet records whatever pawn the pointer last offered,
-    // so the reference is taken from the first move or turn only.
-    const auto ref = LockReferencePawn(p.Actions);
-    return ref.has_value() && PawnCanAct(s, OtherPawn(*ref), sideHoldsRed);
-}
-
 std::optional<int32_t> LockedPawn(const TGameState& s, bool sideHoldsRed) {
     if (s.GameMode != 1 && s.GameMode != 2) return std::nullopt;
     const TPlayer& p = s.Players[s.GameMode];
@@ -42,6 +31,12 @@ std::optional<int32_t> LockedPawn(const TGameState& s, bool sideHoldsRed) {
     const auto ref = LockReferencePawn(p.Actions);
     if (!ref || !PawnCanAct(s, OtherPawn(*ref), sideHoldsRed)) return std::nullopt;
     return OtherPawn(*ref);
+}
+
+bool MustSwitchPawn(const TGameState& s, bool sideHoldsRed) {
+    // A spent yellow pellet records whatever pawn the pointer last offered,
+    // so the lock's reference is the first move or turn only.
+    return s.CurPawn != 0 && LockedPawn(s, sideHoldsRed).has_value();
 }
 
 int32_t GivenUpAfterLastEntry(const TPlayer& p) {

@@ -89,8 +89,6 @@ std::string DescribeTurnAction(const TTurnAction& a) {
     return out;
 }
 
-bool PawnLockHolds(const TPosition& p) { return MustSwitchPawn(p.State, SideHoldsRed(p.ORPellets, p.State.GameMode)); }
-
 int32_t PelletsHeld(const TPosition& p, int32_t side, int32_t tag) {
     const int32_t first = FirstPellet(side, tag);
     return int32_t(p.ORPellets[first]) + int32_t(p.ORPellets[first + 1]);

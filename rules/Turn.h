@@ -39,10 +39,6 @@ struct TAppliedTurnAction {
 // "pawn 2 red (3,3) -1", "yellow".
 std::string DescribeTurnAction(const TTurnAction& a);
 
-// The pawn lock of the side to play, read in this one place: its other pawn
-// must take the last action.
-bool PawnLockHolds(const TPosition& p);
-
 // The side's pellets of one colour still held: tag 0 orange, 1 red.
 int32_t PelletsHeld(const TPosition& p, int32_t side, int32_t tag);
 
