@@ -13,37 +13,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The search of each level: a count of nodes (a node is one action applied
-// and its position scored), deterministic, calibrated on a 2-core machine
-// to the think times of docs/STRENGTH.md; the clock only caps an overloaded
-// machine.
-struct TLevelSettings {
-    size_t Width;             // states kept per action of the turn
-    int64_t Nodes;            // the whole search
-    int64_t WinNodes;         // the search for a winning turn
-    int32_t SafetyChecks;     // candidate turns checked for the other side's winning reply
-    int32_t ReplyCandidates;  // candidate turns answered by the other side's best replies
-    size_t ReplyWidth;        // the width of each later turn's search
-    int32_t Plies;            // later turns looked at: 1 the reply, 2 also one's own next turn, 4 two rounds
-    size_t ReplyBranches;     // beyond one ply, the best turns followed at each later turn
-    int32_t Noise;            // random spread added to the scores
-    int32_t BlunderPercent;   // chance of picking among the lesser turns
-    bool SeesThreats;         // weighs the other side's next budget
-    std::chrono::milliseconds Cap;
-};
-
-TLevelSettings Settings(TAiLevel level) {
-    switch (level) {
-    case TAiLevel::Facile:
-        return {8, 6000, 4000, 0, 0, 0, 0, 0, 60, 25, false, 1000ms};
-    case TAiLevel::Moyen:
-        return {16, 200000, 60000, 40, 3, 8, 2, 1, 4, 0, true, 1000ms};
-    case TAiLevel::Fort:
-        return {48, 2500000, 200000, 60, 6, 20, 4, 2, 2, 0, true, 2000ms};
-    }
-    return Settings(TAiLevel::Moyen);
-}
-
 TEvalWeights Weights(bool threats) {
     TEvalWeights w;
     if (!threats) w.Threat = 0;
@@ -101,22 +70,22 @@ TTurn FinishFrom(const TTurn& turn, const TPosition& asked, const TPosition& sta
 }  // namespace
 
 std::optional<TAiLevel> ParseAiLevel(std::string_view text) {
-    if (text == "facile") return TAiLevel::Facile;
-    if (text == "moyen") return TAiLevel::Moyen;
-    if (text == "fort") return TAiLevel::Fort;
+    for (size_t i = 0; i < AiLevelCount; ++i)
+        if (AiLevels[i].Key == text) return TAiLevel(i);
     return std::nullopt;
 }
 
 const char* AiLevelName(TAiLevel level) {
-    switch (level) {
-    case TAiLevel::Facile:
-        return "facile";
-    case TAiLevel::Moyen:
-        return "moyen";
-    case TAiLevel::Fort:
-        return "fort";
+    return size_t(level) < AiLevelCount ? AiLevels[size_t(level)].Key.data() : "?";
+}
+
+std::string AiLevelKeys(std::string_view separator, std::string_view lastSeparator) {
+    std::string out;
+    for (size_t i = 0; i < AiLevelCount; ++i) {
+        if (i > 0) out += i + 1 == AiLevelCount ? lastSeparator : separator;
+        out += AiLevels[i].Key;
     }
-    return "?";
+    return out;
 }
 
 TPosition AfterTurn(const TPosition& p, const TTurn& turn) {
@@ -126,7 +95,7 @@ TPosition AfterTurn(const TPosition& p, const TTurn& turn) {
 }
 
 TTurn ChooseTurn(const TAiRequest& r, const std::atomic<bool>* stop, TAiStats* stats) {
-    TLevelSettings set = Settings(r.Level);
+    TLevelSettings set = LevelRow(r.Level).Settings;
     if (r.NodeCap > 0) {
         set.Nodes = std::min(set.Nodes, r.NodeCap);
         set.WinNodes = std::min(set.WinNodes, r.NodeCap);

@@ -9,16 +9,18 @@
 #include <string>
 #include <string_view>
 
+#include "ai/Levels.h"
 #include "rules/Position.h"
 #include "rules/Turn.h"
 
 namespace torvanel {
 
-enum class TAiLevel : uint8_t { Facile, Moyen, Fort };
-
-// "facile" | "moyen" | "fort"
+// A level by its key in AiLevels ("facile", "moyen", "fort"), and back.
 std::optional<TAiLevel> ParseAiLevel(std::string_view);
 const char* AiLevelName(TAiLevel);
+// The keys of every level in order, joined: ("|", "|") gives
+// "facile|moyen|fort", (", ", " or ") "facile, moyen or fort".
+std::string AiLevelKeys(std::string_view separator, std::string_view lastSeparator);
 
 struct TAiRequest {
     TPosition Position;

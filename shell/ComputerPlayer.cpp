@@ -10,22 +10,14 @@
 
 namespace torvanel {
 
-namespace {
-
-const char* const OpponentKeys[] = {"humain", "facile", "moyen", "fort"};
-
-TAiLevel LevelOf(TOpponent o) {
-    return o == TOpponent::Facile ? TAiLevel::Facile : o == TOpponent::Moyen ? TAiLevel::Moyen : TAiLevel::Fort;
+QString OpponentKey(TOpponent o) {
+    if (o == TOpponent::Humain || size_t(o) >= OpponentCount) return QStringLiteral("humain");
+    return QString::fromLatin1(AiLevelName(LevelOf(o)));
 }
 
-}  // namespace
-
-QString OpponentKey(TOpponent o) { return QString::fromLatin1(OpponentKeys[size_t(o)]); }
-
 TOpponent OpponentFromKey(const QString& key) {
-    for (size_t i = 0; i < std::size(OpponentKeys); ++i)
-        if (key == QLatin1String(OpponentKeys[i])) return TOpponent(i);
-    return TOpponent::Humain;
+    const auto level = ParseAiLevel(key.toStdString());
+    return level ? OpponentOf(*level) : TOpponent::Humain;
 }
 
 TComputerPlayer::TComputerPlayer(TTorvanelMain& window)
@@ -104,7 +96,7 @@ void TComputerPlayer::AskHint() {
     if (!HintAvailable() || !AtRest()) return;
     const auto p = ReadPosition(Eng, 3 - Eng.ComputerSide);
     if (!p || p->Side == Eng.ComputerSide) return;
-    Ask(*p, TAiLevel::Fort, true);
+    Ask(*p, TAiLevel(AiLevelCount - 1), true);
 }
 
 void TComputerPlayer::Ask(const TPosition& p, TAiLevel level, bool hint) {

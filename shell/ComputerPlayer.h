@@ -19,8 +19,14 @@ namespace torvanel {
 
 class TTorvanelMain;
 
-// Who plays the other side: a person, or the computer at one of its levels.
+// Who plays the other side: a person (0), or the computer at the level of
+// row i - 1 of AiLevels (i from 1); the named values are the three levels
+// the code and the tests name.
 enum class TOpponent : uint8_t { Humain, Facile, Moyen, Fort };
+inline constexpr size_t OpponentCount = 1 + AiLevelCount;
+
+inline TOpponent OpponentOf(TAiLevel level) { return TOpponent(size_t(level) + 1); }
+inline TAiLevel LevelOf(TOpponent o) { return TAiLevel(size_t(o) - 1); }
 
 struct TOpponentChoice {
     TOpponent Opponent = TOpponent::Humain;
@@ -29,7 +35,7 @@ struct TOpponentChoice {
     friend bool operator==(const TOpponentChoice&, const TOpponentChoice&) = default;
 };
 
-// "humain", "facile", "moyen", "fort" and back; an unknown word is a person.
+// "humain", or the level's key ("facile" ...), and back; an unknown word is a person.
 QString OpponentKey(TOpponent o);
 TOpponent OpponentFromKey(const QString& key);
 

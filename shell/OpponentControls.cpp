@@ -3,6 +3,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QMenu>
+#include <array>
 
 #include "shell/ComputerPlayer.h"
 #include "shell/Fonts.h"
@@ -13,10 +14,22 @@ namespace torvanel {
 
 namespace {
 
-const char* const OpponentTexts[] = {"Humain", "Ordinateur facile", "Ordinateur moyen", "Ordinateur fort"};
-// The triangle tells the button opens a menu.
-const char* const ButtonTexts[] = {"A&dversaire\u00A0: humain ▾", "A&dversaire\u00A0: facile ▾",
-                                   "A&dversaire\u00A0: moyen ▾", "A&dversaire\u00A0: fort ▾"};
+// The French name of a level, or "humain".
+QString OpponentName(TOpponent o) {
+    if (o == TOpponent::Humain) return QStringLiteral("humain");
+    const std::string_view name = LevelRow(LevelOf(o)).FrenchName;
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
+}
+
+// The menu's line: "Humain", "Ordinateur facile" ...
+QString OpponentText(TOpponent o) {
+    return o == TOpponent::Humain ? QStringLiteral("Humain") : QStringLiteral("Ordinateur ") + OpponentName(o);
+}
+
+// The button's text; the triangle tells it opens a menu.
+QString ButtonText(TOpponent o) {
+    return QStringLiteral("A&dversaire\u00A0: ") + OpponentName(o) + QStringLiteral(" ▾");
+}
 
 TOpponentChoice LoadChoice() {
     const TSettings s;
@@ -63,9 +76,9 @@ void TTorvanelMain::BuildOpponentControls() {
 
     auto* menu = new QMenu(btnOpponent);
     auto* levels = new QActionGroup(menu);
-    QAction* levelActions[4] = {};
-    for (int i = 0; i < 4; ++i) {
-        levelActions[i] = menu->addAction(QString::fromUtf8(OpponentTexts[i]));
+    std::array<QAction*, OpponentCount> levelActions{};
+    for (size_t i = 0; i < OpponentCount; ++i) {
+        levelActions[i] = menu->addAction(OpponentText(TOpponent(i)));
         levelActions[i]->setCheckable(true);
         levels->addAction(levelActions[i]);
         connect(levelActions[i], &QAction::triggered, this, [this, i] {
@@ -113,7 +126,7 @@ void TTorvanelMain::BuildOpponentControls() {
 void TTorvanelMain::SetOpponent(const TOpponentChoice& c) {
     ComputerPlayer->SetChoice(c);
     SaveChoice(c);
-    btnOpponent->setText(QString::fromUtf8(ButtonTexts[size_t(c.Opponent)]));
+    btnOpponent->setText(ButtonText(c.Opponent));
     btnHint->setVisible(c.Opponent != TOpponent::Humain);
     Run([] {});
 }

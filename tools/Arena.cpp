@@ -4,7 +4,7 @@
 // Plays computer players against each other on seeded new boards and prints,
 // for each pairing, the score of the first player with its 95% Wilson
 // interval, the average game length, and each player's think time per turn.
-// Players: random, greedy, facile, moyen, fort. --show-drawn prints the last
+// Players: random, greedy, and each level of the computer. --show-drawn prints the last
 // position of each drawn game, --trace every turn played.
 #include <algorithm>
 #include <atomic>
@@ -28,31 +28,36 @@ using namespace torvanel;
 
 namespace {
 
-enum class TPlayerKind : uint8_t { Random, Greedy, Facile, Moyen, Fort };
-constexpr const char* PlayerNames[] = {"random", "greedy", "facile", "moyen", "fort"};
+// A player: the two baselines, then each level of AiLevels in its order.
+using TPlayerKind = size_t;
+constexpr TPlayerKind RandomPlayer = 0, GreedyPlayer = 1, FirstLevelPlayer = 2;
+
+constexpr TPlayerKind LevelPlayer(TAiLevel level) { return FirstLevelPlayer + size_t(level); }
 
 std::optional<TPlayerKind> ParsePlayer(std::string_view s) {
-    for (int i = 0; i < 5; ++i)
-        if (s == PlayerNames[i]) return TPlayerKind(i);
+    if (s == "random") return RandomPlayer;
+    if (s == "greedy") return GreedyPlayer;
+    if (const auto level = ParseAiLevel(s)) return LevelPlayer(*level);
     return std::nullopt;
 }
 
-const char* Name(TPlayerKind k) { return PlayerNames[int(k)]; }
+const char* Name(TPlayerKind k) {
+    if (k == RandomPlayer) return "random";
+    if (k == GreedyPlayer) return "greedy";
+    return AiLevelName(TAiLevel(k - FirstLevelPlayer));
+}
+
+// "random, greedy, facile, moyen, fort"
+std::string PlayerList() {
+    std::string out = "random, greedy";
+    for (const TAiLevelRow& row : AiLevels) out += ", " + std::string(row.Key);
+    return out;
+}
 
 TTurn Play(TPlayerKind k, const TPosition& p, uint64_t seed) {
-    switch (k) {
-    case TPlayerKind::Random:
-        return RandomTurn(p, seed);
-    case TPlayerKind::Greedy:
-        return GreedyTurn(p);
-    case TPlayerKind::Facile:
-        return ChooseTurn({p, TAiLevel::Facile, seed});
-    case TPlayerKind::Moyen:
-        return ChooseTurn({p, TAiLevel::Moyen, seed});
-    case TPlayerKind::Fort:
-        return ChooseTurn({p, TAiLevel::Fort, seed});
-    }
-    return {};
+    if (k == RandomPlayer) return RandomTurn(p, seed);
+    if (k == GreedyPlayer) return GreedyTurn(p);
+    return ChooseTurn({p, TAiLevel(k - FirstLevelPlayer), seed});
 }
 
 struct TPairing {
@@ -131,8 +136,8 @@ int Usage(const char* why) {
                  "torvanel-arena: %s\n"
                  "usage: torvanel-arena [--games N] [--threads T] [--seed S] [--max-turns M]\n"
                  "                      [--pair A:B]... [--check A:B:MIN] [--show-drawn] [--trace]\n"
-                 "players: random, greedy, facile, moyen, fort\n",
-                 why);
+                 "players: %s\n",
+                 why, PlayerList().c_str());
     return 2;
 }
 
@@ -197,9 +202,9 @@ int main(int argc, char** argv) {
         }
     }
     if (pairings.empty())
-        pairings = {{TPlayerKind::Facile, TPlayerKind::Random},
-                    {TPlayerKind::Moyen, TPlayerKind::Greedy},
-                    {TPlayerKind::Fort, TPlayerKind::Moyen}};
+        pairings = {{LevelPlayer(TAiLevel::Facile), RandomPlayer},
+                    {LevelPlayer(TAiLevel::Moyen), GreedyPlayer},
+                    {LevelPlayer(TAiLevel::Fort), LevelPlayer(TAiLevel::Moyen)}};
 
     std::printf("%d games per pairing, seed %llu, %d threads, at most %d turns a game\n", games,
                 static_cast<unsigned long long>(seed), threads, maxTurns);
