@@ -1,0 +1,20 @@
+# Fails when a source of DIR includes Qt, or a header of a folder other than
+# those ALLOWED (a regex of folder names, "rules|ai"):
+#   cmake -DDIR=path/to/rules -DALLOWED=rules -P CheckIncludes.cmake
+file(GLOB sources "${DIR}/*.h" "${DIR}/*.cpp")
+set(bad "")
+foreach(source IN LISTS sources)
+  file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include")
+  foreach(line IN LISTS includes)
+    if(line MATCHES "include[ \t]*<Q")
+      string(APPEND bad "  ${source}: ${line} (Qt)\n")
+    elseif(line MATCHES "include[ \t]*\"([^/\"]+)/")
+      if(NOT CMAKE_MATCH_1 MATCHES "^(${ALLOWED})$")
+        string(APPEND bad "  ${source}: ${line}\n")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+if(bad)
+  message(FATAL_ERROR "${DIR} may include only ${ALLOWED}:\n${bad}")
+endif()
