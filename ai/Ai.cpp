@@ -103,7 +103,7 @@ TTurn ChooseTurn(const TAiRequest& r, const std::atomic<bool>* stop, TAiStats* s
     const TPosition start = PositionToPlay(r.Position);
     const int32_t side = start.Side;
     // One deadline for every part of the search.
-    const auto deadline = TSearchBudget::TClock::now() + set.Cap;
+    const auto deadline = r.NoClock ? TSearchBudget::TClock::time_point::max() : TSearchBudget::TClock::now() + set.Cap;
     TSearchBudget budget(set.Nodes, deadline, stop);
     auto report = [&](TTurn turn) {
         if (stats) {

@@ -29,6 +29,10 @@ struct TAiRequest {
     // When above 0, caps the level's count of nodes: tests and fuzzing play
     // the level's choices at a cost too small to wait on.
     int64_t NodeCap = 0;
+    // Only the node budgets bound the search, not the level's clock cap: the
+    // same request gives the same turn on a machine however loaded (the
+    // arena's checks that a change plays the same games).
+    bool NoClock = false;
 };
 
 // What a search did, for the tools.

@@ -1,11 +1,13 @@
 // torvanel-arena [--games N] [--threads T] [--seed S] [--max-turns M]
-//                [--pair A:B]... [--check A:B:MIN] [--show-drawn] [--trace]
+//                [--pair A:B]... [--check A:B:MIN] [--show-drawn] [--trace] [--no-clock]
 //
 // Plays computer players against each other on seeded new boards and prints,
 // for each pairing, the score of the first player with its 95% Wilson
 // interval, the average game length, and each player's think time per turn.
 // Players: random, greedy, and each level of the computer. --show-drawn prints the last
-// position of each drawn game, --trace every turn played.
+// position of each drawn game, --trace every turn played. --no-clock lifts
+// the levels' clock caps: only their node budgets bound a search, so that two
+// builds play the same games whatever the load (compare their --trace).
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -54,10 +56,14 @@ std::string PlayerList() {
     return out;
 }
 
+bool NoClock = false;
+
 TTurn Play(TPlayerKind k, const TPosition& p, uint64_t seed) {
     if (k == RandomPlayer) return RandomTurn(p, seed);
     if (k == GreedyPlayer) return GreedyTurn(p);
-    return ChooseTurn({p, TAiLevel(k - FirstLevelPlayer), seed});
+    TAiRequest request{p, TAiLevel(k - FirstLevelPlayer), seed};
+    request.NoClock = NoClock;
+    return ChooseTurn(request);
 }
 
 struct TPairing {
@@ -135,7 +141,7 @@ int Usage(const char* why) {
     std::fprintf(stderr,
                  "torvanel-arena: %s\n"
                  "usage: torvanel-arena [--games N] [--threads T] [--seed S] [--max-turns M]\n"
-                 "                      [--pair A:B]... [--check A:B:MIN] [--show-drawn] [--trace]\n"
+                 "                      [--pair A:B]... [--check A:B:MIN] [--show-drawn] [--trace] [--no-clock]\n"
                  "players: %s\n",
                  why, PlayerList().c_str());
     return 2;
@@ -181,6 +187,10 @@ int main(int argc, char** argv) {
         }
         if (arg == "--trace") {
             trace = true;
+            continue;
+        }
+        if (arg == "--no-clock") {
+            NoClock = true;
             continue;
         }
         if (i + 1 >= argc) return Usage("an option needs a value");
