@@ -24,7 +24,7 @@ TEvalWeights Weights(bool threats) {
 int32_t TurnScore(const TPosition& q, int32_t side, const TEvalWeights& w) {
     const int32_t v = EvaluateAfterTurn(q, side, w);
     const TGameState& s = q.State;
-    if (q.Side != side || (s.GameMode != 1 && s.GameMode != 2)) return v;
+    if (q.Side != side || !SidePlays(s.GameMode)) return v;
     return v + w.Distance * std::max(s.Players[side].RemainingActions, 0);
 }
 
@@ -38,13 +38,13 @@ int32_t TurnScore(const TPosition& q, int32_t side, const TEvalWeights& w) {
 // four clearly better.
 int64_t LookAhead(const TPosition& end, int32_t side, int32_t plies, const TLevelSettings& set, TSearchBudget& budget) {
     const TEvalWeights w = Weights(true);
-    if (end.State.GameMode == 0) return WinScore;
+    if (end.State.GameMode == gmNoGame) return WinScore;
     if (plies == 0 || budget.Exhausted()) return EvaluateAfterTurn(end, side, w);
-    const int32_t other = 3 - side;
+    const int32_t other = OtherSide(side);
     const std::vector<TTurnCandidate> replies = SearchTurns(
         end, set.ReplyWidth, [&](const TPosition& q) { return TurnScore(q, other, w); }, budget);
     if (replies.empty()) return EvaluateAfterTurn(end, side, w);
-    if (replies.front().End.State.GameMode == 0) return -WinScore;
+    if (replies.front().End.State.GameMode == gmNoGame) return -WinScore;
     if (plies == 1) return -int64_t(replies.front().Score);
     int64_t worst = INT64_MAX;
     for (size_t i = 0; i < replies.size() && i < set.ReplyBranches && !budget.Exhausted(); ++i)
@@ -56,7 +56,7 @@ bool CanWinNext(const TPosition& end, TSearchBudget& budget) { return FindWinnin
 
 TTurn Finish(const TTurn& turn, const TPosition& start) {
     const TPosition end = AfterTurn(start, turn);
-    return WindowOrder(turn, end.State.GameMode == 0);
+    return WindowOrder(turn, end.State.GameMode == gmNoGame);
 }
 
 // A turn under way can spend its yellow pellets at once, and must when its
@@ -113,9 +113,7 @@ TTurn ChooseTurn(const TAiRequest& r, const std::atomic<bool>* stop, TAiStats* s
         return FinishFrom(turn, r.Position, start);
     };
     // A side whose pawns cannot act at all gives its turn up: nothing to play.
-    if (side != r.Position.Side || (start.State.GameMode != 1 && start.State.GameMode != 2) ||
-        TurnActions(start).empty())
-        return report({});
+    if (side != r.Position.Side || !SidePlays(start.State.GameMode) || TurnActions(start).empty()) return report({});
 
     // Every level takes a win that its turn holds.
     {
@@ -182,14 +180,14 @@ TTurn RandomTurn(const TPosition& p, uint64_t seed) {
     TPosition q = PositionToPlay(p);
     const int32_t side = p.Side;
     TTurn turn;
-    while (q.Side == side && q.State.GameMode != 0) {
+    while (q.Side == side && q.State.GameMode != gmNoGame) {
         const std::vector<TTurnAction> actions = TurnActions(q);
         if (actions.empty()) break;
         const TTurnAction a = actions[rng() % actions.size()];
         ApplyTurnAction(q, a);
         turn.push_back(a);
     }
-    return WindowOrder(turn, q.State.GameMode == 0);
+    return WindowOrder(turn, q.State.GameMode == gmNoGame);
 }
 
 TTurn GreedyTurn(const TPosition& p, const std::atomic<bool>* stop) {

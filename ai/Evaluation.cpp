@@ -186,7 +186,7 @@ void MoveDistances(const TDoorGrid& doors, TPoint goal, TDistanceMap& out) {
 }
 
 int32_t PairDistance(const TGameState& s, int32_t side, const TDistanceMap& toFirst, const TDistanceMap& toSecond) {
-    const int32_t first = side == 1 ? 1 : 3;
+    const int32_t first = FirstPawnOf(side);
     const int a = Index(s.PawnCoord[first]), b = Index(s.PawnCoord[first + 1]);
     return std::min(toFirst[a] + toSecond[b], toSecond[a] + toFirst[b]);
 }
@@ -291,7 +291,7 @@ TSideDistances PawnDistances(const TGameState& s, const std::array<bool, 3>& own
     const TGoalMaps& maps = GoalMaps(s.Doors);
     TSideDistances out;
     for (int32_t side = 1; side <= 2; ++side) {
-        const int32_t first = side == 1 ? 1 : 3;
+        const int32_t first = FirstPawnOf(side);
         int32_t d[2][2];
         for (int32_t k = 0; k < 2; ++k)
             for (int32_t g = 0; g < 2; ++g) {
@@ -344,7 +344,7 @@ namespace {
 // What the side loses to pawns of the other side standing on its goal cells.
 int32_t BlockedGoals(const TGameState& s, int32_t side, const TEvalWeights& w) {
     const auto [a, b] = Goals(side);
-    const int32_t first = side == 1 ? 3 : 1;
+    const int32_t first = FirstPawnOf(OtherSide(side));
     int32_t cost = 0;
     for (int32_t pawn = first; pawn <= first + 1; ++pawn) {
         const TPoint c = s.PawnCoord[pawn];
@@ -364,7 +364,7 @@ int32_t BlockedGoals(const TGameState& s, int32_t side, const TEvalWeights& w) {
 int32_t EvaluateAfterTurn(const TPosition& p, int32_t side, const TEvalWeights& w) {
     const TGameState& s = p.State;
     if (HasWon(s, side)) return WinScore;
-    const int32_t other = 3 - side;
+    const int32_t other = OtherSide(side);
     const TSideDistances d = Distances(p);
     int32_t score =
         w.Distance * (RaceTime(d.Pawns[other][0], d.Pawns[other][1]) - RaceTime(d.Pawns[side][0], d.Pawns[side][1]));
@@ -376,7 +376,7 @@ int32_t EvaluateAfterTurn(const TPosition& p, int32_t side, const TEvalWeights& 
     // No threat while a pawn of the side stands on one of the other side's
     // goal cells: it stays there for the whole of the other side's turn.
     const auto [goalA, goalB] = Goals(other);
-    const int32_t mine = side == 1 ? 1 : 3;
+    const int32_t mine = FirstPawnOf(side);
     bool goalHeld = false;
     for (int32_t pawn = mine; pawn <= mine + 1; ++pawn)
         goalHeld = goalHeld || s.PawnCoord[pawn] == goalA || s.PawnCoord[pawn] == goalB;
@@ -388,7 +388,7 @@ int32_t EvaluateAfterTurn(const TPosition& p, int32_t side, const TEvalWeights& 
 int32_t PathDifference(const TPosition& p, int32_t side) {
     if (HasWon(p.State, side)) return WinScore;
     const TSideDistances d = Distances(p.State);
-    return d.Actions[3 - side] - d.Actions[side];
+    return d.Actions[OtherSide(side)] - d.Actions[side];
 }
 
 }  // namespace torvanel

@@ -15,7 +15,7 @@ constexpr uint64_t Mix(uint64_t h, uint64_t v) {
     return h ^ (h >> 33);
 }
 
-bool Won(const TPosition& p) { return p.State.GameMode == 0; }
+bool Won(const TPosition& p) { return p.State.GameMode == gmNoGame; }
 
 }  // namespace
 
@@ -34,7 +34,7 @@ uint64_t PositionKey(const TPosition& p) {
     for (int i = 1; i <= 8; ++i) pellets = (pellets << 1) | uint64_t(s.YPelletsCoord[i].X < 0);
     for (int k = 1; k <= 8; ++k) pellets = (pellets << 1) | uint64_t(p.ORPellets[k]);
     h = Mix(h, pellets);
-    const auto lock = s.GameMode == 1 || s.GameMode == 2 ? LockReferencePawn(s.Players[s.GameMode].Actions) : 0;
+    const auto lock = SidePlays(s.GameMode) ? LockReferencePawn(s.Players[s.GameMode].Actions) : 0;
     const uint64_t book =
         uint64_t(s.GameMode) | uint64_t(p.Side) << 4 | uint64_t(s.Players[1].RemainingActions + 2) << 8 |
         uint64_t(s.Players[2].RemainingActions + 2) << 16 | uint64_t(s.Players[1].NbYPellets) << 24 |
@@ -137,7 +137,7 @@ std::vector<TTurnCandidate> SearchTurns(const TPosition& start, size_t width, co
     for (size_t i = 0; i < frontier.size() && i < 4; ++i) {
         TTurnCandidate c = std::move(frontier[i]);
         if (c.Turn.empty()) continue;
-        while (c.End.Side == side && c.End.State.GameMode != 0) {
+        while (c.End.Side == side && c.End.State.GameMode != gmNoGame) {
             const std::vector<TTurnAction> actions = TurnActions(c.End);
             if (actions.empty()) {
                 c.End = PositionToPlay(c.End);
@@ -148,7 +148,7 @@ std::vector<TTurnCandidate> SearchTurns(const TPosition& start, size_t width, co
             for (const TTurnAction& a : actions) {
                 TPosition q = c.End;
                 ApplyTurnAction(q, a);
-                const int32_t v = q.State.GameMode == 0 ? WinScore : score(q);
+                const int32_t v = q.State.GameMode == gmNoGame ? WinScore : score(q);
                 if (!found || v > best.Score) {
                     best = {{a}, std::move(q), v};
                     found = true;
@@ -226,7 +226,7 @@ template <typename TSearch>
 std::optional<TTurn> FirstTurn(const TPosition& start, TSearchBudget& budget) {
     const TPosition begun = PositionToPlay(start);
     // A side that cannot act at all gives its turn up.
-    if (begun.Side != start.Side || (begun.State.GameMode != 1 && begun.State.GameMode != 2)) return std::nullopt;
+    if (begun.Side != start.Side || !SidePlays(begun.State.GameMode)) return std::nullopt;
     TTurn path;
     TKeySet seen(16);
     if (Explore<TSearch>(begun, begun.Side, path, seen, budget)) return path;

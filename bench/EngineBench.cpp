@@ -21,7 +21,7 @@ struct TMidGame {
 
     bool Typical() const {
         const TGameState& s = Engine.State;
-        return (s.GameMode == 1 || s.GameMode == 2) && s.CurPawn != 0 && s.Players[s.GameMode].RemainingActions > 0 &&
+        return SidePlays(s.GameMode) && s.CurPawn != 0 && s.Players[s.GameMode].RemainingActions > 0 &&
                Engine.ActionRegionList.size() >= 3;
     }
 };
@@ -39,7 +39,7 @@ BENCHMARK(BM_NewBoard);
 // "Jouer" on a fresh board: new doors, pellets and pawns, nothing offered.
 void BM_NewGame(benchmark::State& st) {
     TMidGame f;
-    f.Engine.State.GameMode = 3;  // a fresh board asks no question
+    f.Engine.State.GameMode = gmFreshBoard;  // a fresh board asks no question
     for (auto _ : st) {
         f.Engine.btnPlayClick();
         benchmark::DoNotOptimize(f.Engine.State.Doors.data());

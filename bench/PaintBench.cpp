@@ -64,8 +64,8 @@ struct TScene {
         const TGameState& s = Engine().State;
         int taken = 0;
         for (int i = 1; i <= 8; ++i) taken += s.YPelletsCoord[i].X < 0;
-        return (s.GameMode == 1 || s.GameMode == 2) && s.CurPawn != 0 && s.Players[s.GameMode].RemainingActions > 0 &&
-               taken >= 1 && taken <= 4 && Engine().ActionRegionList.size() >= 3;
+        return SidePlays(s.GameMode) && s.CurPawn != 0 && s.Players[s.GameMode].RemainingActions > 0 && taken >= 1 &&
+               taken <= 4 && Engine().ActionRegionList.size() >= 3;
     }
 
     void PaintAll() {

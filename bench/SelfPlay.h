@@ -51,13 +51,14 @@ public:
     // One choice of the player: a click, a yellow pellet or an undo.
     void Step() {
         TGameState& s = Engine.State;
-        if (s.GameMode == 0) {
+        if (s.GameMode == gmNoGame) {
             NewBoard();
             return;
         }
-        const bool playing = (s.GameMode == 1 || s.GameMode == 2) && s.Players[s.GameMode].RemainingActions > 0;
+        const bool playing = SidePlays(s.GameMode) && s.Players[s.GameMode].RemainingActions > 0;
         if (!playing || s.CurPawn == 0) {
-            SelectPawn(s.GameMode == 3 ? 1 + int(Rng() % 2) : (playing ? s.GameMode : 3 - s.GameMode));
+            SelectPawn(s.GameMode == gmFreshBoard ? 1 + int(Rng() % 2)
+                                                  : (playing ? s.GameMode : OtherSide(s.GameMode)));
             return;
         }
         const uint32_t roll = Rng() % 100;
@@ -66,7 +67,7 @@ public:
             ++Events;
             return;
         }
-        const TBoxControl& box = s.GameMode == 1 ? Engine.Controls.pbYPelletB : Engine.Controls.pbYPelletG;
+        const TBoxControl& box = s.GameMode == gmBlue ? Engine.Controls.pbYPelletB : Engine.Controls.pbYPelletG;
         if (roll < 10 && box.Cursor == crHandPoint && s.Players[s.GameMode].NbYPellets > 0) {
             Engine.pbYPelletClick(s.GameMode);
             ++Events;
@@ -111,7 +112,7 @@ private:
 
     // A pawn of the side, preferring one that has not reached its goal.
     void SelectPawn(int side) {
-        const int first = side == 1 ? 1 : 3;
+        const int first = FirstPawnOf(side);
         int pawn = first + int(Rng() % 2);
         if (pawn == Engine.State.CurPawn || (OnGoal(pawn) && Rng() % 4 != 0)) pawn = OtherPawn(pawn);
         Click(Engine.Geometry.CellToPixel(Engine.State.PawnCoord[pawn]));

@@ -17,7 +17,7 @@ void TTorvanelEngine::UpdateActions(int32_t n) {
     if (n == 0) {
         p.Actions.clear();
         p.Passed = 0;
-        (side == 1 ? Controls.lNbActionsG : Controls.lNbActionsB).clear();
+        (side == sdBlue ? Controls.lNbActionsG : Controls.lNbActionsB).clear();
     } else {
         const int32_t d = State.PendingAction.Action == ActionYPellet ? -n : n;
         p.RemainingActions -= d;
@@ -29,7 +29,7 @@ void TTorvanelEngine::UpdateActions(int32_t n) {
         }
     }
     Controls.btnUndoEnabled = !p.Actions.empty();
-    (side == 1 ? Controls.lNbActionsB : Controls.lNbActionsG) = std::to_string(p.RemainingActions);
+    (side == sdBlue ? Controls.lNbActionsB : Controls.lNbActionsG) = std::to_string(p.RemainingActions);
 }
 
 // The side has spent its budget: no pawn selected, nothing offered, its
@@ -42,8 +42,8 @@ void TTorvanelEngine::SpendBudget() {
 }
 
 bool TTorvanelEngine::RedHeld() const {
-    if (State.GameMode != 1 && State.GameMode != 2) return false;
-    const int first = State.GameMode == 2 ? 7 : 3;
+    if (!SidePlays(State.GameMode)) return false;
+    const int first = FirstPellet(State.GameMode, ptRed);
     return Controls.ORPellets[first].Visible || Controls.ORPellets[first + 1].Visible;
 }
 
@@ -56,7 +56,7 @@ bool TTorvanelEngine::GiveUpIfStuck() {
     if (p.RemainingActions < 1 || SideCanAct(State, RedHeld())) return false;
     p.Passed += p.RemainingActions;
     p.RemainingActions = 0;
-    (side == 1 ? Controls.lNbActionsB : Controls.lNbActionsG) = "0";
+    (side == sdBlue ? Controls.lNbActionsB : Controls.lNbActionsG) = "0";
     SpendBudget();
     Host.ShowMsg(msg::ActionsGivenUp, mtWarning);
     return true;
@@ -71,11 +71,11 @@ void TTorvanelEngine::TakeBackGivenUp() {
     if (n == 0) return;
     p.RemainingActions += n;
     p.Passed -= n;
-    (side == 1 ? Controls.lNbActionsB : Controls.lNbActionsG) = std::to_string(p.RemainingActions);
+    (side == sdBlue ? Controls.lNbActionsB : Controls.lNbActionsG) = std::to_string(p.RemainingActions);
 }
 
 void TTorvanelEngine::SetSidePelletCursors(int32_t side, TCursor orange, TCursor red) {
-    const int first = side == 2 ? 5 : 1;
+    const int first = FirstPellet(side, ptOrange);
     Controls.ORPellets[first].Cursor = orange;
     Controls.ORPellets[first + 1].Cursor = orange;
     Controls.ORPellets[first + 2].Cursor = red;

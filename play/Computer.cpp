@@ -15,7 +15,7 @@ bool TTorvanelEngine::ComputerBarsSide(int32_t side) const {
 
 bool TTorvanelEngine::ComputerBarsPawn(int32_t pawn) const {
     if (ComputerSide == 0 || ComputerActing) return false;
-    if (State.GameMode == 3 && ComputerBegins) return true;
+    if (State.GameMode == gmFreshBoard && ComputerBegins) return true;
     return SideOfPawn(pawn) == ComputerSide;
 }
 
@@ -30,8 +30,8 @@ bool TTorvanelEngine::ComputerTurnUnderway() const {
 
 bool TTorvanelEngine::ComputerToAct() const {
     if (ComputerSide == 0) return false;
-    if (State.GameMode == 3) return ComputerBegins;
-    if (State.GameMode != 1 && State.GameMode != 2) return false;
+    if (State.GameMode == gmFreshBoard) return ComputerBegins;
+    if (!SidePlays(State.GameMode)) return false;
     return NextSide(State) == ComputerSide;
 }
 
@@ -61,7 +61,7 @@ std::vector<TComputerStep> TTorvanelEngine::ComputerSteps(const TTurnAction& a, 
         int32_t k = a.Pellet;
         if (k == 0) {
             // The last pellet of the pair still held, as the rules take it.
-            const int32_t first = (side == 2 ? 5 : 1) + (a.Kind == TTurnActionKind::Red ? 2 : 0);
+            const int32_t first = FirstPellet(side, a.Kind == TTurnActionKind::Red ? ptRed : ptOrange);
             k = Controls.ORPellets[first + 1].Visible ? first + 1 : first;
         }
         steps.push_back({TComputerStepKind::Pellet, ActionNone, {}, 0, k});
@@ -156,9 +156,9 @@ bool TTorvanelEngine::GestureOffered(const TComputerStep& step, int32_t side) co
         return false;
     case TComputerStepKind::Pellet:
         return step.Pellet >= 1 && step.Pellet <= 8 && Controls.ORPellets[step.Pellet].Visible &&
-               Controls.ORPellets[step.Pellet].Cursor == crHandPoint && !ComputerBarsSide(step.Pellet <= 4 ? 1 : 2);
+               Controls.ORPellets[step.Pellet].Cursor == crHandPoint && !ComputerBarsSide(SideOfPellet(step.Pellet));
     case TComputerStepKind::YellowBox: {
-        const TBoxControl& box = side == 1 ? Controls.pbYPelletB : Controls.pbYPelletG;
+        const TBoxControl& box = side == sdBlue ? Controls.pbYPelletB : Controls.pbYPelletG;
         return box.Cursor == crHandPoint && State.GameMode == side && State.Players[side].NbYPellets > 0 &&
                !ComputerBarsSide(side);
     }

@@ -13,7 +13,7 @@ bool TTorvanelEngine::ShowHint(const TTurnAction& a, int32_t side) {
     std::vector<TComputerStep> steps = ComputerSteps(a, side);
     if (a.Kind == TTurnActionKind::Yellow && State.GameMode != side) {
         // A turn not begun yet begins with the selection of one of its pawns.
-        const int32_t first = side == 1 ? 1 : 3;
+        const int32_t first = FirstPawnOf(side);
         const int32_t pawn = PawnSelectable(first) ? first : first + 1;
         steps.insert(steps.begin(), {TComputerStepKind::SelectPawn, ActionNone, {}, pawn, 0});
     }
@@ -30,7 +30,7 @@ void TTorvanelEngine::ClearHint() {
 }
 
 bool TTorvanelEngine::HintShown() const {
-    return !Hint.Steps.empty() && Hint.Game == GameNumber && State.GameMode != 0;
+    return !Hint.Steps.empty() && Hint.Game == GameNumber && State.GameMode != gmNoGame;
 }
 
 void TTorvanelEngine::FollowHint(const TComputerStep& gesture) {

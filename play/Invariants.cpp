@@ -60,9 +60,9 @@ void CheckPawns(const TGameState& s, TReport& r) {
         for (int j = i + 1; j <= 4; ++j)
             if (s.PawnCoord[i] == s.PawnCoord[j]) r.Fail("pawns ", i, " and ", j, " share ", Cell(s.PawnCoord[i]));
     }
-    if (s.GameMode < 0 || s.GameMode > 3) r.Fail("game mode ", s.GameMode);
+    if (s.GameMode < gmNoGame || s.GameMode > gmFreshBoard) r.Fail("game mode ", s.GameMode);
     if (s.CurPawn < 0 || s.CurPawn > 4) r.Fail("selected pawn ", s.CurPawn);
-    const bool playing = s.GameMode == 1 || s.GameMode == 2;
+    const bool playing = SidePlays(s.GameMode);
     if (!playing && s.CurPawn != 0) r.Fail("pawn ", s.CurPawn, " selected in game mode ", s.GameMode);
     if (playing && s.CurPawn >= 1 && s.CurPawn <= 4 && SideOfPawn(s.CurPawn) != s.GameMode)
         r.Fail("pawn ", s.CurPawn, " selected while side ", s.GameMode, " plays");
@@ -87,7 +87,7 @@ void CheckOffered(const TTorvanelEngine& e, TReport& r) {
     // follows when it ends.
     if (s.Animating) return;
     const TPoint pawn = s.PawnCoord[s.CurPawn];
-    const bool redInUse = e.PelletInUse() && e.faFading.Tag == 1;
+    const bool redInUse = e.PelletInUse() && e.faFading.Tag == ptRed;
     for (size_t i = 0; i < list.size(); ++i) {
         const TCellActionRegion& a = list[i];
         const std::string at = Cell(a.CellCoord);
@@ -142,7 +142,7 @@ void CheckPellets(const TTorvanelEngine& e, TReport& r) {
         const int k = e.faFading.Parent;
         if (k < 1 || k > 8)
             r.Fail("pellet in use ", k);
-        else if (!pellets[k].Visible || (k <= 4 ? 1 : 2) != s.GameMode || pellets[k].Tag != e.faFading.Tag)
+        else if (!pellets[k].Visible || SideOfPellet(k) != s.GameMode || pellets[k].Tag != e.faFading.Tag)
             r.Fail("pellet ", k, " in use by side ", s.GameMode);
         if (s.CurPawn == 0) r.Fail("pellet in use with no pawn selected");
     } else if (e.faFading.Parent != 0) {
@@ -153,7 +153,7 @@ void CheckPellets(const TTorvanelEngine& e, TReport& r) {
 void CheckBookkeeping(const TTorvanelEngine& e, TReport& r) {
     const TGameState& s = e.State;
     const TControls& c = e.Controls;
-    const bool playing = s.GameMode == 1 || s.GameMode == 2;
+    const bool playing = SidePlays(s.GameMode);
     if (!playing) {
         for (int side = 1; side <= 2; ++side)
             if (!s.Players[side].Actions.empty()) r.Fail("side ", side, " has a log in game mode ", s.GameMode);
@@ -162,7 +162,7 @@ void CheckBookkeeping(const TTorvanelEngine& e, TReport& r) {
         return;
     }
     const TPlayer& p = s.Players[s.GameMode];
-    const TPlayer& other = s.Players[3 - s.GameMode];
+    const TPlayer& other = s.Players[OtherSide(s.GameMode)];
     if (p.RemainingActions < 0) r.Fail("side ", s.GameMode, " has ", p.RemainingActions, " actions left");
     if (other.RemainingActions != 0 && other.RemainingActions != -1)
         r.Fail("the waiting side has ", other.RemainingActions, " actions left");
@@ -180,8 +180,8 @@ void CheckBookkeeping(const TTorvanelEngine& e, TReport& r) {
             r.Fail("log entry by pawn ", a.Pawn, " for side ", s.GameMode);
     }
     if (budget != 3 && budget != 4) r.Fail("the turn's budget adds up to ", budget);
-    const std::string& own = s.GameMode == 1 ? c.lNbActionsB : c.lNbActionsG;
-    const std::string& theirs = s.GameMode == 1 ? c.lNbActionsG : c.lNbActionsB;
+    const std::string& own = s.GameMode == gmBlue ? c.lNbActionsB : c.lNbActionsG;
+    const std::string& theirs = s.GameMode == gmBlue ? c.lNbActionsG : c.lNbActionsB;
     if (own != std::to_string(p.RemainingActions)) r.Fail("counter shows '", own, "' for ", p.RemainingActions);
     if (!theirs.empty()) r.Fail("the waiting side's counter shows '", theirs, "'");
     if (EngineAtRest(e) && c.btnUndoEnabled != !p.Actions.empty())
@@ -243,7 +243,7 @@ std::vector<std::string> TInvariantChecker::Check(const TTorvanelEngine& e) {
     const TGameState& s = e.State;
     CheckGrid(s, r);
     CheckKeyFocus(e, r);
-    if (s.GameMode == 0) {
+    if (s.GameMode == gmNoGame) {
         // Before the first board nothing stands on it yet.
         if (s.CurPawn != 0 || !e.ActionRegionList.empty()) r.Fail("a pawn selected with no game");
         return out;
@@ -254,7 +254,7 @@ std::vector<std::string> TInvariantChecker::Check(const TTorvanelEngine& e) {
     CheckBookkeeping(e, r);
     CheckAnimations(e, r);
     // A fresh board sets the door count; turns only move doors around.
-    if (s.GameMode == 3 || s.GameMode == 0) {
+    if (s.GameMode == gmFreshBoard || s.GameMode == gmNoGame) {
         DoorBaseline = CountDoors(s.Doors);
     } else if (!s.Animating) {
         const int32_t n = CountDoors(s.Doors);

@@ -81,9 +81,9 @@ void TTorvanelEngine::KeyPellet(int32_t tag) {
     const bool inUse = PelletInUse();
     if (inUse) {
         if (faFading.Tag == tag) rPelletClick(faFading.Parent);
-    } else if (State.GameMode == 1 || State.GameMode == 2) {
+    } else if (SidePlays(State.GameMode)) {
         // The first pellet of that colour of the side to play that can be used now.
-        const int first = State.GameMode == 2 ? 5 : 1;
+        const int first = FirstPellet(State.GameMode, ptOrange);
         for (int k = first; k < first + 4; ++k) {
             const TPelletControl& p = Controls.ORPellets[k];
             if (p.Tag == tag && p.Visible && p.Cursor == crHandPoint) {
@@ -93,12 +93,12 @@ void TTorvanelEngine::KeyPellet(int32_t tag) {
         }
     }
     if (!HasKeyFocus()) KeyStep(+1);
-    if (PelletInUse() == inUse) AnswerNothingDone(tag == 0 ? msg::NoOrangeToUse : msg::NoRedToUse);
+    if (PelletInUse() == inUse) AnswerNothingDone(tag == ptOrange ? msg::NoOrangeToUse : msg::NoRedToUse);
 }
 
 void TTorvanelEngine::KeyYPellet() {
     KeyTakeOver();
-    const bool side = State.GameMode == 1 || State.GameMode == 2;
+    const bool side = SidePlays(State.GameMode);
     const int32_t before = side ? State.Players[State.GameMode].NbYPellets : 0;
     if (side) pbYPelletClick(State.GameMode);
     if (!HasKeyFocus()) KeyStep(+1);
@@ -109,7 +109,7 @@ void TTorvanelEngine::KeyYPellet() {
 // makes it wait, as a click then would.
 void TTorvanelEngine::AnswerNothingDone(const char* text) {
     if (State.Animating) return;
-    const bool computerPlays = (State.GameMode == 1 || State.GameMode == 2) && ComputerBarsSide(State.GameMode);
+    const bool computerPlays = SidePlays(State.GameMode) && ComputerBarsSide(State.GameMode);
     Answer(computerPlays ? msg::ComputerPlaying : text);
 }
 

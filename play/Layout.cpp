@@ -58,7 +58,7 @@ void TTorvanelEngine::tResizeTimer() {
     ind.Bounds.Width = ind.Bounds.Height = Geometry.PelletSize;
     Controls.rCellRotate.Bounds.Width = static_cast<float>(double(Geometry.SideSize) * 2.4);
     Controls.rCellRotate.Bounds.Height = Geometry.SideSize * 2;
-    if (State.GameMode != 0) BuildActionRegions();
+    if (State.GameMode != gmNoGame) BuildActionRegions();
     // An animation under way follows the new cell positions.
     if (tMove.Enabled) PlaceMoveSteps();
     if (Controls.rCellRotate.Visible) PlaceRotateOverlay();
@@ -66,7 +66,7 @@ void TTorvanelEngine::tResizeTimer() {
 }
 
 void TTorvanelEngine::PlaceYPelletBox(int32_t side) {
-    TBoxControl& box = side == 1 ? Controls.pbYPelletB : Controls.pbYPelletG;
+    TBoxControl& box = side == sdBlue ? Controls.pbYPelletB : Controls.pbYPelletG;
     const TRectF r = Geometry.YPelletBox(side, State.Players[side].NbYPellets, box.Bounds.Top, box.Bounds.Height);
     box.Bounds.Left = r.Left;
     box.Bounds.Width = r.Width;

@@ -64,7 +64,7 @@ void TTorvanelEngine::tMoveTimer() {
 }
 
 void TTorvanelEngine::EndMove() {
-    const int32_t side = State.GameMode == 1 ? 1 : 2;
+    const int32_t side = State.GameMode == gmBlue ? sdBlue : sdGreen;
     if (HasWon(State, side)) {
         UpdateActions(+1);
         if (ComputerSide == 0)
@@ -73,7 +73,7 @@ void TTorvanelEngine::EndMove() {
             Host.ShowMsg(msg::ComputerWins, mtInformation);
         else
             Host.ShowMsg(msg::PersonWins, mtFlag);
-        State.GameMode = 0;
+        State.GameMode = gmNoGame;
         btnPlayClick();
         return;
     }

@@ -6,7 +6,7 @@ namespace torvanel {
 
 void TTorvanelEngine::btnPlayClick() {
     if (PelletInUse() || State.Animating) return;
-    if (State.GameMode == 1 || State.GameMode == 2) {
+    if (SidePlays(State.GameMode)) {
         if (Host.ShowMsg(msg::AbandonGame, mtQuestion) != mrYes) return;
     }
     ++GameNumber;
@@ -29,7 +29,7 @@ void TTorvanelEngine::btnPlayClick() {
     }
     State.CurPawn = 0;
     ComputeActions();
-    State.GameMode = 3;
+    State.GameMode = gmFreshBoard;
     // Whatever the pointer offered on the previous board is gone: a click
     // before the next pointer movement does nothing.
     ClearPendingAction();

@@ -5,7 +5,7 @@
 namespace torvanel {
 
 void TTorvanelEngine::rPelletClick(int32_t k) {
-    if (k < 1 || k > 8 || ComputerBarsSide(k <= 4 ? 1 : 2)) return;
+    if (k < 1 || k > 8 || ComputerBarsSide(SideOfPellet(k))) return;
     TPelletControl& pellet = Controls.ORPellets[k];
     if (State.Animating) return;
     // The marked pellet of a hint plays the whole advised use.
@@ -25,7 +25,7 @@ void TTorvanelEngine::rPelletClick(int32_t k) {
         for (int i = 1; i <= 8; ++i)
             if (i != k) Controls.ORPellets[i].Cursor = crDefault;
         MarkRedPellets(false);
-        if (pellet.Tag == 0) {
+        if (pellet.Tag == ptOrange) {
             ComputeActions();
         } else {
             TCellActionRegion own;
@@ -52,13 +52,13 @@ void TTorvanelEngine::rPelletClick(int32_t k) {
     }
     State.PendingAction.Action = State.PendingAction.Pellet > 0 ? ActionTurnRight : ActionTurnLeft;
     State.PendingAction.Pellet = n;
-    if (pellet.Tag == 1 || n > 1) pellet.Visible = false;
+    if (pellet.Tag == ptRed || n > 1) pellet.Visible = false;
     EndAction();
 }
 
 // Marks the red pellets the side to play still holds, or no pellet.
 void TTorvanelEngine::MarkRedPellets(bool on) {
-    const int first = State.GameMode == 2 ? 7 : 3;
+    const int first = FirstPellet(State.GameMode, ptRed);
     for (int k = 1; k <= 8; ++k) {
         TPelletControl& pellet = Controls.ORPellets[k];
         pellet.Marked = on && (k == first || k == first + 1) && pellet.Visible;
@@ -67,7 +67,7 @@ void TTorvanelEngine::MarkRedPellets(bool on) {
 
 bool TTorvanelEngine::PelletMarkShown(int32_t k) const {
     return k >= 1 && k <= 8 && Controls.ORPellets[k].Marked && Controls.ORPellets[k].Visible &&
-           !ComputerBarsSide(k <= 4 ? 1 : 2);
+           !ComputerBarsSide(SideOfPellet(k));
 }
 
 // The mark is a ring just outside the pellet, within the gap to the next.
@@ -80,7 +80,7 @@ TRectF TTorvanelEngine::PelletMarkArea(int32_t k) const {
 
 void TTorvanelEngine::CountPelletRotation() {
     TAction& a = State.PendingAction;
-    if (a.Pellet == 0 && faFading.Tag == 0) {
+    if (a.Pellet == 0 && faFading.Tag == ptOrange) {
         // The first step with an orange pellet fixes the cell.
         std::erase_if(ActionRegionList, [&](const TCellActionRegion& e) { return !(e.CellCoord == a.CellCoord); });
     }
@@ -89,7 +89,7 @@ void TTorvanelEngine::CountPelletRotation() {
 }
 
 void TTorvanelEngine::pbYPelletClick(int32_t side) {
-    const TBoxControl& box = side == 1 ? Controls.pbYPelletB : Controls.pbYPelletG;
+    const TBoxControl& box = side == sdBlue ? Controls.pbYPelletB : Controls.pbYPelletG;
     if (State.Animating || PelletInUse() || ComputerBarsSide(side)) return;
     if (HintTarget({TComputerStepKind::YellowBox, ActionNone, {}, 0, 0}) && Hint.Side == side) {
         PlayHint();

@@ -14,7 +14,7 @@ bool AtRest(const TTorvanelEngine& e) {
 std::optional<TPosition> ReadPosition(const TTorvanelEngine& e, int32_t freshBoardSide) {
     if (!AtRest(e)) return std::nullopt;
     const TGameState& s = e.State;
-    if (s.GameMode < 1 || s.GameMode > 3) return std::nullopt;
+    if (s.GameMode < gmBlue || s.GameMode > gmFreshBoard) return std::nullopt;
     TPosition p;
     TGameState& t = p.State;
     t.Doors = s.Doors;
@@ -24,7 +24,7 @@ std::optional<TPosition> ReadPosition(const TTorvanelEngine& e, int32_t freshBoa
     t.Players = s.Players;
     t.YPelletsCoord = s.YPelletsCoord;
     for (int k = 1; k <= 8; ++k) p.ORPellets[k] = e.Controls.ORPellets[k].Visible;
-    p.Side = s.GameMode == 3 ? freshBoardSide : NextSide(s);
+    p.Side = s.GameMode == gmFreshBoard ? freshBoardSide : NextSide(s);
     return p;
 }
 
@@ -41,11 +41,11 @@ bool LoadPosition(TTorvanelEngine& e, const TPosition& p) {
     // A side's counter shows from the start of its turn until the other
     // side's turn starts; the yellow box of the side whose turn it is, or
     // was last, takes clicks.
-    const bool played = s.GameMode == 1 || s.GameMode == 2;
-    c.lNbActionsB = played && s.GameMode == 1 ? std::to_string(s.Players[1].RemainingActions) : "";
-    c.lNbActionsG = played && s.GameMode == 2 ? std::to_string(s.Players[2].RemainingActions) : "";
-    c.pbYPelletB.Cursor = played && s.GameMode == 1 ? crHandPoint : crDefault;
-    c.pbYPelletG.Cursor = played && s.GameMode == 2 ? crHandPoint : crDefault;
+    const bool played = SidePlays(s.GameMode);
+    c.lNbActionsB = played && s.GameMode == gmBlue ? std::to_string(s.Players[1].RemainingActions) : "";
+    c.lNbActionsG = played && s.GameMode == gmGreen ? std::to_string(s.Players[2].RemainingActions) : "";
+    c.pbYPelletB.Cursor = played && s.GameMode == gmBlue ? crHandPoint : crDefault;
+    c.pbYPelletG.Cursor = played && s.GameMode == gmGreen ? crHandPoint : crDefault;
     e.PlaceYPelletBox(1);
     e.PlaceYPelletBox(2);
     c.btnUndoEnabled = played && !s.Players[s.GameMode].Actions.empty();

@@ -7,8 +7,8 @@ namespace torvanel {
 
 std::string TTorvanelEngine::Prompt() const {
     if (!KeyAnswer.empty()) return KeyAnswer;
-    if (State.GameMode == 0) return msg::PromptNoBoard;
-    if (State.GameMode != 3) return {};
+    if (State.GameMode == gmNoGame) return msg::PromptNoBoard;
+    if (State.GameMode != gmFreshBoard) return {};
     // A new board before its first selection.
     if (ComputerSide == 0) return msg::PromptEitherBegins;
     // The computer's first selection is news enough: "L'ordinateur

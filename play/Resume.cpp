@@ -75,7 +75,7 @@ bool BringToRest(TTorvanelEngine& e) {
 }
 
 std::optional<TPosition> GameInProgress(const TTorvanelEngine& e) {
-    if (e.State.GameMode != 1 && e.State.GameMode != 2) return std::nullopt;
+    if (!SidePlays(e.State.GameMode)) return std::nullopt;
     auto p = ReadPosition(e);
     if (!p || !IsGameInProgress(*p)) return std::nullopt;
     return p;

@@ -5,7 +5,7 @@
 namespace torvanel {
 
 void TTorvanelEngine::SelectPawnBranch(float x, float y) {
-    if (State.GameMode == 3) {
+    if (State.GameMode == gmFreshBoard) {
         // The side of the first selected pawn begins; the other side will
         // have 3 - (-1) = 4 actions on its first turn.
         State.GameMode = State.PendingAction.Pawn >= 3 ? 1 : 2;
@@ -13,12 +13,12 @@ void TTorvanelEngine::SelectPawnBranch(float x, float y) {
     }
     const bool handOver = State.Players[State.GameMode].RemainingActions < 1;
     if (handOver) {
-        State.GameMode = 3 - State.GameMode;
+        State.GameMode = OtherSide(State.GameMode);
         TPlayer& p = State.Players[State.GameMode];
         p.RemainingActions = 3 - p.RemainingActions;
         UpdateActions(0);
-        Controls.pbYPelletB.Cursor = State.GameMode == 1 ? crHandPoint : crDefault;
-        Controls.pbYPelletG.Cursor = State.GameMode == 2 ? crHandPoint : crDefault;
+        Controls.pbYPelletB.Cursor = State.GameMode == gmBlue ? crHandPoint : crDefault;
+        Controls.pbYPelletG.Cursor = State.GameMode == gmGreen ? crHandPoint : crDefault;
     }
     SetCurPawn(State.PendingAction.Pawn);
     ComputeActions();

@@ -11,7 +11,7 @@ void TTorvanelEngine::btnUndoClick() {
     // The computer is no longer to act: it has nothing to wait for.
     tComputerWait.Disable();
     Controls.btnUndoEnabled = false;
-    if (State.GameMode != 1 && State.GameMode != 2) return;
+    if (!SidePlays(State.GameMode)) return;
     TPlayer& p = State.Players[State.GameMode];
     if (p.Actions.empty()) return;
     TakeBackGivenUp();
@@ -71,7 +71,7 @@ void TTorvanelEngine::EndUndoRotation() {
 }
 
 void TTorvanelEngine::GiveBackPellet(int32_t tag) {
-    const int first = (State.GameMode == 2 ? 5 : 1) + (tag == 1 ? 2 : 0);
+    const int first = FirstPellet(State.GameMode, tag);
     if (Controls.ORPellets[first].Visible)
         Controls.ORPellets[first + 1].Visible = true;
     else

@@ -39,7 +39,7 @@ constexpr std::array<TNeighbour, 6> Neighbours{{
 }};
 
 bool TurnedByOpponent(const TGameState& s, TPoint c) {
-    const TActionList& log = s.Players[3 - s.GameMode].Actions;
+    const TActionList& log = s.Players[OtherSide(s.GameMode)].Actions;
     return std::any_of(log.begin(), log.end(), [&](const TAction& a) {
         return a.CellCoord == c && (a.Action == ActionTurnLeft || a.Action == ActionTurnRight);
     });

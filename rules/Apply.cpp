@@ -22,13 +22,13 @@ void AppendPawnActions(TGameState& s, int32_t pawn, std::vector<TPlainAction>& o
 }
 
 void AppendActions(TGameState& s, bool red, std::vector<TPlainAction>& out) {
-    if (s.GameMode != 1 && s.GameMode != 2) return;
+    if (!SidePlays(s.GameMode)) return;
     if (s.Players[s.GameMode].RemainingActions < 1) return;
     if (MustSwitchPawn(s, red)) {
         AppendPawnActions(s, s.CurPawn, out);
         return;
     }
-    const int32_t first = s.GameMode == 1 ? 1 : 3;
+    const int32_t first = FirstPawnOf(s.GameMode);
     AppendPawnActions(s, first, out);
     AppendPawnActions(s, first + 1, out);
 }
@@ -63,11 +63,11 @@ std::string DescribeAction(const TPlainAction& a) {
 }
 
 void BeginTurn(TGameState& s, int32_t side) {
-    if (s.GameMode == 3) {
-        s.GameMode = 3 - side;
+    if (s.GameMode == gmFreshBoard) {
+        s.GameMode = OtherSide(side);
         s.Players[s.GameMode].RemainingActions = -1;
     }
-    if (s.GameMode == 3 - side && s.Players[s.GameMode].RemainingActions < 1) {
+    if (s.GameMode == OtherSide(side) && s.Players[s.GameMode].RemainingActions < 1) {
         s.GameMode = side;
         TPlayer& p = s.Players[side];
         p.RemainingActions = 3 - p.RemainingActions;
@@ -117,7 +117,7 @@ TAppliedAction ApplyAction(TGameState& s, const TPlainAction& a, bool sideHoldsR
     --p.RemainingActions;
     p.Actions.push_back(entry);
     if (won) {
-        s.GameMode = 0;
+        s.GameMode = gmNoGame;
     } else if (p.RemainingActions == 0) {
         s.CurPawn = 0;
     } else if (MustSwitchPawn(s, sideHoldsRed)) {

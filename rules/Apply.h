@@ -23,11 +23,11 @@ struct TPlainAction {
 // What ApplyAction changed, for UndoAction to restore.
 struct TAppliedAction {
     TPlainAction Action;
-    int32_t CurPawn = 0;   // the selection before the action
-    int32_t GameMode = 0;  // before the action
-    TPoint From;           // the cell a moved pawn left
-    int32_t YPellet = 0;   // the yellow pellet picked up, 1..8, or 0
-    int32_t Passed = 0;    // the actions given up after it, when no pawn could act
+    int32_t CurPawn = 0;          // the selection before the action
+    int32_t GameMode = gmNoGame;  // before the action
+    TPoint From;                  // the cell a moved pawn left
+    int32_t YPellet = 0;          // the yellow pellet picked up, 1..8, or 0
+    int32_t Passed = 0;           // the actions given up after it, when no pawn could act
 };
 
 // "pawn 1 move (2,3)", "pawn 3 turn left (4,5)".

@@ -25,7 +25,7 @@ bool PawnCanAct(const TGameState& s, int32_t pawn, bool sideHoldsRed) {
 }
 
 std::optional<int32_t> LockedPawn(const TGameState& s, bool sideHoldsRed) {
-    if (s.GameMode != 1 && s.GameMode != 2) return std::nullopt;
+    if (!SidePlays(s.GameMode)) return std::nullopt;
     const TPlayer& p = s.Players[s.GameMode];
     if (p.RemainingActions != 1) return std::nullopt;
     const auto ref = LockReferencePawn(p.Actions);
@@ -47,14 +47,14 @@ int32_t GivenUpAfterLastEntry(const TPlayer& p) {
 }
 
 bool SideCanAct(const TGameState& s, bool sideHoldsRed) {
-    if (s.GameMode != 1 && s.GameMode != 2) return false;
-    const int32_t first = s.GameMode == 1 ? 1 : 3;
+    if (!SidePlays(s.GameMode)) return false;
+    const int32_t first = FirstPawnOf(s.GameMode);
     // The lock only ever bars a pawn when the other one can act.
     return PawnCanAct(s, first, sideHoldsRed) || PawnCanAct(s, first + 1, sideHoldsRed);
 }
 
 bool PassIfStuck(TGameState& s, bool sideHoldsRed) {
-    if (s.GameMode != 1 && s.GameMode != 2) return false;
+    if (!SidePlays(s.GameMode)) return false;
     TPlayer& p = s.Players[s.GameMode];
     if (p.RemainingActions < 1 || SideCanAct(s, sideHoldsRed)) return false;
     p.Passed += p.RemainingActions;
@@ -64,10 +64,10 @@ bool PassIfStuck(TGameState& s, bool sideHoldsRed) {
 }
 
 bool HasWon(const TGameState& s, int32_t side) {
-    const int32_t first = side == 1 ? 1 : 3;
-    const int32_t goalSide = 3 - side;
-    const TPoint g1 = PawnStartCells[goalSide == 1 ? 1 : 3];
-    const TPoint g2 = PawnStartCells[goalSide == 1 ? 2 : 4];
+    const int32_t first = FirstPawnOf(side);
+    const int32_t goalSide = OtherSide(side);
+    const TPoint g1 = PawnStartCells[FirstPawnOf(goalSide)];
+    const TPoint g2 = PawnStartCells[FirstPawnOf(goalSide) + 1];
     auto onGoal = [&](TPoint c) { return c == g1 || c == g2; };
     return onGoal(s.PawnCoord[first]) && onGoal(s.PawnCoord[first + 1]);
 }

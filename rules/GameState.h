@@ -9,11 +9,39 @@
 
 namespace torvanel {
 
+// The values of TGameState::GameMode. Blue's and green's turns are the sides'
+// numbers, 1 and 2, which index Players and every other per-side array (slot
+// 0 unused, as the position line and the saved game number them).
+enum TGameModeValue : int32_t {
+    gmNoGame = 0,      // no board yet, or the game is won
+    gmBlue = 1,        // blue's turn
+    gmGreen = 2,       // green's turn
+    gmFreshBoard = 3,  // a new board: the first selection begins the game
+};
+
+enum TSideValue : int32_t { sdBlue = 1, sdGreen = 2 };
+
+// A side is playing its turn.
+constexpr bool SidePlays(int32_t gameMode) { return gameMode == gmBlue || gameMode == gmGreen; }
+
+constexpr int32_t OtherSide(int32_t side) { return 3 - side; }
+
+// Pawns 1 and 2 are blue's, 3 and 4 green's.
+constexpr int32_t FirstPawnOf(int32_t side) { return side == sdGreen ? 3 : 1; }
+
+// The orange and red pellets, ORPellets[1..8]: blue's 1..4, green's 5..8,
+// each side's two orange ones, then its two red ones. A pellet's Tag is its
+// colour.
+enum TPelletTag : int32_t { ptOrange = 0, ptRed = 1 };
+
+constexpr int32_t FirstPellet(int32_t side, int32_t tag) { return (side == sdGreen ? 5 : 1) + (tag == ptRed ? 2 : 0); }
+
+constexpr int32_t SideOfPellet(int32_t k) { return k <= 4 ? sdBlue : sdGreen; }
+
 struct TGameState {
     TDoorGrid Doors{};
     uint8_t SaveCellDoors = 0;
-    // 0 no game, 1 blue's turn, 2 green's turn, 3 fresh board.
-    int32_t GameMode = 0;
+    int32_t GameMode = gmNoGame;  // a TGameModeValue
     int32_t CurPawn = 0;
     std::array<TPoint, 5> PawnCoord{};  // [1..4]
     std::array<TPlayer, 3> Players{};   // [1..2]
@@ -65,14 +93,14 @@ bool PassIfStuck(TGameState& s, bool sideHoldsRed);
 // Whether the side still holds a red pellet, from ORPellets[1..8] (3, 4 are
 // blue's red pellets, 7, 8 green's).
 inline bool SideHoldsRed(const std::array<bool, 9>& orPellets, int32_t side) {
-    const int first = side == 2 ? 7 : 3;
+    const int first = FirstPellet(side, ptRed);
     return orPellets[first] || orPellets[first + 1];
 }
 
 // The other pawn of the same side.
 constexpr int32_t OtherPawn(int32_t pawn) { return pawn <= 2 ? 3 - pawn : 7 - pawn; }
 
-constexpr int32_t SideOfPawn(int32_t pawn) { return pawn <= 2 ? 1 : 2; }
+constexpr int32_t SideOfPawn(int32_t pawn) { return pawn <= 2 ? sdBlue : sdGreen; }
 
 // Both pawns of the side stand on the other side's start cells.
 bool HasWon(const TGameState& s, int32_t side);

@@ -57,7 +57,7 @@ bool CheckEntry(const TAction& a, int32_t side, std::string* error) {
 TPosition FreshPosition(const TDoorGrid& doors, int32_t side) {
     TPosition p;
     p.State.Doors = doors;
-    p.State.GameMode = 3;
+    p.State.GameMode = gmFreshBoard;
     for (int i = 1; i <= 4; ++i) p.State.PawnCoord[i] = PawnStartCells[i];
     for (int i = 1; i <= 8; ++i) p.State.YPelletsCoord[i] = YPelletStartCells[i];
     for (int k = 1; k <= 8; ++k) p.ORPellets[k] = true;
@@ -66,13 +66,13 @@ TPosition FreshPosition(const TDoorGrid& doors, int32_t side) {
 }
 
 int32_t NextSide(const TGameState& s) {
-    if (s.GameMode != 1 && s.GameMode != 2) return 0;
-    return s.Players[s.GameMode].RemainingActions >= 1 ? s.GameMode : 3 - s.GameMode;
+    if (!SidePlays(s.GameMode)) return 0;
+    return s.Players[s.GameMode].RemainingActions >= 1 ? s.GameMode : OtherSide(s.GameMode);
 }
 
 bool CheckPosition(const TPosition& p, std::string* error) {
     const TGameState& s = p.State;
-    if (s.GameMode < 1 || s.GameMode > 3) return Fail(error, "game mode out of 1..3");
+    if (s.GameMode < gmBlue || s.GameMode > gmFreshBoard) return Fail(error, "game mode out of 1..3");
     if (p.Side != 1 && p.Side != 2) return Fail(error, "side out of 1..2");
     if (s.CurPawn < 0 || s.CurPawn > 4) return Fail(error, "selected pawn out of 0..4");
     for (int y = 0; y < 10; ++y)
@@ -127,7 +127,7 @@ bool CheckPosition(const TPosition& p, std::string* error) {
     if (s.Players[1].NbYPellets + s.Players[2].NbYPellets > taken)
         return Fail(error, "more yellow pellets held than taken");
 
-    if (s.GameMode == 3) {
+    if (s.GameMode == gmFreshBoard) {
         for (int side = 1; side <= 2; ++side)
             if (!s.Players[side].Actions.empty() || s.Players[side].NbYPellets != 0 ||
                 s.Players[side].RemainingActions != 0 || s.Players[side].Passed != 0)

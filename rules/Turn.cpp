@@ -10,9 +10,6 @@ namespace torvanel {
 
 namespace {
 
-// ORPellets index of the first pellet of a side's pair: tag 0 orange, 1 red.
-constexpr int32_t FirstPellet(int32_t side, int32_t tag) { return (side == 2 ? 5 : 1) + (tag == 1 ? 2 : 0); }
-
 // Net steps worth trying with each pellet; the other counts give the same
 // doors as a plain turn or as one of these.
 constexpr int32_t OrangeSteps[] = {-2, 2, 3};
@@ -103,7 +100,7 @@ int32_t PelletToUse(const TPosition& p, int32_t side, int32_t tag) {
 TPosition PositionToPlay(const TPosition& p) {
     TPosition q = p;
     q.State = StateToPlay(p);
-    if (q.State.GameMode == 1 || q.State.GameMode == 2) q.Side = NextSide(q.State);
+    if (SidePlays(q.State.GameMode)) q.Side = NextSide(q.State);
     return q;
 }
 
@@ -111,13 +108,13 @@ std::vector<TTurnAction> TurnActions(const TPosition& position) {
     std::vector<TTurnAction> out;
     const TPosition p = PositionToPlay(position);
     const TGameState& s = p.State;
-    if (s.GameMode != 1 && s.GameMode != 2) return out;
+    if (!SidePlays(s.GameMode)) return out;
     const TPlayer& pl = s.Players[s.GameMode];
     if (pl.RemainingActions < 1) return out;
     if (const auto locked = LockedPawn(s, SideHoldsRed(p.ORPellets, s.GameMode))) {
         AppendPawnActions(p, *locked, out);
     } else {
-        const int32_t first = s.GameMode == 1 ? 1 : 3;
+        const int32_t first = FirstPawnOf(s.GameMode);
         AppendPawnActions(p, first, out);
         AppendPawnActions(p, first + 1, out);
     }
@@ -153,7 +150,7 @@ TAppliedTurnAction ApplyTurnAction(TPosition& p, const TTurnAction& a) {
             // The winning move is recorded; the game is over.
             --pl.RemainingActions;
             pl.Actions.push_back(entry);
-            s.GameMode = 0;
+            s.GameMode = gmNoGame;
             return applied;
         }
         for (int i = 1; i <= 8; ++i) {
@@ -185,7 +182,7 @@ TAppliedTurnAction ApplyTurnAction(TPosition& p, const TTurnAction& a) {
         TurnCell(s, a.Cell, a.Steps % 6);
         // A red pellet is always used up, an orange one unless its net
         // result is a single step.
-        if (tag == 1 || n > 1) {
+        if (tag == ptRed || n > 1) {
             p.ORPellets[pellet] = false;
             applied.PelletUsed = pellet;
         }

@@ -29,10 +29,10 @@ using TTurn = std::vector<TTurnAction>;
 // What ApplyTurnAction changed, for UndoTurnAction.
 struct TAppliedTurnAction {
     TTurnAction Action;
-    int32_t GameMode = 0;    // before the action: a win sets it to 0
-    TPoint From{};           // the cell a moved pawn left
-    int32_t YPellet = 0;     // the yellow pellet picked up, 1..8, or 0
-    int32_t PelletUsed = 0;  // the orange or red pellet used up, 1..8, or 0
+    int32_t GameMode = gmNoGame;  // before the action: a win sets it to 0
+    TPoint From{};                // the cell a moved pawn left
+    int32_t YPellet = 0;          // the yellow pellet picked up, 1..8, or 0
+    int32_t PelletUsed = 0;       // the orange or red pellet used up, 1..8, or 0
 };
 
 // "pawn 1 move (2,3)", "pawn 3 turn left (4,5)", "pawn 1 orange (4,5) +2",

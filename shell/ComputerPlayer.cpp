@@ -74,7 +74,7 @@ void TComputerPlayer::PollNow() {
     if (!Eng.ComputerToAct()) {
         // A hint stands while the person's position does; the computer's
         // own thinking stops once it is no longer to act.
-        const auto person = AskedHint ? ReadPosition(Eng, 3 - Eng.ComputerSide) : std::nullopt;
+        const auto person = AskedHint ? ReadPosition(Eng, OtherSide(Eng.ComputerSide)) : std::nullopt;
         if (Busy && (!person || FormatPosition(*person) != AskedKey)) StopThinking();
         return;
     }
@@ -89,12 +89,12 @@ bool TComputerPlayer::ShowsThinking() const {
 
 bool TComputerPlayer::HintAvailable() const {
     return Eng.ComputerSide != 0 && !Eng.ComputerToAct() && !Playing() &&
-           (Eng.State.GameMode == 1 || Eng.State.GameMode == 2 || Eng.State.GameMode == 3);
+           (SidePlays(Eng.State.GameMode) || Eng.State.GameMode == gmFreshBoard);
 }
 
 void TComputerPlayer::AskHint() {
     if (!HintAvailable() || !AtRest()) return;
-    const auto p = ReadPosition(Eng, 3 - Eng.ComputerSide);
+    const auto p = ReadPosition(Eng, OtherSide(Eng.ComputerSide));
     if (!p || p->Side == Eng.ComputerSide) return;
     Ask(*p, TAiLevel(AiLevelCount - 1), true);
 }
@@ -142,7 +142,7 @@ void TComputerPlayer::Answer(uint64_t ticket, const TTurn& turn) {
     if (Worker.joinable()) Worker.join();
     Busy = false;
     Window.ThinkingChanged();
-    const auto p = ReadPosition(Eng, AskedHint ? 3 - Eng.ComputerSide : Eng.ComputerSide);
+    const auto p = ReadPosition(Eng, AskedHint ? OtherSide(Eng.ComputerSide) : Eng.ComputerSide);
     if (!p || FormatPosition(*p) != AskedKey || AskedGame != Eng.GameNumber || !AtRest()) {
         Poll();
         return;
@@ -156,7 +156,7 @@ void TComputerPlayer::Answer(uint64_t ticket, const TTurn& turn) {
     if (Turn.empty()) {
         // No action at all: its first selection hands the turn over, and
         // its actions are given up.
-        const int32_t first = Eng.ComputerSide == 1 ? 1 : 3;
+        const int32_t first = FirstPawnOf(Eng.ComputerSide);
         Steps.push_back({TComputerStepKind::SelectPawn, ActionNone, {}, first, 0});
     }
     // Still shown as thinking while it waits to take the turn over.

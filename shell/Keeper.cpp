@@ -73,7 +73,7 @@ void TKeeper::KeepGame() {
     const TTorvanelEngine& e = Main.Engine();
     if (const auto game = GameInProgress(e)) {
         if (!Game.Save(*game)) qWarning("torvanel: the game could not be saved to %s", qUtf8Printable(Game.Path()));
-    } else if (EngineAtRest(e) && e.State.GameMode != 1 && e.State.GameMode != 2) {
+    } else if (EngineAtRest(e) && !SidePlays(e.State.GameMode)) {
         // No board, or a new one: nothing to resume. In the middle of an
         // action the file of the last hand-over stands.
         Game.Remove();

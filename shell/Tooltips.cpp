@@ -15,7 +15,7 @@ void SetTooltips(TTorvanelMain& main) {
     set(main.pbYPelletG, tips::YPelletsGreen);
 }
 
-QString PelletTooltip(int tag) { return QString::fromUtf8(tag == 0 ? tips::OrangePellet : tips::RedPellet); }
+QString PelletTooltip(int tag) { return QString::fromUtf8(tag == ptOrange ? tips::OrangePellet : tips::RedPellet); }
 
 QString BoardTooltipAt(TTorvanelMain& main, QPoint p) {
     // The counters let the pointer through to the board.

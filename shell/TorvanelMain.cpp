@@ -427,7 +427,7 @@ void TTorvanelMain::Sync() {
     for (int k = 1; k <= 8; ++k) {
         const TPelletControl& pc = c.ORPellets[k];
         ORPellets[k]->setGeometry(PixelRect(pc.Bounds));
-        const bool usable = pc.Cursor == crHandPoint && !Eng.ComputerBarsSide(k <= 4 ? 1 : 2);
+        const bool usable = pc.Cursor == crHandPoint && !Eng.ComputerBarsSide(SideOfPellet(k));
         ORPellets[k]->setCursor(usable ? Qt::PointingHandCursor : Qt::ArrowCursor);
         ORPellets[k]->setVisible(pc.Visible);
         // The red pellets' ring is painted by the board, around the pellet.

@@ -132,7 +132,7 @@ void TPelletWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setOpacity(Opacity);
-    const int image = Main.Engine().Controls.ORPellets[Index].Tag == 0 ? imgPelletO : imgPelletR;
+    const int image = Main.Engine().Controls.ORPellets[Index].Tag == ptOrange ? imgPelletO : imgPelletR;
     p.drawPixmap(QPointF(0, 0), TArtwork::Shared().Image(image, QSizeF(size()), devicePixelRatioF()));
 }
 

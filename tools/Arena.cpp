@@ -109,7 +109,7 @@ TGameResult PlayGame(const TPairing& pairing, uint64_t seed, int game, int maxTu
                         p.State.PawnCoord[3].Y, p.State.PawnCoord[4].X, p.State.PawnCoord[4].Y);
         }
         ++result.Turns;
-        if (p.State.GameMode == 0) {
+        if (p.State.GameMode == gmNoGame) {
             result.Winner = who + 1;
             return result;
         }

@@ -29,7 +29,7 @@ void TBoardPainter::Paint(QPainter& p, const TTorvanelEngine& e, qreal dpr) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setRenderHint(QPainter::Antialiasing);
     PaintBackground(p, e, dpr);
-    if (e.State.GameMode == 0) return;
+    if (e.State.GameMode == gmNoGame) return;
     PaintDoors(p, e, dpr);
     PaintPellets(p, e, dpr);
     PaintPawns(p, e, dpr);
@@ -133,7 +133,7 @@ void TBoardPainter::PaintFloating(QPainter& p, const TTorvanelEngine& e, qreal d
     if (c.rPawnMove.Visible && c.rPawnMove.Tag != 0) {
         const QRectF r = ToQ(c.rPawnMove.Bounds);
         // Rendered at full size once; the shrinking steps scale it down.
-        const QPixmap pawn = Art.Image(c.rPawnMove.Tag == 1 ? imgPionB : imgPionV,
+        const QPixmap pawn = Art.Image(c.rPawnMove.Tag == sdBlue ? imgPionB : imgPionV,
                                        QSizeF(e.Geometry.PawnSize, e.Geometry.PawnSize), dpr);
         p.drawPixmap(r, pawn, QRectF(QPointF(0, 0), QSizeF(pawn.size())));
     }

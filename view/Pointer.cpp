@@ -55,8 +55,9 @@ void TTorvanelEngine::UpdateHover(int32_t x, int32_t y) {
 void TTorvanelEngine::HoverAt(int32_t x, int32_t y) {
     if (!PelletInUse()) {
         const int32_t side = CandidateSide();
-        const int first = side == 2 ? 3 : 1;
-        const int last = side == 1 ? 2 : 4;
+        // Side 0: a fresh board, where either side may begin.
+        const int first = side == 0 ? 1 : FirstPawnOf(side);
+        const int last = side == 0 ? 4 : FirstPawnOf(side) + 1;
         const int32_t s = RoundEven(Geometry.PawnSize);
         const int32_t half = (s + 1) / 2;
         for (int i = first; i <= last; ++i) {
@@ -73,7 +74,7 @@ void TTorvanelEngine::HoverAt(int32_t x, int32_t y) {
             return;
         }
     }
-    if (State.GameMode == 0 || ComputerBarsBoard()) {
+    if (State.GameMode == gmNoGame || ComputerBarsBoard()) {
         ClearPendingAction();
         return;
     }
@@ -114,7 +115,7 @@ void TTorvanelEngine::ShowActionIndicator(int32_t index, int32_t x, int32_t y) {
 
 void TTorvanelEngine::FormMouseMove(TShiftState shift, float x, float y) {
     // A held Enter or Space holds its action as the button does.
-    if (shift != 0 || State.GameMode == 0 || State.Animating || KeyHeld) return;
+    if (shift != 0 || State.GameMode == gmNoGame || State.Animating || KeyHeld) return;
     const int32_t px = RoundEven(x), py = RoundEven(y);
     if (HasKeyFocus()) {
         // The pointer takes over once it really moves.
@@ -131,7 +132,7 @@ void TTorvanelEngine::PointerLeft() {
     if (LMouseIsDown) return;
     if (HasKeyFocus()) {
         // The keyboard keeps its focus; the pointer offers nothing any more.
-        if (State.GameMode != 0 && !State.Animating && !KeyHeld) ClearPendingAction();
+        if (State.GameMode != gmNoGame && !State.Animating && !KeyHeld) ClearPendingAction();
         return;
     }
     FormMouseMove(0, -1, -1);
@@ -203,7 +204,7 @@ bool TTorvanelEngine::PendingIsOffered() const {
 }
 
 bool TTorvanelEngine::PawnSelectable(int32_t pawn) const {
-    if (PelletInUse() || State.GameMode == 0 || pawn < 1 || pawn > 4 || pawn == State.CurPawn) return false;
+    if (PelletInUse() || State.GameMode == gmNoGame || pawn < 1 || pawn > 4 || pawn == State.CurPawn) return false;
     const int32_t side = CandidateSide();
     if (side != 0 && SideOfPawn(pawn) != side) return false;
     if (ComputerBarsPawn(pawn)) return false;
@@ -213,9 +214,9 @@ bool TTorvanelEngine::PawnSelectable(int32_t pawn) const {
 // The side whose pawns may be offered: the side to play while it has
 // actions, the other side once its budget is spent, 0 for any on a new board.
 int32_t TTorvanelEngine::CandidateSide() const {
-    if (State.GameMode != 1 && State.GameMode != 2) return 0;
+    if (!SidePlays(State.GameMode)) return 0;
     const bool playing = State.Players[State.GameMode].RemainingActions > 0;
-    return playing ? State.GameMode : 3 - State.GameMode;
+    return playing ? State.GameMode : OtherSide(State.GameMode);
 }
 
 void TTorvanelEngine::FormMouseUp() { LMouseIsDown = false; }
