@@ -356,6 +356,7 @@ void TDriver::AfterEvent(const std::string& what) {
     if (Recent.size() > 40) Recent.pop_front();
     for (auto& f : Checker.Check(Engine)) Failures.push_back(f);
     RestChecks.Check(Engine, Failures);
+    RecordCheck.Check(Engine, Failures);
     const TSnapshot now = Snap(Engine);
     Observe(now);
     if (EngineAtRest(Engine)) {
