@@ -326,10 +326,16 @@ std::optional<TGameRecord> ParseRecord(std::string_view text, TRecordError* erro
         return true;
     };
     std::string_view line;
-    if (!nextLine(line)) return fail(0, "empty");
+    if (!nextLine(line)) {
+        lineNo = 1;
+        return fail(0, "empty");
+    }
     if (line != RecordHeader) return fail(0, "expected \"" + std::string(RecordHeader) + "\"");
     if (at > text.size()) return fail(line.size(), "the line does not end");
-    if (!nextLine(line)) return fail(0, "no starting position");
+    if (!nextLine(line)) {
+        lineNo = 2;
+        return fail(0, "no starting position");
+    }
     std::string why;
     const auto start = ParsePosition(line, &why);
     if (!start) return fail(0, "starting position: " + why);

@@ -141,7 +141,7 @@ TEST_F(KeepAcrossRuns, EachHandOverKeepsTheGameAndANewBoardDropsIt) {
     OpenEveryDoor();
     SelectPawn(1);
     const QByteArray first = ReadFile(GameFile());
-    EXPECT_TRUE(first.startsWith("torvanel-save 1\ntv1 ")) << first.toStdString();
+    EXPECT_TRUE(first.startsWith("torvanel-save 2\ntv1 ")) << first.toStdString();
     EXPECT_TRUE(first.contains(" m1 c1 ")) << "blue has begun with pawn 1";
     ClickCell({1, 1});
     EXPECT_EQ(ReadFile(GameFile()), first) << "written at hand-overs, not at every action";
@@ -197,7 +197,7 @@ TEST_F(KeepAcrossRuns, ABadFileIsMovedAsideAndSaidInOneLine) {
         {"cut off", goodBytes.left(goodBytes.size() - 20), sfDamaged},
         {"too large", goodBytes + QByteArray(int(MaxSaveFileSize), ' '), sfDamaged},
         {"another program's", QByteArray("[General]\nanimations=true\n"), sfDamaged},
-        {"from a newer version", QByteArray(goodBytes).replace("torvanel-save 1", "torvanel-save 2"), sfNewer},
+        {"from a newer version", QByteArray(goodBytes).replace("torvanel-save 1", "torvanel-save 3"), sfNewer},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
