@@ -141,6 +141,8 @@ bool TRecorder::Act(const TTurnAction& action, std::string* why) {
     };
     const int32_t mode = Now.State.GameMode;
     if (mode == 0) return fail("the game is over");
+    // A record that starts in the middle of a turn goes on with it.
+    if (Rec.Turns.empty() && Playing(mode)) Rec.Turns.push_back({mode, 0, {}});
     if (Rec.Turns.empty() || Rec.Turns.back().Side != mode) return fail("no turn of that side is under way");
     const TTurnAction a = Canonical(action);
     TPlayer& player = Now.State.Players[mode];

@@ -96,7 +96,8 @@ public:
     // The side's turn begins (the hand-over); on the first turn of a record
     // that starts in the middle of the side's turn, its turn goes on.
     bool BeginTurn(int32_t side, std::string* why = nullptr);
-    // The side of the turn under way takes the action.
+    // The side of the turn under way takes the action; a record that starts
+    // in the middle of a turn goes on with it.
     bool Act(const TTurnAction& a, std::string* why = nullptr);
     // "Annuler": the last action of the turn under way leaves the record.
     // When the record holds none, its start goes back by one entry of the

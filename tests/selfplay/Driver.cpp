@@ -670,6 +670,8 @@ void TDriver::Apply(const TEvent& e) {
 }
 
 void TDriver::Deliver(const TEvent& e) {
+    // A position loaded since the last event starts the record followed.
+    RecordCheck.Follow(Engine);
     TControls& c = Engine.Controls;
     const bool control =
         e.Kind == ekPellet || e.Kind == ekYBox || e.Kind == ekUndo || e.Kind == ekNewGame || e.Kind == ekAnimations;

@@ -28,6 +28,12 @@ void TRecordCheck::Follow(const TTorvanelEngine& e) {
     }
 }
 
+void TRecordCheck::Adopt(const TTorvanelEngine& e) {
+    Game = e.GameNumber;
+    Changed = true;
+    if (!Followed.Replay(e.Recorder.Record())) Fail("the engine's record does not replay");
+}
+
 void TRecordCheck::TurnHandedOver(const TTorvanelEngine& e) {
     Follow(e);
     Changed = true;
@@ -62,7 +68,11 @@ void TRecordCheck::Check(const TTorvanelEngine& e, std::vector<std::string>& fai
         if (p && !(ByActions(*p) == ByActions(Followed.Position())))
             Fail("it replays to " + FormatPosition(Followed.Position()) + "\n  the engine stands in " +
                  FormatPosition(*p));
-        if (!(e.Recorder.Record() == Followed.Record())) Fail("the engine keeps another record");
+        // The turn under way; the whole record is compared when the game ends.
+        const auto& mine = Followed.Record().Turns;
+        const auto& kept = e.Recorder.Record().Turns;
+        if (mine.size() != kept.size() || (!mine.empty() && !(mine.back() == kept.back())))
+            Fail("the engine keeps another record");
     }
     for (std::string& f : Pending) failures.push_back(std::move(f));
     Pending.clear();
@@ -70,6 +80,8 @@ void TRecordCheck::Check(const TTorvanelEngine& e, std::vector<std::string>& fai
 
 void TRecordCheck::Finish(const TTorvanelEngine& e, std::vector<std::string>& failures) {
     const TGameRecord& r = Followed.Record();
+    // Still on the board (the end of a run): the engine's own record.
+    if (e.GameNumber == Game && !(e.Recorder.Record() == r)) Fail("the engine keeps another record");
     if (!r.Turns.empty()) {
         const std::string text = FormatRecord(r);
         TRecordError error;

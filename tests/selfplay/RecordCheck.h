@@ -27,13 +27,17 @@ public:
     void Check(const TTorvanelEngine& e, std::vector<std::string>& failures);
     // The game so far, written and read back.
     void Finish(const TTorvanelEngine& e, std::vector<std::string>& failures);
+    // A game resumed with its history: the engine's record is followed on.
+    void Adopt(const TTorvanelEngine& e);
+    // Before an event: a board not seen yet (a new one, or a loaded
+    // position) starts the record followed.
+    void Follow(const TTorvanelEngine& e);
 
     // Games whose record went through the text, and their actions.
     uint64_t Games = 0;
     uint64_t Actions = 0;
 
 private:
-    void Follow(const TTorvanelEngine& e);
     void Fail(std::string what);
 
     TRecorder Followed;
