@@ -42,8 +42,9 @@ public:
     virtual void TurnHandedOver() {}
     // A new board replaces the game (won or abandoned): nothing to keep.
     virtual void GameEnded() {}
-    // An action of the side to play is complete: recorded in its log, and
-    // its turn bookkeeping done except the actions given up after it.
+    // An action of the side to play is complete: recorded in its log and
+    // its budget; the pawn lock's selection and the actions given up after
+    // it follow.
     virtual void ActionDone(const TTurnAction&) {}
     // "Annuler" took the last action of the turn back.
     virtual void ActionTakenBack(const TTurnAction&) {}

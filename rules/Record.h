@@ -3,10 +3,10 @@
 //
 //   torvanel-record 1
 //   tv1 ...
-//   b: pawn 1 move (1,1); pawn 1 orange (2,1) +2; pawn 2 move (0,2)
-//   g: pawn 3 turn left (8,8); given up 3
-//   b: given up 4; yellow; given up 1
-//   g: pawn 4 red (8,9) -2; yellow; pawn 4 move (7,9); pawn 3 move (8,7); pawn 3 move (7,7)
+//   b: given up 3
+//   g: pawn 4 orange (8,8) +2; pawn 4 turn left (8,8); pawn 4 turn right (8,8); pawn 3 orange (8,8) +3
+//   b: given up 3
+//   g: pawn 4 move (7,9); pawn 3 turn left (8,8); yellow; pawn 3 turn left (8,8); pawn 4 turn right (8,8)
 //
 // A header line with the format's magic and version, the starting position
 // as a tv1 line (rules/Position.h), then one line per turn; every line ends
