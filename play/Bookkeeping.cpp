@@ -82,6 +82,20 @@ void TTorvanelEngine::SetSidePelletCursors(int32_t side, TCursor orange, TCursor
     Controls.ORPellets[first + 3].Cursor = red;
 }
 
+// The action just logged goes into the record, and the host hears of it.
+void TTorvanelEngine::NoteActionDone() {
+    const TActionList& log = State.Players[State.GameMode].Actions;
+    if (log.empty()) return;
+    const TTurnAction a = ActionOfEntry(log.back(), State);
+    Recorder.Act(a);
+    Host.ActionDone(a);
+}
+
+void TTorvanelEngine::NoteTakenBack(const TTurnAction& a) {
+    Recorder.TakeBack();
+    Host.ActionTakenBack(a);
+}
+
 void TTorvanelEngine::AddYPellets(int32_t n) {
     State.Players[State.GameMode].NbYPellets += n;
     PlaceYPelletBox(State.GameMode);

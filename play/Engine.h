@@ -11,6 +11,7 @@
 #include "rules/Actions.h"
 #include "rules/GameState.h"
 #include "rules/NewBoard.h"
+#include "rules/Record.h"
 #include "rules/Turn.h"
 #include "view/Geometry.h"
 
@@ -41,6 +42,12 @@ public:
     virtual void TurnHandedOver() {}
     // A new board replaces the game (won or abandoned): nothing to keep.
     virtual void GameEnded() {}
+    // An action of the side to play is complete: recorded in its log and
+    // its budget; the pawn lock's selection and the actions given up after
+    // it follow.
+    virtual void ActionDone(const TTurnAction&) {}
+    // "Annuler" took the last action of the turn back.
+    virtual void ActionTakenBack(const TTurnAction&) {}
 };
 
 // Shift state of a pointer event.
@@ -274,6 +281,11 @@ public:
     // A gesture of the computer is being played.
     bool ComputerActing = false;
 
+    // The record of the game on the board: a new board starts it afresh, a
+    // loaded position starts it there, and every hand-over, action and
+    // "Annuler" goes into it.
+    TRecorder Recorder;
+
     bool LMouseIsDown = false;
     TKeyTarget KeyFocus;
     THint Hint;
@@ -320,6 +332,8 @@ private:
     void SetSidePelletCursors(int32_t side, TCursor orange, TCursor red);
     void MarkRedPellets(bool on);
     void SpendBudget();
+    void NoteActionDone();
+    void NoteTakenBack(const TTurnAction& a);
     bool GiveUpIfStuck();
     void TakeBackGivenUp();
     void RotateTimes(int32_t k);

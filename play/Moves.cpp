@@ -66,7 +66,10 @@ void TTorvanelEngine::tMoveTimer() {
 void TTorvanelEngine::EndMove() {
     const int32_t side = State.GameMode == gmBlue ? sdBlue : sdGreen;
     if (HasWon(State, side)) {
+        // The winning entry names the pawn that moved, for the record.
+        State.PendingAction.Pawn = State.CurPawn;
         UpdateActions(+1);
+        NoteActionDone();
         if (ComputerSide == 0)
             Host.ShowMsg(side == 1 ? msg::BlueWins : msg::GreenWins, mtFlag);
         else if (side == ComputerSide)

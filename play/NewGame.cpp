@@ -13,6 +13,7 @@ void TTorvanelEngine::btnPlayClick() {
     ClearHint();
     tComputerWait.Disable();
     DrawNewDoors(State.Doors, Rng);
+    Recorder.StartFresh(State.Doors);
     for (int i = 1; i <= 8; ++i) State.YPelletsCoord[i] = YPelletStartCells[i];
     for (int i = 1; i <= 4; ++i) State.PawnCoord[i] = PawnStartCells[i];
     for (int s = 1; s <= 2; ++s) State.Players[s] = TPlayer{};

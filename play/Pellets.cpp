@@ -100,6 +100,7 @@ void TTorvanelEngine::pbYPelletClick(int32_t side) {
     AddYPellets(-1);
     State.PendingAction.Action = ActionYPellet;
     UpdateActions(+1);
+    NoteActionDone();
     if (!GiveUpIfStuck()) SelectLockedPawn();
     // The side may select its pawns again, and the other side's no longer.
     KeyFollow();

@@ -55,6 +55,8 @@ bool LoadPosition(TTorvanelEngine& e, const TPosition& p) {
     // the next pointer movement does nothing.
     e.ClearPendingAction();
     e.ComputeActions();
+    // The record begins here; a record kept with the position replaces it.
+    e.Recorder.Start(p);
     return true;
 }
 

@@ -124,6 +124,7 @@ TSaveFileRead ReadSavedGame(std::string_view bytes) {
     if (CanResume(*r.Position, &why)) return r;
     r.Status = sfDamaged;
     r.Position.reset();
+    r.Record.reset();
     r.Error = "the game cannot go on: " + why;
     return r;
 }

@@ -19,6 +19,7 @@ void TTorvanelEngine::SelectPawnBranch(float x, float y) {
         UpdateActions(0);
         Controls.pbYPelletB.Cursor = State.GameMode == gmBlue ? crHandPoint : crDefault;
         Controls.pbYPelletG.Cursor = State.GameMode == gmGreen ? crHandPoint : crDefault;
+        Recorder.BeginTurn(State.GameMode);
     }
     SetCurPawn(State.PendingAction.Pawn);
     ComputeActions();
@@ -50,6 +51,7 @@ void TTorvanelEngine::EndAction() {
     if (!PelletInUse()) {
         State.PendingAction.Pawn = State.CurPawn;
         UpdateActions(+1);
+        NoteActionDone();
         if (MustSwitchPawn(State, RedHeld())) {
             SetCurPawn(OtherPawn(State.CurPawn));
             ComputeActions();

@@ -14,6 +14,7 @@ void TTorvanelEngine::btnUndoClick() {
     if (!SidePlays(State.GameMode)) return;
     TPlayer& p = State.Players[State.GameMode];
     if (p.Actions.empty()) return;
+    const TTurnAction takenBack = ActionOfEntry(p.Actions.back(), State);
     TakeBackGivenUp();
     State.PendingAction = p.Actions.back();
     switch (State.PendingAction.Action) {
@@ -55,9 +56,11 @@ void TTorvanelEngine::btnUndoClick() {
     ComputeActions();
     // The pawn the undo selected may be the one the lock bars.
     SelectLockedPawn();
+    NoteTakenBack(takenBack);
 }
 
 void TTorvanelEngine::EndUndoRotation() {
+    const TTurnAction takenBack = ActionOfEntry(State.Players[State.GameMode].Actions.back(), State);
     const TAction& a = State.PendingAction;
     const bool ownCell = State.CurPawn != 0 && a.CellCoord == State.PawnCoord[State.CurPawn];
     if (ownCell && a.Pellet >= 1)
@@ -68,6 +71,7 @@ void TTorvanelEngine::EndUndoRotation() {
     ComputeActions();
     // The pawn the undo selected may be the one the lock bars.
     SelectLockedPawn();
+    NoteTakenBack(takenBack);
 }
 
 void TTorvanelEngine::GiveBackPellet(int32_t tag) {

@@ -35,11 +35,26 @@ bool IsGameInProgress(const TPosition& p) {
 
 std::string FormatSaveFile(const TPosition& p) {
     std::string out(SaveFileMagic);
+    out += " 1\n";
+    out += FormatPosition(p);
+    out += '\n';
+    return out;
+}
+
+std::string FormatSaveFile(const TPosition& p, const TGameRecord& record) {
+    std::string out(SaveFileMagic);
     out += ' ';
     out += std::to_string(SaveFileVersion);
     out += '\n';
     out += FormatPosition(p);
     out += '\n';
+    const size_t head = out.size();
+    out += FormatRecord(record);
+    const auto end = ReplayRecord(record);
+    if (out.size() > MaxSaveFileSize || !end || !(ByActions(*end) == ByActions(p))) {
+        out.resize(head);
+        out += FormatRecord({p, {}});
+    }
     return out;
 }
 
@@ -56,15 +71,31 @@ TSaveFileRead ParseSaveFile(std::string_view bytes) {
 
     const std::string_view rest = bytes.substr(headerEnd + 1);
     if (rest.empty() || rest.back() != '\n') return Refuse(sfDamaged, "cut off");
-    const std::string_view line = rest.substr(0, rest.size() - 1);
-    if (line.find('\n') != std::string_view::npos) return Refuse(sfDamaged, "more than one position line");
+    const size_t lineEnd = rest.find('\n');
+    const std::string_view line = rest.substr(0, lineEnd);
+    const std::string_view after = rest.substr(lineEnd + 1);
+    if (*version == 1 && !after.empty()) return Refuse(sfDamaged, "more than one position line");
     std::string why;
     auto position = ParsePosition(line, &why);
     if (!position) return Refuse(sfDamaged, "position: " + why);
     if (!IsGameInProgress(*position)) return Refuse(sfDamaged, "not a game in progress");
 
     TSaveFileRead r;
+    if (*version == 1) {
+        r.Record = TGameRecord{*position, {}};
+    } else {
+        TRecordError error;
+        r.Record = ParseRecord(after, &error);
+        // Lines of the file: the header and the position come first.
+        if (!r.Record)
+            return Refuse(sfDamaged, "record, line " + std::to_string(error.Line + 2) + ", column " +
+                                         std::to_string(error.Column) + ": " + error.Reason);
+        const auto end = ReplayRecord(*r.Record);
+        if (!end || !(ByActions(*end) == ByActions(*position)))
+            return Refuse(sfDamaged, "the record does not lead to the position");
+    }
     r.Status = sfGame;
+    r.Version = *version;
     r.Position = std::move(position);
     return r;
 }

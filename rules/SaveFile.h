@@ -1,12 +1,22 @@
 // The file that keeps a game in progress between two runs of the program:
 //
-//   torvanel-save 1
+//   torvanel-save 2
 //   tv1 ...
+//   torvanel-record 1
+//   tv1 ...
+//   b: ...
 //
 // A header line with the format's magic and version, then the position as
-// one tv1 line (rules/Position.h), each line ended by '\n'. Nothing else:
-// a file that stops short of its last '\n' was cut off. A later version may
-// add lines; this one reads only its own format and refuses a newer one.
+// one tv1 line (rules/Position.h), then the whole game as a record
+// (rules/Record.h) whose replay gives that position, each line ended by
+// '\n'. Nothing else: a file that stops short of its last '\n' was cut
+// off. The position is kept beside its record because which pellet of a
+// pair is gone and which pawn is selected are not the record's: they stay
+// as the player left them.
+//
+// Version 1 has the header and the position line alone; it still reads,
+// and its game's record starts at its position. A file of a newer version
+// is refused as such.
 #pragma once
 
 #include <cstddef>
@@ -15,13 +25,15 @@
 #include <string_view>
 
 #include "rules/Position.h"
+#include "rules/Record.h"
 
 namespace torvanel {
 
 inline constexpr std::string_view SaveFileMagic = "torvanel-save";
-inline constexpr int32_t SaveFileVersion = 1;
-// A saved game is about 200 bytes; anything beyond this is not one.
-inline constexpr size_t MaxSaveFileSize = 64 * 1024;
+inline constexpr int32_t SaveFileVersion = 2;
+// A saved game is about 200 bytes and some 25 bytes for each action of its
+// record; anything beyond this is not one.
+inline constexpr size_t MaxSaveFileSize = 1024 * 1024;
 
 enum TSaveFileStatus : uint8_t {
     sfGame,     // a game in progress
@@ -32,6 +44,8 @@ enum TSaveFileStatus : uint8_t {
 struct TSaveFileRead {
     TSaveFileStatus Status = sfDamaged;
     std::optional<TPosition> Position;  // with sfGame
+    std::optional<TGameRecord> Record;  // with sfGame: the game up to Position
+    int32_t Version = 0;                // with sfGame: the file's format version
     std::string Error;                  // why it was refused, in English, for logs and tests
 };
 
@@ -39,8 +53,13 @@ struct TSaveFileRead {
 // (GameMode 1 or 2), the position is valid and no side has won.
 bool IsGameInProgress(const TPosition& p);
 
-// The whole file for a game in progress.
+// The whole file for a game in progress, in version 1: no record.
 std::string FormatSaveFile(const TPosition& p);
+
+// The whole file for a game in progress and its record, in version 2. A
+// record that does not lead to the position, or whose text would make the
+// file too large, is kept as one that starts at the position.
+std::string FormatSaveFile(const TPosition& p, const TGameRecord& record);
 
 // Reads the bytes of a file; never throws, never reads past them.
 TSaveFileRead ParseSaveFile(std::string_view bytes);

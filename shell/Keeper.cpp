@@ -58,6 +58,9 @@ void TKeeper::RestoreGame() {
         Game.MoveAside();
         return;
     }
+    // The game's history goes on from the file; its replay was checked on
+    // reading.
+    if (Loaded.Record && !e.Recorder.Replay(*Loaded.Record)) e.Recorder.Start(*Loaded.Position);
     Main.InvalidateBoard();
 }
 
@@ -72,7 +75,8 @@ void TKeeper::ReportRefusal() {
 void TKeeper::KeepGame() {
     const TTorvanelEngine& e = Main.Engine();
     if (const auto game = GameInProgress(e)) {
-        if (!Game.Save(*game)) qWarning("torvanel: the game could not be saved to %s", qUtf8Printable(Game.Path()));
+        if (!Game.Save(*game, e.Recorder.Record()))
+            qWarning("torvanel: the game could not be saved to %s", qUtf8Printable(Game.Path()));
     } else if (EngineAtRest(e) && !SidePlays(e.State.GameMode)) {
         // No board, or a new one: nothing to resume. In the middle of an
         // action the file of the last hand-over stands.

@@ -41,6 +41,7 @@ TSavedGameFile::TLoad TSavedGameFile::Load() {
     if (read.Status == sfGame) {
         r.Outcome = loGame;
         r.Position = std::move(read.Position);
+        r.Record = std::move(read.Record);
         return r;
     }
     r.Outcome = loRefused;
@@ -56,13 +57,13 @@ bool TSavedGameFile::MoveAside() {
     return QDir().rename(FilePath, aside);
 }
 
-bool TSavedGameFile::Save(const TPosition& game) {
+bool TSavedGameFile::Save(const TPosition& game, const TGameRecord& record) {
     if (!IsGameInProgress(game)) return false;
     const QFileInfo info(FilePath);
     if (!QDir().mkpath(info.absolutePath())) return false;
     QSaveFile file(FilePath);
     if (!file.open(QIODevice::WriteOnly)) return false;
-    const std::string text = FormatSaveFile(game);
+    const std::string text = FormatSaveFile(game, record);
     if (file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
         file.cancelWriting();
         return false;

@@ -29,6 +29,7 @@ public:
     struct TLoad {
         TOutcome Outcome = loNone;
         std::optional<TPosition> Position;   // with loGame
+        std::optional<TGameRecord> Record;   // with loGame: the game up to Position
         TSaveFileStatus Status = sfDamaged;  // with loRefused
         QString Reason;                      // with loRefused, for the error output
     };
@@ -38,7 +39,7 @@ public:
 
     // Moves the file aside, replacing an older one there.
     bool MoveAside();
-    bool Save(const TPosition& game);
+    bool Save(const TPosition& game, const TGameRecord& record);
     // Nothing left to resume. A directory or another odd thing in its
     // place is left alone.
     void Remove();

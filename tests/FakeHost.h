@@ -30,6 +30,7 @@ public:
     std::vector<std::pair<int32_t, int32_t>> SetSizeCalls;
     int TurnsHandedOver = 0;
     int GamesEnded = 0;
+    std::vector<TTurnAction> Done, TakenBack;
 
     int ShowMsg(const std::string& msg, TMsgType type) override {
         Messages.push_back({msg, type});
@@ -44,6 +45,8 @@ public:
     void InvalidateBoard() override { ++BoardInvalidations; }
     void TurnHandedOver() override { ++TurnsHandedOver; }
     void GameEnded() override { ++GamesEnded; }
+    void ActionDone(const TTurnAction& a) override { Done.push_back(a); }
+    void ActionTakenBack(const TTurnAction& a) override { TakenBack.push_back(a); }
     TWindowSize GetWindowSize() override { return Size; }
 
     void SetWindowSize(int32_t outerWidth, int32_t outerHeight) override {

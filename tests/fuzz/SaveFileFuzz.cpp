@@ -1,7 +1,8 @@
-// libFuzzer target: the input bytes are a save file. Reading it never
-// crashes nor hangs; a file it accepts is a game in progress that formats
-// back to the same bytes, loads into the engine with every invariant
-// holding, and whose log "Annuler" takes back whole.
+// libFuzzer target: the input bytes are a save file, of version 1 or 2.
+// Reading it never crashes nor hangs; a file it accepts is a game in
+// progress that formats back to the same bytes, loads into the engine with
+// every invariant holding, and whose log "Annuler" takes back whole; its
+// record goes on in the engine and follows each "Annuler".
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -37,7 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (!read.Position) Fail("an accepted file", "gives no game");
-    if (FormatSaveFile(*read.Position) != bytes) Fail("an accepted file", "does not format back to itself");
+    if (!read.Record) Fail("an accepted file", "gives no record");
+    const std::string again =
+        read.Version == 1 ? FormatSaveFile(*read.Position) : FormatSaveFile(*read.Position, *read.Record);
+    if (again != bytes) Fail("an accepted file", "does not format back to itself");
 
     FakeHost host;
     TTorvanelEngine e(host);
@@ -47,12 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TInvariantChecker checker;
     Check(checker, e, "loaded");
     if (GameInProgress(e) != read.Position) Fail("a loaded game", "reads back otherwise");
+    if (!e.Recorder.Replay(*read.Record)) Fail("an accepted record", "does not replay");
     for (size_t n = 0; e.Controls.btnUndoEnabled; ++n) {
         if (n > MaxLogLength) Fail("Annuler", "never empties the log");
         e.btnUndoClick();
         // Animated undos are stepped through every frame.
         if (!BringToRest(e)) Fail("Annuler", "does not come to rest");
         Check(checker, e, "after Annuler");
+        if (!(ByActions(e.Recorder.Position()) == ByActions(*ReadPosition(e))))
+            Fail("Annuler", "leaves a record that replays elsewhere: " + FormatRecord(e.Recorder.Record()));
     }
     return 0;
 }

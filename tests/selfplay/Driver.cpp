@@ -356,6 +356,7 @@ void TDriver::AfterEvent(const std::string& what) {
     if (Recent.size() > 40) Recent.pop_front();
     for (auto& f : Checker.Check(Engine)) Failures.push_back(f);
     RestChecks.Check(Engine, Failures);
+    RecordCheck.Check(Engine, Failures);
     const TSnapshot now = Snap(Engine);
     Observe(now);
     if (EngineAtRest(Engine)) {
@@ -669,6 +670,8 @@ void TDriver::Apply(const TEvent& e) {
 }
 
 void TDriver::Deliver(const TEvent& e) {
+    // A position loaded since the last event starts the record followed.
+    RecordCheck.Follow(Engine);
     TControls& c = Engine.Controls;
     const bool control =
         e.Kind == ekPellet || e.Kind == ekYBox || e.Kind == ekUndo || e.Kind == ekNewGame || e.Kind == ekAnimations;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "RecordCheck.h"
 #include "RestChecks.h"
 #include "play/Engine.h"
 #include "play/Invariants.h"
@@ -101,6 +102,11 @@ public:
     void InvalidateBoard() override {}
     TWindowSize GetWindowSize() override { return Size; }
     void SetWindowSize(int32_t outerWidth, int32_t outerHeight) override;
+    // Followed by the driver's record check (RecordCheck.cpp).
+    void TurnHandedOver() override;
+    void GameEnded() override;
+    void ActionDone(const TTurnAction& a) override;
+    void ActionTakenBack(const TTurnAction& a) override;
 
     TPointF Pointer{-1, -1};
     TWindowSize Size{960, 672, 960, 672};
@@ -175,6 +181,7 @@ public:
     TTorvanelEngine Engine;
     TInvariantChecker Checker;
     TRestChecks RestChecks;
+    TRecordCheck RecordCheck;
     std::vector<std::string> Failures;
     std::deque<std::string> Recent;  // the last events, for failure reports
     TCounts Counts;

@@ -326,5 +326,52 @@ TEST(SelfPlay, AGameClosedAtAnyMomentComesBackFromItsFile) {
     EXPECT_GT(midAction, 20);
 }
 
+// A kept game holds its whole record: read back from its file it is the
+// record the engine kept, and the resumed game goes on with it, through
+// "Annuler" as well, animated or not.
+TEST(SelfPlay, AKeptGameKeepsItsWholeRecord) {
+    const uint64_t firstSeed = EnvOr("TORVANEL_SELFPLAY_SEED", 1);
+    int kept = 0;
+    size_t turns = 0;
+    for (uint64_t seed = firstSeed; seed < firstSeed + 100; ++seed) {
+        for (const bool animations : {true, false}) {
+            TRandomSource source(seed);
+            TDriver d(source);
+            d.Start(uint32_t(seed));
+            d.Engine.Controls.cbAnimationChecked = animations;
+            d.PlayGame(source.Below(1500));
+            ASSERT_TRUE(BringToRest(d.Engine)) << "seed " << seed;
+            ASSERT_TRUE(d.Failures.empty()) << "seed " << seed << ": " << d.Failures.front();
+            const auto game = GameInProgress(d.Engine);
+            if (!game) continue;
+            const TGameRecord& record = d.Engine.Recorder.Record();
+            const TSaveFileRead read = ReadSavedGame(FormatSaveFile(*game, record));
+            ASSERT_EQ(read.Status, sfGame) << "seed " << seed << ": " << read.Error;
+            ASSERT_EQ(*read.Record, record) << "seed " << seed;
+
+            TRandomSource nextSource(seed);
+            TDriver next(nextSource);
+            next.Start(uint32_t(seed));
+            next.Engine.Controls.cbAnimationChecked = animations;
+            ASSERT_TRUE(LoadPosition(next.Engine, *read.Position));
+            ASSERT_TRUE(next.Engine.Recorder.Replay(*read.Record)) << "seed " << seed;
+            next.RecordCheck.Adopt(next.Engine);
+            next.Checker = TInvariantChecker();
+            ++kept;
+            turns += record.Turns.size();
+            for (TDriver* x : {&d, &next}) {
+                x->UndoAll();
+                ASSERT_TRUE(x->Failures.empty()) << "seed " << seed << ": " << x->Failures.front();
+            }
+            ASSERT_EQ(next.Engine.Recorder.Record(), d.Engine.Recorder.Record()) << "seed " << seed;
+            // The resumed game plays on; the record check follows it.
+            next.PlayGame(400);
+            ASSERT_TRUE(next.Failures.empty()) << "seed " << seed << ": " << next.Failures.front();
+        }
+    }
+    std::cout << kept << " games kept with " << turns << " turns of record\n";
+    EXPECT_GT(kept, 100);
+}
+
 }  // namespace
 }  // namespace torvanel::selfplay

@@ -9,6 +9,8 @@ void PlayOneGame(TDriver& driver, uint64_t seed, uint64_t maxEvents) {
     if (seed % 4 == 3) driver.SetComputer(1 + int32_t(seed / 4 % 2), seed / 8 % 2 == 1);
     driver.Start(uint32_t(seed ^ (seed >> 32)));
     if (driver.PlayGame(maxEvents)) driver.UndoAll();
+    // The record of the game left unfinished goes through its text too.
+    driver.RecordCheck.Finish(driver.Engine, driver.Failures);
 }
 
 TSoakResult RunSoak(const TSoakOptions& o) {

@@ -141,7 +141,7 @@ TEST_F(KeepAcrossRuns, EachHandOverKeepsTheGameAndANewBoardDropsIt) {
     OpenEveryDoor();
     SelectPawn(1);
     const QByteArray first = ReadFile(GameFile());
-    EXPECT_TRUE(first.startsWith("torvanel-save 1\ntv1 ")) << first.toStdString();
+    EXPECT_TRUE(first.startsWith("torvanel-save 2\ntv1 ")) << first.toStdString();
     EXPECT_TRUE(first.contains(" m1 c1 ")) << "blue has begun with pawn 1";
     ClickCell({1, 1});
     EXPECT_EQ(ReadFile(GameFile()), first) << "written at hand-overs, not at every action";
@@ -161,6 +161,36 @@ TEST_F(KeepAcrossRuns, EachHandOverKeepsTheGameAndANewBoardDropsIt) {
     Close();
     Open();
     EXPECT_EQ(E().State.GameMode, 0) << "the empty board, as at any start";
+}
+
+// The kept game holds its whole record, and the next run goes on with it.
+TEST_F(KeepAcrossRuns, AResumedGameKeepsItsWholeRecord) {
+    Open();
+    Main->cbAnimation->setChecked(false);
+    Main->btnPlay->click();
+    OpenEveryDoor();
+    // The doors opened by hand make the board the record starts from.
+    E().Recorder.StartFresh(E().State.Doors);
+    SelectPawn(1);
+    ClickCell({1, 1});
+    ClickCell({2, 1});
+    ClickCell({0, 2});
+    SelectPawn(3);
+    const TGameRecord kept = E().Recorder.Record();
+    ASSERT_EQ(kept.Turns.size(), 2u);
+    const QByteArray file = ReadFile(GameFile());
+    EXPECT_TRUE(file.contains("\ntorvanel-record 1\ntv1 ")) << file.toStdString();
+    EXPECT_TRUE(file.endsWith("\nb: pawn 1 move (1,1); pawn 1 move (2,1); pawn 2 move (0,2)\ng:\n"))
+        << file.toStdString();
+    Close();
+
+    Open();
+    EXPECT_EQ(E().State.GameMode, 2);
+    EXPECT_EQ(E().Recorder.Record(), kept);
+    ClickCell({8, 8});
+    ASSERT_EQ(E().Recorder.Record().Turns.size(), 2u);
+    EXPECT_EQ(E().Recorder.Record().Turns[1].Entries.size(), 1u) << "green's move goes on the record";
+    EXPECT_EQ(Main->Violations, 0);
 }
 
 TEST_F(KeepAcrossRuns, ClosingDuringAnAnimatedMoveKeepsTheMoveMade) {
@@ -197,7 +227,7 @@ TEST_F(KeepAcrossRuns, ABadFileIsMovedAsideAndSaidInOneLine) {
         {"cut off", goodBytes.left(goodBytes.size() - 20), sfDamaged},
         {"too large", goodBytes + QByteArray(int(MaxSaveFileSize), ' '), sfDamaged},
         {"another program's", QByteArray("[General]\nanimations=true\n"), sfDamaged},
-        {"from a newer version", QByteArray(goodBytes).replace("torvanel-save 1", "torvanel-save 2"), sfNewer},
+        {"from a newer version", QByteArray(goodBytes).replace("torvanel-save 1", "torvanel-save 3"), sfNewer},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
