@@ -61,4 +61,14 @@ struct TComputedActions {
 // Empty when no pawn is selected.
 TComputedActions ComputeActionList(const TGameState& s, bool pelletInUse);
 
+// The same for the given pawn as if it were selected.
+TComputedActions ComputeActionList(const TGameState& s, int32_t pawn, bool pelletInUse);
+
+// Some neighbour of the pawn may be entered or turned (no pellet in use):
+// ComputeActionList(s, pawn, false).List is not empty.
+bool NeighbourOffered(const TGameState& s, int32_t pawn);
+
+// The pawn's own cell may be turned with a red pellet: RedUsable.
+bool OwnCellTurnable(const TGameState& s, int32_t pawn);
+
 }  // namespace torvanel

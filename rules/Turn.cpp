@@ -47,9 +47,8 @@ void RecordAction(TPosition& p, const TAction& entry) {
 }
 
 void AppendPawnActions(const TPosition& p, int32_t pawn, std::vector<TTurnAction>& out) {
-    TGameState s = p.State;
-    s.CurPawn = pawn;
-    const TComputedActions offered = ComputeActionList(s, false);
+    const TGameState& s = p.State;
+    const TComputedActions offered = ComputeActionList(s, pawn, false);
     for (const TCellActionRegion& e : offered.List) {
         if (e.Move.IsOffered()) out.push_back({TTurnActionKind::Move, pawn, e.CellCoord});
         if (e.TurnLeft.IsOffered()) {
@@ -102,18 +101,21 @@ int32_t PelletToUse(const TPosition& p, int32_t side, int32_t tag) {
 
 TPosition PositionToPlay(const TPosition& p) {
     TPosition q = p;
-    q.State = StateToPlay(p);
+    BeginTurnToPlay(q.State, p.Side, SideHoldsRed(p.ORPellets, p.Side));
     if (q.State.GameMode == 1 || q.State.GameMode == 2) q.Side = NextSide(q.State);
     return q;
 }
 
-std::vector<TTurnAction> TurnActions(const TPosition& position) {
+std::vector<TTurnAction> TurnActions(const TPosition& position) { return TurnActionsToPlay(PositionToPlay(position)); }
+
+std::vector<TTurnAction> TurnActionsToPlay(const TPosition& p) {
     std::vector<TTurnAction> out;
-    const TPosition p = PositionToPlay(position);
     const TGameState& s = p.State;
     if (s.GameMode != 1 && s.GameMode != 2) return out;
     const TPlayer& pl = s.Players[s.GameMode];
     if (pl.RemainingActions < 1) return out;
+    // Room for the offer of most positions: the list grows once at most.
+    out.reserve(32);
     if (const auto locked = LockedPawn(s, SideHoldsRed(p.ORPellets, s.GameMode))) {
         AppendPawnActions(p, *locked, out);
     } else {
