@@ -52,14 +52,8 @@ bool Occupied(const TGameState& s, TPoint c) {
 }
 
 // What a pawn standing on `pawn` is offered on the neighbour across n.
-struct TNeighbourOffer {
-    TPoint Cell;
-    bool Move = false;
-    bool Turn = false;
-};
-
-TNeighbourOffer OfferOn(const TGameState& s, TPoint pawn, const TNeighbour& n, bool pelletInUse) {
-    TNeighbourOffer o{{pawn.X + n.DX, pawn.Y + n.DY}};
+TCellOffer OfferOn(const TGameState& s, TPoint pawn, const TNeighbour& n, bool pelletInUse) {
+    TCellOffer o{{pawn.X + n.DX, pawn.Y + n.DY}};
     if (!IsBoardCell(o.Cell) || Occupied(s, o.Cell)) return o;
     const bool door = (s.Doors[pawn.Y + n.GY][pawn.X + n.GX] & n.Bit) != 0;
     bool turn = IsRotatable(o.Cell);
@@ -82,11 +76,10 @@ TComputedActions ComputeActionList(const TGameState& s, bool pelletInUse) {
 TComputedActions ComputeActionList(const TGameState& s, int32_t pawn, bool pelletInUse) {
     TComputedActions out;
     if (pawn == 0) return out;
-    const TPoint at = s.PawnCoord[pawn];
-    out.List.reserve(Neighbours.size());
-    for (const auto& n : Neighbours) {
-        const TNeighbourOffer o = OfferOn(s, at, n, pelletInUse);
-        if (!o.Move && !o.Turn) continue;
+    const TPawnOffer offer = PawnOffer(s, pawn, pelletInUse);
+    out.List.reserve(offer.Count);
+    for (size_t i = 0; i < offer.Count; ++i) {
+        const TCellOffer& o = offer.Cells[i];
         TCellActionRegion e;
         e.CellCoord = o.Cell;
         if (o.Turn) {
@@ -100,10 +93,20 @@ TComputedActions ComputeActionList(const TGameState& s, int32_t pawn, bool pelle
     return out;
 }
 
+TPawnOffer PawnOffer(const TGameState& s, int32_t pawn, bool pelletInUse) {
+    TPawnOffer out;
+    const TPoint at = s.PawnCoord[pawn];
+    for (const auto& n : Neighbours) {
+        const TCellOffer o = OfferOn(s, at, n, pelletInUse);
+        if (o.Move || o.Turn) out.Cells[out.Count++] = o;
+    }
+    return out;
+}
+
 bool NeighbourOffered(const TGameState& s, int32_t pawn) {
     const TPoint at = s.PawnCoord[pawn];
     return std::any_of(Neighbours.begin(), Neighbours.end(), [&](const TNeighbour& n) {
-        const TNeighbourOffer o = OfferOn(s, at, n, false);
+        const TCellOffer o = OfferOn(s, at, n, false);
         return o.Move || o.Turn;
     });
 }
