@@ -57,7 +57,7 @@ FUZZ_SECONDS ?= 600
 FUZZ_DIR = tests/fuzz
 # Each target, its corpus and its options; every one runs FUZZ_SECONDS.
 FUZZ_TARGETS = \
-	torvanel_rules_fuzz:rules-corpus:-max_len=512 \
+	torvanel_rules_fuzz:rules-corpus:-max_len=128 \
 	torvanel_turn_fuzz:turn-corpus:-max_len=256 \
 	torvanel_position_fuzz:position-corpus:-dict=$(FUZZ_DIR)/dict/position.dict,-max_len=512 \
 	torvanel_save_fuzz:save-corpus:-dict=$(FUZZ_DIR)/dict/save.dict,-max_len=1024 \

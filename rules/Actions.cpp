@@ -51,35 +51,69 @@ bool Occupied(const TGameState& s, TPoint c) {
     return false;
 }
 
+// What a pawn standing on `pawn` is offered on the neighbour across n.
+TCellOffer OfferOn(const TGameState& s, TPoint pawn, const TNeighbour& n, bool pelletInUse) {
+    TCellOffer o{{pawn.X + n.DX, pawn.Y + n.DY}};
+    if (!IsBoardCell(o.Cell) || Occupied(s, o.Cell)) return o;
+    const bool door = (s.Doors[pawn.Y + n.GY][pawn.X + n.GX] & n.Bit) != 0;
+    bool turn = IsRotatable(o.Cell);
+    if (turn) {
+        const uint8_t mask = GetCellDoors(s.Doors, o.Cell);
+        if (mask == 0) return o;  // six walls: nothing to do there
+        if (mask == 63 || TurnedByOpponent(s, o.Cell)) turn = false;
+    }
+    o.Move = door && !pelletInUse;
+    o.Turn = turn;
+    return o;
+}
+
 }  // namespace
 
 TComputedActions ComputeActionList(const TGameState& s, bool pelletInUse) {
+    return ComputeActionList(s, s.CurPawn, pelletInUse);
+}
+
+TComputedActions ComputeActionList(const TGameState& s, int32_t pawn, bool pelletInUse) {
     TComputedActions out;
-    if (s.CurPawn == 0) return out;
-    const TPoint pawn = s.PawnCoord[s.CurPawn];
-    for (const auto& n : Neighbours) {
-        const TPoint c{pawn.X + n.DX, pawn.Y + n.DY};
-        if (!IsBoardCell(c) || Occupied(s, c)) continue;
-        const bool door = (s.Doors[pawn.Y + n.GY][pawn.X + n.GX] & n.Bit) != 0;
-        const bool move = door && !pelletInUse;
-        bool turn = IsRotatable(c);
-        if (turn) {
-            const uint8_t mask = GetCellDoors(s.Doors, c);
-            if (mask == 0) continue;  // six walls: nothing to do there
-            if (mask == 63 || TurnedByOpponent(s, c)) turn = false;
-        }
-        if (!move && !turn) continue;
+    if (pawn == 0) return out;
+    const TPawnOffer offer = PawnOffer(s, pawn, pelletInUse);
+    out.List.reserve(offer.Count);
+    for (size_t i = 0; i < offer.Count; ++i) {
+        const TCellOffer& o = offer.Cells[i];
         TCellActionRegion e;
-        e.CellCoord = c;
-        if (turn) {
+        e.CellCoord = o.Cell;
+        if (o.Turn) {
             e.TurnLeft = TRegion::Offered();
             out.OrangeUsable = true;
         }
-        if (move) e.Move = TRegion::Offered();
+        if (o.Move) e.Move = TRegion::Offered();
         out.List.push_back(e);
     }
-    out.RedUsable = IsRotatable(pawn) && GetCellDoors(s.Doors, pawn) != 0;
+    out.RedUsable = OwnCellTurnable(s, pawn);
     return out;
+}
+
+TPawnOffer PawnOffer(const TGameState& s, int32_t pawn, bool pelletInUse) {
+    TPawnOffer out;
+    const TPoint at = s.PawnCoord[pawn];
+    for (const auto& n : Neighbours) {
+        const TCellOffer o = OfferOn(s, at, n, pelletInUse);
+        if (o.Move || o.Turn) out.Cells[out.Count++] = o;
+    }
+    return out;
+}
+
+bool NeighbourOffered(const TGameState& s, int32_t pawn) {
+    const TPoint at = s.PawnCoord[pawn];
+    return std::any_of(Neighbours.begin(), Neighbours.end(), [&](const TNeighbour& n) {
+        const TCellOffer o = OfferOn(s, at, n, false);
+        return o.Move || o.Turn;
+    });
+}
+
+bool OwnCellTurnable(const TGameState& s, int32_t pawn) {
+    const TPoint at = s.PawnCoord[pawn];
+    return IsRotatable(at) && GetCellDoors(s.Doors, at) != 0;
 }
 
 }  // namespace torvanel

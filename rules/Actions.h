@@ -61,4 +61,30 @@ struct TComputedActions {
 // Empty when no pawn is selected.
 TComputedActions ComputeActionList(const TGameState& s, bool pelletInUse);
 
+// The same for the given pawn as if it were selected.
+TComputedActions ComputeActionList(const TGameState& s, int32_t pawn, bool pelletInUse);
+
+// What a pawn is offered on one neighbour: a move, the turns of the cell
+// (either way, and with an orange pellet), or both.
+struct TCellOffer {
+    TPoint Cell;
+    bool Move = false;
+    bool Turn = false;
+};
+
+// The neighbours ComputeActionList offers the pawn (1..4), in its order,
+// as plain values with nothing to allocate: the first Count of Cells.
+struct TPawnOffer {
+    std::array<TCellOffer, 6> Cells{};
+    size_t Count = 0;
+};
+TPawnOffer PawnOffer(const TGameState& s, int32_t pawn, bool pelletInUse);
+
+// Some neighbour of the pawn may be entered or turned (no pellet in use):
+// ComputeActionList(s, pawn, false).List is not empty.
+bool NeighbourOffered(const TGameState& s, int32_t pawn);
+
+// The pawn's own cell may be turned with a red pellet: RedUsable.
+bool OwnCellTurnable(const TGameState& s, int32_t pawn);
+
 }  // namespace torvanel

@@ -7,11 +7,7 @@ namespace torvanel {
 namespace {
 
 void AppendPawnActions(TGameState& s, int32_t pawn, std::vector<TPlainAction>& out) {
-    // The offered actions are those of the selected pawn.
-    const int32_t selected = s.CurPawn;
-    s.CurPawn = pawn;
-    const TComputedActions offered = ComputeActionList(s, false);
-    s.CurPawn = selected;
+    const TComputedActions offered = ComputeActionList(s, pawn, false);
     for (const TCellActionRegion& e : offered.List) {
         if (e.Move.IsOffered()) out.push_back({ActionMove, pawn, e.CellCoord});
         if (e.TurnLeft.IsOffered()) {
@@ -76,10 +72,14 @@ void BeginTurn(TGameState& s, int32_t side) {
     }
 }
 
+void BeginTurnToPlay(TGameState& s, int32_t side, bool sideHoldsRed) {
+    BeginTurn(s, side);
+    if (s.GameMode == side) PassIfStuck(s, sideHoldsRed);
+}
+
 TGameState StateToPlay(const TPosition& p) {
     TGameState s = p.State;
-    BeginTurn(s, p.Side);
-    if (s.GameMode == p.Side) PassIfStuck(s, SideHoldsRed(p.ORPellets, p.Side));
+    BeginTurnToPlay(s, p.Side, SideHoldsRed(p.ORPellets, p.Side));
     return s;
 }
 

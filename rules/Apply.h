@@ -39,6 +39,10 @@ std::string DescribeAction(const TPlainAction& a);
 // budget and an empty log. Nothing changes when the turn is under way.
 void BeginTurn(TGameState& s, int32_t side);
 
+// The turn of the side begun, and its actions given up at once when its
+// pawns cannot act at all.
+void BeginTurnToPlay(TGameState& s, int32_t side, bool sideHoldsRed);
+
 // The state of the position with the turn of its side begun; a side whose
 // pawns cannot act at all gives its actions up at once.
 TGameState StateToPlay(const TPosition& p);

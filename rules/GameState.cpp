@@ -18,10 +18,7 @@ std::optional<int32_t> LockReferencePawn(const TActionList& log) {
 
 bool PawnCanAct(const TGameState& s, int32_t pawn, bool sideHoldsRed) {
     if (pawn < 1 || pawn > 4) return false;
-    TGameState probe = s;
-    probe.CurPawn = pawn;
-    const TComputedActions offered = ComputeActionList(probe, false);
-    return !offered.List.empty() || (sideHoldsRed && offered.RedUsable);
+    return NeighbourOffered(s, pawn) || (sideHoldsRed && OwnCellTurnable(s, pawn));
 }
 
 std::optional<int32_t> LockedPawn(const TGameState& s, bool sideHoldsRed) {

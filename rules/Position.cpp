@@ -1,6 +1,7 @@
 #include "rules/Position.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace torvanel {
 
@@ -27,29 +28,36 @@ std::string CellText(TPoint c) {
 
 bool IsTurn(TActionType a) { return a == ActionTurnLeft || a == ActionTurnRight; }
 
+// Why the entry cannot stand in the side's log, or nullptr when it can.
+const char* EntryFault(const TAction& a, int32_t side) {
+    if (a.CellCoord.X < 0 || a.CellCoord.X > 9 || a.CellCoord.Y < 0 || a.CellCoord.Y > 9) return "cell out of the grid";
+    if (a.Action == ActionYPellet) {
+        if (a.Pawn < 0 || a.Pawn > 4) return "bad pawn";
+        if (std::abs(a.Pellet) > MaxYellowEntryCount) return "bad pellet count";
+        return nullptr;
+    }
+    if (!IsTurn(a.Action) && a.Action != ActionMove) return "bad action";
+    if (a.Pawn < 1 || a.Pawn > 4 || SideOfPawn(a.Pawn) != side) return "pawn of the other side";
+    if (a.Action == ActionMove) {
+        if (!IsBoardCell(a.CellCoord)) return "move from off the board";
+        if (a.Pellet != 0 && a.Pellet != 1) return "bad pellet count";
+    } else {
+        if (!IsRotatable(a.CellCoord)) return "turn of a rim cell";
+        if (a.Pellet < 0 || a.Pellet > 5) return "bad pellet count";
+    }
+    return nullptr;
+}
+
+// The entry checked; the message, built only for a fault, names it.
 bool CheckEntry(const TAction& a, int32_t side, std::string* error) {
+    const char* fault = EntryFault(a, side);
+    if (!fault) return true;
     std::string where = "entry ";
     where += "--LRMY"[a.Action <= ActionYPellet ? a.Action : 0];
     where += ' ';
     where += CellText(a.CellCoord);
     where += ": ";
-    if (a.CellCoord.X < 0 || a.CellCoord.X > 9 || a.CellCoord.Y < 0 || a.CellCoord.Y > 9)
-        return Fail(error, where + "cell out of the grid");
-    if (a.Action == ActionYPellet) {
-        if (a.Pawn < 0 || a.Pawn > 4) return Fail(error, where + "bad pawn");
-        if (std::abs(a.Pellet) > MaxYellowEntryCount) return Fail(error, where + "bad pellet count");
-        return true;
-    }
-    if (!IsTurn(a.Action) && a.Action != ActionMove) return Fail(error, where + "bad action");
-    if (a.Pawn < 1 || a.Pawn > 4 || SideOfPawn(a.Pawn) != side) return Fail(error, where + "pawn of the other side");
-    if (a.Action == ActionMove) {
-        if (!IsBoardCell(a.CellCoord)) return Fail(error, where + "move from off the board");
-        if (a.Pellet != 0 && a.Pellet != 1) return Fail(error, where + "bad pellet count");
-    } else {
-        if (!IsRotatable(a.CellCoord)) return Fail(error, where + "turn of a rim cell");
-        if (a.Pellet < 0 || a.Pellet > 5) return Fail(error, where + "bad pellet count");
-    }
-    return true;
+    return Fail(error, where + fault);
 }
 
 }  // namespace
@@ -104,9 +112,9 @@ bool CheckPosition(const TPosition& p, std::string* error) {
 
     for (int side = 1; side <= 2; ++side) {
         const TPlayer& pl = s.Players[side];
-        const std::string who = side == 1 ? "blue: " : "green: ";
-        if (pl.NbYPellets < 0 || pl.NbYPellets > 8) return Fail(error, who + "yellow pellets out of 0..8");
-        if (pl.Actions.size() > MaxLogLength) return Fail(error, who + "log too long");
+        const char* const who = side == 1 ? "blue: " : "green: ";
+        if (pl.NbYPellets < 0 || pl.NbYPellets > 8) return Fail(error, std::string(who) + "yellow pellets out of 0..8");
+        if (pl.Actions.size() > MaxLogLength) return Fail(error, std::string(who) + "log too long");
         for (const TAction& a : pl.Actions)
             if (!CheckEntry(a, side, error)) {
                 if (error) *error = who + *error;
@@ -117,12 +125,13 @@ bool CheckPosition(const TPosition& p, std::string* error) {
         const bool playing = side == s.GameMode;
         const int32_t lo = playing ? 0 : -1, hi = playing ? MaxRemaining : 0;
         if (pl.RemainingActions < lo || pl.RemainingActions > hi)
-            return Fail(error, who + "remaining actions out of " + std::to_string(lo) + ".." + std::to_string(hi));
+            return Fail(
+                error, std::string(who) + "remaining actions out of " + std::to_string(lo) + ".." + std::to_string(hi));
         // A turn begins with 4 actions at most and the 8 yellow pellets; a
         // pellet spent turns one held into one left, so the two together
         // never exceed that.
         if (playing && pl.RemainingActions + pl.NbYPellets > MaxRemaining)
-            return Fail(error, who + "more actions and yellow pellets than a turn holds");
+            return Fail(error, std::string(who) + "more actions and yellow pellets than a turn holds");
     }
     if (s.Players[1].NbYPellets + s.Players[2].NbYPellets > taken)
         return Fail(error, "more yellow pellets held than taken");
@@ -186,13 +195,20 @@ void AppendPlayer(std::string& out, const TPlayer& p) {
 }  // namespace
 
 std::string FormatPosition(const TPosition& p) {
+    std::string out;
+    FormatPosition(p, out);
+    return out;
+}
+
+void FormatPosition(const TPosition& p, std::string& out) {
     const TGameState& s = p.State;
-    std::string out(PositionTag);
+    out.assign(PositionTag);
     out += ' ';
-    for (int y = 0; y < 10; ++y) {
-        if (y > 0) out += '/';
-        for (int x = 0; x < 10; ++x) out += char('0' + (s.Doors[y][x] & 7));
-    }
+    // The doors as 10 rows of 10 digits and 9 separators, written in place.
+    const size_t doorsAt = out.size();
+    out.resize(doorsAt + 109, '/');
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) out[doorsAt + 11 * y + x] = char('0' + (s.Doors[y][x] & 7));
     out += p.Side == 2 ? " g m" : " b m";
     out += std::to_string(s.GameMode);
     out += " c";
@@ -218,7 +234,6 @@ std::string FormatPosition(const TPosition& p) {
         out += ' ';
         AppendPlayer(out, s.Players[side]);
     }
-    return out;
 }
 
 // --- parsing ---
@@ -324,12 +339,22 @@ bool ParsePlayer(TReader& r, TPlayer& p) {
 }  // namespace
 
 std::optional<TPosition> ParsePosition(std::string_view text, std::string* error) {
-    TReader r(text);
     TPosition p;
+    if (!ParsePosition(text, p, error)) return std::nullopt;
+    return p;
+}
+
+bool ParsePosition(std::string_view text, TPosition& p, std::string* error) {
+    // Every field starts afresh; only the storage of the logs is kept.
+    TActionList blue = std::move(p.State.Players[1].Actions), green = std::move(p.State.Players[2].Actions);
+    p = TPosition{};
+    p.State.Players[1].Actions = std::move(blue);
+    p.State.Players[2].Actions = std::move(green);
+    TReader r(text);
     TGameState& s = p.State;
-    auto fail = [&](const char* what) -> std::optional<TPosition> {
+    auto fail = [&](const char* what) {
         if (error) *error = std::string(what) + " at column " + std::to_string(r.Where() + 1);
-        return std::nullopt;
+        return false;
     };
 
     if (!r.Word(PositionTag) || !r.Accept(' ')) return fail("not a tv1 position");
@@ -371,12 +396,7 @@ std::optional<TPosition> ParsePosition(std::string_view text, std::string* error
         if (!r.Accept(' ') || !ParsePlayer(r, s.Players[side])) return fail("expected a side as REMAINING:YELLOW:LOG");
     if (!r.AtEnd()) return fail("trailing text");
 
-    std::string why;
-    if (!CheckPosition(p, &why)) {
-        if (error) *error = why;
-        return std::nullopt;
-    }
-    return p;
+    return CheckPosition(p, error);
 }
 
 }  // namespace torvanel

@@ -64,8 +64,15 @@ bool CheckPosition(const TPosition& p, std::string* error = nullptr);
 
 std::string FormatPosition(const TPosition& p);
 
+// The same line written over out, whose storage is reused.
+void FormatPosition(const TPosition& p, std::string& out);
+
 // The position of a line, or nothing (the reason in *error) when the line is
 // not a canonical, valid position.
 std::optional<TPosition> ParsePosition(std::string_view text, std::string* error = nullptr);
+
+// The same into p, reusing the storage of its logs: true when the line is
+// read, and p then holds its position; otherwise p holds nothing of use.
+bool ParsePosition(std::string_view text, TPosition& p, std::string* error = nullptr);
 
 }  // namespace torvanel

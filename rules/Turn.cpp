@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <span>
 
 #include "rules/Actions.h"
 #include "rules/Apply.h"
@@ -44,28 +45,28 @@ void RecordAction(TPosition& p, const TAction& entry) {
 }
 
 void AppendPawnActions(const TPosition& p, int32_t pawn, std::vector<TTurnAction>& out) {
-    TGameState s = p.State;
-    s.CurPawn = pawn;
-    const TComputedActions offered = ComputeActionList(s, false);
-    for (const TCellActionRegion& e : offered.List) {
-        if (e.Move.IsOffered()) out.push_back({TTurnActionKind::Move, pawn, e.CellCoord});
-        if (e.TurnLeft.IsOffered()) {
-            out.push_back({TTurnActionKind::TurnLeft, pawn, e.CellCoord});
-            out.push_back({TTurnActionKind::TurnRight, pawn, e.CellCoord});
+    const TGameState& s = p.State;
+    const TPawnOffer offer = PawnOffer(s, pawn, false);
+    const std::span<const TCellOffer> cells(offer.Cells.data(), offer.Count);
+    for (const TCellOffer& c : cells) {
+        if (c.Move) out.push_back({TTurnActionKind::Move, pawn, c.Cell});
+        if (c.Turn) {
+            out.push_back({TTurnActionKind::TurnLeft, pawn, c.Cell});
+            out.push_back({TTurnActionKind::TurnRight, pawn, c.Cell});
         }
     }
     const int32_t side = s.GameMode;
     const int32_t orange = PelletToUse(p, side, 0);
-    if (offered.OrangeUsable && orange != 0) {
-        for (const TCellActionRegion& e : offered.List) {
-            if (!e.TurnLeft.IsOffered()) continue;
-            const uint8_t mask = GetCellDoors(s.Doors, e.CellCoord);
+    if (orange != 0) {
+        for (const TCellOffer& c : cells) {
+            if (!c.Turn) continue;
+            const uint8_t mask = GetCellDoors(s.Doors, c.Cell);
             for (const int32_t k : OrangeSteps)
-                if (TurnedMask(mask, k) != mask) out.push_back({TTurnActionKind::Orange, pawn, e.CellCoord, k, orange});
+                if (TurnedMask(mask, k) != mask) out.push_back({TTurnActionKind::Orange, pawn, c.Cell, k, orange});
         }
     }
     const int32_t red = PelletToUse(p, side, 1);
-    if (offered.RedUsable && red != 0) {
+    if (OwnCellTurnable(s, pawn) && red != 0) {
         const TPoint own = s.PawnCoord[pawn];
         const uint8_t mask = GetCellDoors(s.Doors, own);
         for (const int32_t k : RedSteps)
@@ -99,18 +100,21 @@ int32_t PelletToUse(const TPosition& p, int32_t side, int32_t tag) {
 
 TPosition PositionToPlay(const TPosition& p) {
     TPosition q = p;
-    q.State = StateToPlay(p);
+    BeginTurnToPlay(q.State, p.Side, SideHoldsRed(p.ORPellets, p.Side));
     if (SidePlays(q.State.GameMode)) q.Side = NextSide(q.State);
     return q;
 }
 
-std::vector<TTurnAction> TurnActions(const TPosition& position) {
+std::vector<TTurnAction> TurnActions(const TPosition& position) { return TurnActionsToPlay(PositionToPlay(position)); }
+
+std::vector<TTurnAction> TurnActionsToPlay(const TPosition& p) {
     std::vector<TTurnAction> out;
-    const TPosition p = PositionToPlay(position);
     const TGameState& s = p.State;
     if (!SidePlays(s.GameMode)) return out;
     const TPlayer& pl = s.Players[s.GameMode];
     if (pl.RemainingActions < 1) return out;
+    // Room for the offer of most positions: the list grows once at most.
+    out.reserve(32);
     if (const auto locked = LockedPawn(s, SideHoldsRed(p.ORPellets, s.GameMode))) {
         AppendPawnActions(p, *locked, out);
     } else {

@@ -63,6 +63,10 @@ TPosition PositionToPlay(const TPosition& p);
 // budget spent.
 std::vector<TTurnAction> TurnActions(const TPosition& p);
 
+// The same for a position whose turn is begun already: toPlay is
+// PositionToPlay of the position asked about.
+std::vector<TTurnAction> TurnActionsToPlay(const TPosition& toPlay);
+
 // Plays an action as the engine's entry points would (select the pawn, then
 // move, turn, or use a pellet clicked, turned and clicked again; or the
 // yellow box), beginning the turn first when needed: the budget, the log,

@@ -104,12 +104,17 @@ inline bool LateYellowOffered(const TPosition& p) {
 
 // The position as the player sees it just before the action: the turn of
 // the side begun, and the acting pawn selected (the window selects it
-// first). A late yellow pellet changes nothing before it.
-inline TPosition SeenBefore(const TPosition& p, const TTurnAction& a, bool late) {
+// first). A late yellow pellet changes nothing before it. toPlay is
+// PositionToPlay(p), which a caller may have at hand.
+inline TPosition SeenBefore(const TPosition& p, TPosition toPlay, const TTurnAction& a, bool late) {
     if (late) return p;
-    TPosition q = PositionToPlay(p);
-    if (a.Kind != TTurnActionKind::Yellow) q.State.CurPawn = a.Pawn;
-    return q;
+    if (a.Kind != TTurnActionKind::Yellow) toPlay.State.CurPawn = a.Pawn;
+    return toPlay;
+}
+
+// The same, working out PositionToPlay(p) itself.
+inline TPosition SeenBefore(const TPosition& p, const TTurnAction& a, bool late) {
+    return late ? p : SeenBefore(p, PositionToPlay(p), a, late);
 }
 
 // Applies the action to the position seen before it; a late yellow pellet

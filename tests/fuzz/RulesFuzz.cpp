@@ -37,7 +37,7 @@ struct TRun {
     uint32_t Seed = 0;
     // 0 an action, 1 a late yellow pellet, 2 "Annuler", 3 the hand-over
     std::vector<std::pair<TTurnAction, int>> Steps;
-    bool Trace = std::getenv("TORVANEL_FUZZ_TRACE") != nullptr;
+    static inline const bool Trace = std::getenv("TORVANEL_FUZZ_TRACE") != nullptr;
 
     void Add(const TPosition& p, const TTurnAction& a, int how) {
         Steps.push_back({a, how});
@@ -56,13 +56,42 @@ struct TRun {
     }
 };
 
-void CheckAtRest(const TRun& run, const TPosition& p) {
+// The line and the position read back from it, kept from check to check so
+// that their storage is reused.
+struct TLineCheck {
+    std::string Line;
+    TPosition Back;
+};
+
+// The position is valid and its line reads back equal. A line read back
+// has passed the position check, so a position equal to it is valid too:
+// the check runs on its own only to name a fault.
+void CheckAtRest(const TRun& run, const TPosition& p, TLineCheck& scratch) {
+    FormatPosition(p, scratch.Line);
     std::string why;
-    if (!CheckPosition(p, &why)) run.Fail("a position the rules reached is refused: " + why, p);
-    const std::string line = FormatPosition(p);
-    const auto back = ParsePosition(line, &why);
-    if (!back) run.Fail("its line does not read back: " + why, p);
-    if (!(*back == p)) run.Fail("its line reads back as another position: " + FormatPosition(*back), p);
+    const bool read = ParsePosition(scratch.Line, scratch.Back, &why);
+    if (read && scratch.Back == p) return;
+    std::string refused;
+    if (!CheckPosition(p, &refused)) run.Fail("a position the rules reached is refused: " + refused, p);
+    if (!read) run.Fail("its line does not read back: " + why, p);
+    run.Fail("its line reads back as another position: " + FormatPosition(scratch.Back), p);
+}
+
+// "Annuler" of a yellow pellet leaves the selection as it is now: a equals
+// b, the selected pawn aside.
+bool SameButSelection(TPosition& a, const TPosition& b) {
+    const int32_t selected = a.State.CurPawn;
+    a.State.CurPawn = b.State.CurPawn;
+    const bool same = a == b;
+    a.State.CurPawn = selected;
+    return same;
+}
+
+// The position a yellow pellet taken back should give: the one before it,
+// with the selection of now.
+TPosition WithSelection(TPosition p, int32_t selected) {
+    p.State.CurPawn = selected;
+    return p;
 }
 
 }  // namespace
@@ -70,17 +99,23 @@ void CheckAtRest(const TRun& run, const TPosition& p) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TBytes in(data, size);
     TRun run;
+    run.Steps.reserve(size);
+    static TLineCheck scratch;
     uint8_t flags = 0;
     TPosition p = StartPosition(in, run.Seed, flags);
     std::vector<TTaken> undo;  // the entries of the turn under way
     // Each step reads one byte; a cap keeps one input quick.
     for (int step = 0; step < 512 && !in.Empty(); ++step) {
-        CheckAtRest(run, p);
+        CheckAtRest(run, p, scratch);
         const int32_t mode = p.State.GameMode;
-        const std::vector<TTurnAction> offered = TurnActions(p);
+        // The hand-over: the turn of the side to play begins, given up at
+        // once when its pawns cannot act. Its first action does it too; alone,
+        // it lets a side that gave up at once still spend a yellow pellet.
+        TPosition handedOver = PositionToPlay(p);
+        const std::vector<TTurnAction> offered = TurnActionsToPlay(handedOver);
         const bool lateYellow = LateYellowOffered(p);
         if (offered.empty()) {
-            const TGameState s = PositionToPlay(p).State;
+            const TGameState& s = handedOver.State;
             if ((s.GameMode == 1 || s.GameMode == 2) && s.Players[s.GameMode].RemainingActions > 0)
                 run.Fail("actions left and nothing offered", p);
         }
@@ -90,19 +125,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const TTurnAction yellow{TTurnActionKind::Yellow};
             TPosition q = p;
             const TAppliedTurnAction applied = ApplySeen(q, yellow, true);
-            CheckAtRest(run, q);
+            CheckAtRest(run, q, scratch);
             UndoTurnAction(q, applied);
-            TPosition expected = p;
-            expected.State.CurPawn = q.State.CurPawn;
-            if (!(q == expected))
+            if (!SameButSelection(q, p))
                 run.Fail("a late yellow pellet taken back gives " + FormatPosition(q) + "\n  instead of " +
-                             FormatPosition(expected),
+                             FormatPosition(WithSelection(p, q.State.CurPawn)),
                          p);
         }
-        // The hand-over: the turn of the side to play begins, given up at
-        // once when its pawns cannot act. Its first action does it too; alone,
-        // it lets a side that gave up at once still spend a yellow pellet.
-        const TPosition handedOver = PositionToPlay(p);
         const bool handOver = !(handedOver == p);
         const size_t late = offered.size(), hand = late + (lateYellow ? 1 : 0), back = hand + (handOver ? 1 : 0);
         const size_t choices = back + (undo.empty() ? 0 : 1);
@@ -111,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (pick < hand) {
             const bool isLate = pick == late;
             const TTurnAction a = isLate ? TTurnAction{TTurnActionKind::Yellow} : offered[pick];
-            const TPosition before = SeenBefore(p, a, isLate);
+            TPosition before = SeenBefore(p, std::move(handedOver), a, isLate);
             // A new turn begins with an empty log: nothing before it to take back.
             if (before.State.GameMode != mode || before.State.Players[before.State.GameMode].Actions.empty())
                 undo.clear();
@@ -119,21 +148,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             p = before;
             const TAppliedTurnAction applied = ApplySeen(p, a, isLate);
             if (p.State.GameMode == 0) break;  // a win
-            undo.push_back({before, applied});
+            undo.push_back({std::move(before), applied});
         } else if (pick < back) {
             run.Add(p, {}, 3);
-            p = handedOver;
+            p = std::move(handedOver);
             undo.clear();
         } else {
             run.Add(p, {}, 2);
-            const TTaken taken = undo.back();
+            TTaken taken = std::move(undo.back());
             undo.pop_back();
             UndoTurnAction(p, taken.Applied);
-            // A yellow pellet taken back leaves the selection as it is now.
-            TPosition expected = taken.Before;
-            if (taken.Applied.Action.Kind == TTurnActionKind::Yellow) expected.State.CurPawn = p.State.CurPawn;
-            if (!(p == expected))
+            const bool yellow = taken.Applied.Action.Kind == TTurnActionKind::Yellow;
+            if (!(yellow ? SameButSelection(p, taken.Before) : p == taken.Before)) {
+                const TPosition expected = yellow ? WithSelection(taken.Before, p.State.CurPawn) : taken.Before;
                 run.Fail("Annuler gives " + FormatPosition(p) + "\n  instead of " + FormatPosition(expected), p);
+            }
         }
     }
     return 0;
