@@ -125,6 +125,9 @@ std::vector<TTurnCandidate> SearchTurns(const TPosition& start, size_t width, co
                 (child.End.Side == side ? next : finished).push_back(std::move(child));
             }
         }
+        // A budget spent before this step found anything leaves the turns
+        // begun so far to be finished below.
+        if (next.empty() && budget.Exhausted()) break;
         if (next.size() > width) {
             std::stable_sort(next.begin(), next.end(), byScore);
             next.resize(width);
@@ -136,7 +139,6 @@ std::vector<TTurnCandidate> SearchTurns(const TPosition& start, size_t width, co
     std::stable_sort(frontier.begin(), frontier.end(), byScore);
     for (size_t i = 0; i < frontier.size() && i < 4; ++i) {
         TTurnCandidate c = std::move(frontier[i]);
-        if (c.Turn.empty()) continue;
         while (c.End.Side == side && c.End.State.GameMode != 0) {
             const std::vector<TTurnAction> actions = TurnActions(c.End);
             if (actions.empty()) {
