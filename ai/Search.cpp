@@ -44,6 +44,12 @@ uint64_t PositionKey(const TPosition& p) {
 
 TKeySet::TKeySet(size_t capacityLog2) : Slots(size_t(1) << capacityLog2, 0) {}
 
+size_t TKeySet::CapacityLog2For(int64_t nodes) {
+    size_t log2 = 10;
+    while (log2 < 16 && (int64_t(1) << log2) < 4 * (std::max<int64_t>(nodes, 0) + 1)) ++log2;
+    return log2;
+}
+
 bool TKeySet::Insert(uint64_t key) {
     if (key == 0) key = 1;  // 0 marks an empty slot
     const size_t mask = Slots.size() - 1;
@@ -94,7 +100,7 @@ std::vector<TTurnCandidate> SearchTurns(const TPosition& start, size_t width, co
     // A side that cannot act at all gives its turn up: no turn to search.
     if (begun.Side != side) return finished;
     std::vector<TTurnCandidate> frontier{{{}, begun, 0}};
-    TKeySet seen(16);
+    TKeySet seen(TKeySet::CapacityLog2For(budget.NodesLeft()));
     seen.Insert(PositionKey(begun));
     auto byScore = [](const TTurnCandidate& a, const TTurnCandidate& b) { return a.Score > b.Score; };
     while (!frontier.empty() && !budget.Exhausted()) {
@@ -230,7 +236,7 @@ std::optional<TTurn> FirstTurn(const TPosition& start, TSearchBudget& budget) {
     // A side that cannot act at all gives its turn up.
     if (begun.Side != start.Side || (begun.State.GameMode != 1 && begun.State.GameMode != 2)) return std::nullopt;
     TTurn path;
-    TKeySet seen(16);
+    TKeySet seen(TKeySet::CapacityLog2For(budget.NodesLeft()));
     if (Explore<TSearch>(begun, begun.Side, path, seen, budget)) return path;
     return std::nullopt;
 }

@@ -24,6 +24,10 @@ uint64_t PositionKey(const TPosition& p);
 class TKeySet {
 public:
     explicit TKeySet(size_t capacityLog2 = 16);
+    // Room for the positions of a search of `nodes` nodes (one key a node,
+    // the set never more than a quarter full), at most the default 2^16
+    // slots: a small budget does not clear half a megabyte.
+    static size_t CapacityLog2For(int64_t nodes);
     // True when the key was not in the set (and now is, room permitting).
     bool Insert(uint64_t key);
     void Clear();
@@ -52,6 +56,8 @@ public:
         return TSearchBudget(std::max<int64_t>(std::min(maxNodes, Max - Count), 1), Deadline, Stop);
     }
     int64_t Nodes() const { return Count; }
+    // The nodes a search may still spend, leaving the clock aside.
+    int64_t NodesLeft() const { return Max - Count; }
 
 private:
     int64_t Max;
