@@ -30,6 +30,9 @@ struct TLevelSettings {
     int32_t BlunderPercent;   // chance of picking among the lesser turns
     bool SeesThreats;         // weighs the other side's next budget
     std::chrono::milliseconds Cap;
+    // A search cut short finishes its turns scoring each action (false:
+    // taking the first offered, when the nodes are capped).
+    bool ScoreTheRest = true;
 };
 
 TLevelSettings Settings(TAiLevel level) {
@@ -73,7 +76,7 @@ int64_t LookAhead(const TPosition& end, int32_t side, int32_t plies, const TLeve
     if (plies == 0 || budget.Exhausted()) return EvaluateAfterTurn(end, side, w);
     const int32_t other = 3 - side;
     const std::vector<TTurnCandidate> replies = SearchTurns(
-        end, set.ReplyWidth, [&](const TPosition& q) { return TurnScore(q, other, w); }, budget);
+        end, set.ReplyWidth, [&](const TPosition& q) { return TurnScore(q, other, w); }, budget, set.ScoreTheRest);
     if (replies.empty()) return EvaluateAfterTurn(end, side, w);
     if (replies.front().End.State.GameMode == 0) return -WinScore;
     if (plies == 1) return -int64_t(replies.front().Score);
@@ -130,6 +133,7 @@ TTurn ChooseTurn(const TAiRequest& r, const std::atomic<bool>* stop, TAiStats* s
     if (r.NodeCap > 0) {
         set.Nodes = std::min(set.Nodes, r.NodeCap);
         set.WinNodes = std::min(set.WinNodes, r.NodeCap);
+        set.ScoreTheRest = false;
     }
     const TPosition start = PositionToPlay(r.Position);
     const int32_t side = start.Side;
@@ -158,7 +162,7 @@ TTurn ChooseTurn(const TAiRequest& r, const std::atomic<bool>* stop, TAiStats* s
     const TEvalWeights w = Weights(set.SeesThreats);
     std::mt19937_64 rng(r.Seed ^ PositionKey(start));
     std::vector<TTurnCandidate> candidates = SearchTurns(
-        start, set.Width, [&](const TPosition& q) { return TurnScore(q, side, w); }, budget);
+        start, set.Width, [&](const TPosition& q) { return TurnScore(q, side, w); }, budget, set.ScoreTheRest);
     if (candidates.empty()) return report({});
     if (set.Noise > 0) {
         for (TTurnCandidate& c : candidates)

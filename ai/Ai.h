@@ -24,8 +24,9 @@ struct TAiRequest {
     TPosition Position;
     TAiLevel Level = TAiLevel::Moyen;
     uint64_t Seed = 0;
-    // When above 0, caps the level's count of nodes: tests and fuzzing play
-    // the level's choices at a cost too small to wait on.
+    // When above 0, caps the level's count of nodes, also those that finish
+    // a turn the search cut short: tests and fuzzing play the level's
+    // choices at a cost too small to wait on.
     int64_t NodeCap = 0;
 };
 

@@ -93,7 +93,7 @@ void TSearchBudget::Charge(const TSearchBudget& inner) {
 }
 
 std::vector<TTurnCandidate> SearchTurns(const TPosition& start, size_t width, const TTurnScorer& score,
-                                        TSearchBudget& budget) {
+                                        TSearchBudget& budget, bool scoreTheRest) {
     const TPosition begun = PositionToPlay(start);
     const int32_t side = start.Side;
     std::vector<TTurnCandidate> finished;
@@ -150,6 +150,12 @@ std::vector<TTurnCandidate> SearchTurns(const TPosition& start, size_t width, co
             if (actions.empty()) {
                 c.End = PositionToPlay(c.End);
                 break;
+            }
+            if (!scoreTheRest) {
+                ApplyTurnAction(c.End, actions.front());
+                c.Turn.push_back(actions.front());
+                if (c.End.State.GameMode == 0) c.Score = WinScore;
+                continue;
             }
             TTurnCandidate best;
             bool found = false;

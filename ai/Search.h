@@ -82,9 +82,10 @@ using TTurnScorer = std::function<int32_t(const TPosition&)>;
 // turns (budget spent, a win, or a side that cannot act any more), best
 // first; a winning turn found ends the search and comes first. When the
 // budget runs out, the best unfinished turns are completed one best action
-// at a time.
+// at a time; with `scoreTheRest` false, with the first action offered, so
+// that the budget bounds every position scored.
 std::vector<TTurnCandidate> SearchTurns(const TPosition& start, size_t width, const TTurnScorer& score,
-                                        TSearchBudget& budget);
+                                        TSearchBudget& budget, bool scoreTheRest = true);
 
 // A turn that wins for the side to play of the position, if there is one
 // within its budget and yellow pellets; exact unless the budget runs out.
