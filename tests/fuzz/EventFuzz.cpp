@@ -15,9 +15,10 @@ using namespace torvanel::selfplay;
 
 namespace {
 
-// A few events a second of play: enough for a turn or two with their
-// animations, short enough for a thousand inputs a second.
-constexpr uint64_t MaxEvents = 96;
+// Enough for a turn or two with their animations, or a few turns without,
+// from a placed board to its end; short enough for a thousand inputs a
+// second.
+constexpr uint64_t MaxEvents = 64;
 
 // A fresh board of the seed whose pawns the bytes move, whose orange and red
 // pellets they use up and whose yellow pellets a side may hold already: a
@@ -78,6 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     } else {
         driver.Start(seed);
+    }
+    // Every other seed plays without animations: more of the game in as
+    // many events. The bytes may turn them on again.
+    if (seed >> 6 & 1) {
+        TEvent animations;
+        animations.Kind = ekAnimations;
+        driver.Deliver(animations);
     }
     driver.PlayGame(MaxEvents);
     if (driver.Failures.empty()) driver.UndoAll();
