@@ -42,7 +42,7 @@ int64_t LookAhead(const TPosition& end, int32_t side, int32_t plies, const TLeve
     if (plies == 0 || budget.Exhausted()) return EvaluateAfterTurn(end, side, w);
     const int32_t other = OtherSide(side);
     const std::vector<TTurnCandidate> replies = SearchTurns(
-        end, set.ReplyWidth, [&](const TPosition& q) { return TurnScore(q, other, w); }, budget);
+        end, set.ReplyWidth, [&](const TPosition& q) { return TurnScore(q, other, w); }, budget, set.ScoreTheRest);
     if (replies.empty()) return EvaluateAfterTurn(end, side, w);
     if (replies.front().End.State.GameMode == gmNoGame) return -WinScore;
     if (plies == 1) return -int64_t(replies.front().Score);
@@ -99,6 +99,7 @@ TTurn ChooseTurn(const TAiRequest& r, const std::atomic<bool>* stop, TAiStats* s
     if (r.NodeCap > 0) {
         set.Nodes = std::min(set.Nodes, r.NodeCap);
         set.WinNodes = std::min(set.WinNodes, r.NodeCap);
+        set.ScoreTheRest = false;
     }
     const TPosition start = PositionToPlay(r.Position);
     const int32_t side = start.Side;
@@ -125,7 +126,7 @@ TTurn ChooseTurn(const TAiRequest& r, const std::atomic<bool>* stop, TAiStats* s
     const TEvalWeights w = Weights(set.SeesThreats);
     std::mt19937_64 rng(r.Seed ^ PositionKey(start));
     std::vector<TTurnCandidate> candidates = SearchTurns(
-        start, set.Width, [&](const TPosition& q) { return TurnScore(q, side, w); }, budget);
+        start, set.Width, [&](const TPosition& q) { return TurnScore(q, side, w); }, budget, set.ScoreTheRest);
     if (candidates.empty()) return report({});
     if (set.Noise > 0) {
         for (TTurnCandidate& c : candidates)

@@ -26,8 +26,9 @@ struct TAiRequest {
     TPosition Position;
     TAiLevel Level = TAiLevel::Moyen;
     uint64_t Seed = 0;
-    // When above 0, caps the level's count of nodes: tests and fuzzing play
-    // the level's choices at a cost too small to wait on.
+    // When above 0, caps the level's count of nodes, also those that finish
+    // a turn the search cut short: tests and fuzzing play the level's
+    // choices at a cost too small to wait on.
     int64_t NodeCap = 0;
     // Only the node budgets bound the search, not the level's clock cap: the
     // same request gives the same turn on a machine however loaded (the

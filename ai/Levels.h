@@ -32,6 +32,9 @@ struct TLevelSettings {
     int32_t BlunderPercent = 0;   // chance of picking among the lesser turns
     bool SeesThreats = false;     // weighs the other side's next budget
     std::chrono::milliseconds Cap{0};
+    // A search cut short finishes its turns scoring each action (false:
+    // taking the first offered, when the nodes are capped).
+    bool ScoreTheRest = true;
 };
 
 struct TAiLevelRow {

@@ -44,6 +44,12 @@ uint64_t PositionKey(const TPosition& p) {
 
 TKeySet::TKeySet(size_t capacityLog2) : Slots(size_t(1) << capacityLog2, 0) {}
 
+size_t TKeySet::CapacityLog2For(int64_t nodes) {
+    size_t log2 = 10;
+    while (log2 < 16 && (int64_t(1) << log2) < 4 * (std::max<int64_t>(nodes, 0) + 1)) ++log2;
+    return log2;
+}
+
 bool TKeySet::Insert(uint64_t key) {
     if (key == 0) key = 1;  // 0 marks an empty slot
     const size_t mask = Slots.size() - 1;
@@ -87,14 +93,14 @@ void TSearchBudget::Charge(const TSearchBudget& inner) {
 }
 
 std::vector<TTurnCandidate> SearchTurns(const TPosition& start, size_t width, const TTurnScorer& score,
-                                        TSearchBudget& budget) {
+                                        TSearchBudget& budget, bool scoreTheRest) {
     const TPosition begun = PositionToPlay(start);
     const int32_t side = start.Side;
     std::vector<TTurnCandidate> finished;
     // A side that cannot act at all gives its turn up: no turn to search.
     if (begun.Side != side) return finished;
     std::vector<TTurnCandidate> frontier{{{}, begun, 0}};
-    TKeySet seen(16);
+    TKeySet seen(TKeySet::CapacityLog2For(budget.NodesLeft()));
     seen.Insert(PositionKey(begun));
     auto byScore = [](const TTurnCandidate& a, const TTurnCandidate& b) { return a.Score > b.Score; };
     while (!frontier.empty() && !budget.Exhausted()) {
@@ -125,6 +131,9 @@ std::vector<TTurnCandidate> SearchTurns(const TPosition& start, size_t width, co
                 (child.End.Side == side ? next : finished).push_back(std::move(child));
             }
         }
+        // A budget spent before this step found anything leaves the turns
+        // begun so far to be finished below.
+        if (next.empty() && budget.Exhausted()) break;
         if (next.size() > width) {
             std::stable_sort(next.begin(), next.end(), byScore);
             next.resize(width);
@@ -136,12 +145,17 @@ std::vector<TTurnCandidate> SearchTurns(const TPosition& start, size_t width, co
     std::stable_sort(frontier.begin(), frontier.end(), byScore);
     for (size_t i = 0; i < frontier.size() && i < 4; ++i) {
         TTurnCandidate c = std::move(frontier[i]);
-        if (c.Turn.empty()) continue;
         while (c.End.Side == side && c.End.State.GameMode != gmNoGame) {
             const std::vector<TTurnAction> actions = TurnActions(c.End);
             if (actions.empty()) {
                 c.End = PositionToPlay(c.End);
                 break;
+            }
+            if (!scoreTheRest) {
+                ApplyTurnAction(c.End, actions.front());
+                c.Turn.push_back(actions.front());
+                if (c.End.State.GameMode == gmNoGame) c.Score = WinScore;
+                continue;
             }
             TTurnCandidate best;
             bool found = false;
@@ -228,7 +242,7 @@ std::optional<TTurn> FirstTurn(const TPosition& start, TSearchBudget& budget) {
     // A side that cannot act at all gives its turn up.
     if (begun.Side != start.Side || !SidePlays(begun.State.GameMode)) return std::nullopt;
     TTurn path;
-    TKeySet seen(16);
+    TKeySet seen(TKeySet::CapacityLog2For(budget.NodesLeft()));
     if (Explore<TSearch>(begun, begun.Side, path, seen, budget)) return path;
     return std::nullopt;
 }

@@ -24,6 +24,10 @@ uint64_t PositionKey(const TPosition& p);
 class TKeySet {
 public:
     explicit TKeySet(size_t capacityLog2 = 16);
+    // Room for the positions of a search of `nodes` nodes (one key a node,
+    // the set never more than a quarter full), at most the default 2^16
+    // slots: a small budget does not clear half a megabyte.
+    static size_t CapacityLog2For(int64_t nodes);
     // True when the key was not in the set (and now is, room permitting).
     bool Insert(uint64_t key);
     void Clear();
@@ -52,6 +56,8 @@ public:
         return TSearchBudget(std::max<int64_t>(std::min(maxNodes, Max - Count), 1), Deadline, Stop);
     }
     int64_t Nodes() const { return Count; }
+    // The nodes a search may still spend, leaving the clock aside.
+    int64_t NodesLeft() const { return Max - Count; }
 
 private:
     int64_t Max;
@@ -76,9 +82,10 @@ using TTurnScorer = std::function<int32_t(const TPosition&)>;
 // turns (budget spent, a win, or a side that cannot act any more), best
 // first; a winning turn found ends the search and comes first. When the
 // budget runs out, the best unfinished turns are completed one best action
-// at a time.
+// at a time; with `scoreTheRest` false, with the first action offered, so
+// that the budget bounds every position scored.
 std::vector<TTurnCandidate> SearchTurns(const TPosition& start, size_t width, const TTurnScorer& score,
-                                        TSearchBudget& budget);
+                                        TSearchBudget& budget, bool scoreTheRest = true);
 
 // A turn that wins for the side to play of the position, if there is one
 // within its budget and yellow pellets; exact unless the budget runs out.

@@ -15,11 +15,12 @@ struct TLowerEdge {
 };
 constexpr std::array<TLowerEdge, 3> LowerEdges{{{1, -1, 0}, {2, -1, 1}, {4, 0, 1}}};
 
-std::string Cell(TPoint c) {
-    std::ostringstream os;
-    os << "(" << c.X << "," << c.Y << ")";
-    return os.str();
-}
+// A cell as the reports write it, "(x,y)"; formatted only when a report is.
+struct TCellText {
+    TPoint C;
+    friend std::ostream& operator<<(std::ostream& os, TCellText c) { return os << "(" << c.C.X << "," << c.C.Y << ")"; }
+};
+TCellText Cell(TPoint c) { return {c}; }
 
 bool Adjacent(TPoint a, TPoint b) {
     const int dx = b.X - a.X, dy = b.Y - a.Y;
@@ -41,16 +42,26 @@ private:
     std::vector<std::string>& Out;
 };
 
+// The bits a cell's byte may hold: a lower edge whose two cells are both
+// on the board.
+constexpr std::array<std::array<uint8_t, 10>, 10> DoorBitsAllowed = [] {
+    std::array<std::array<uint8_t, 10>, 10> allowed{};
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            for (const auto& e : LowerEdges)
+                if (IsBoardCell({x, y}) && IsBoardCell({x + e.DX, y + e.DY})) allowed[y][x] |= e.Bit;
+    return allowed;
+}();
+
 void CheckGrid(const TGameState& s, TReport& r) {
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x) {
             const uint8_t b = s.Doors[y][x];
+            if ((b & ~DoorBitsAllowed[y][x]) == 0) continue;
             if (b > 7) r.Fail("grid byte of ", Cell({x, y}), " is ", int(b));
-            for (const auto& e : LowerEdges) {
-                if (!(b & e.Bit)) continue;
-                if (!IsBoardCell({x, y}) || !IsBoardCell({x + e.DX, y + e.DY}))
+            for (const auto& e : LowerEdges)
+                if (b & e.Bit & ~DoorBitsAllowed[y][x])
                     r.Fail("door off the board: bit ", int(e.Bit), " of ", Cell({x, y}));
-            }
         }
 }
 
@@ -90,7 +101,7 @@ void CheckOffered(const TTorvanelEngine& e, TReport& r) {
     const bool redInUse = e.PelletInUse() && e.faFading.Tag == ptRed;
     for (size_t i = 0; i < list.size(); ++i) {
         const TCellActionRegion& a = list[i];
-        const std::string at = Cell(a.CellCoord);
+        const TCellText at = Cell(a.CellCoord);
         for (size_t j = i + 1; j < list.size(); ++j)
             if (list[j].CellCoord == a.CellCoord) r.Fail("two entries for ", at);
         if (!a.TurnLeft.IsOffered() && !a.Move.IsOffered()) r.Fail("entry ", at, " offers nothing");

@@ -248,3 +248,25 @@ TEST(Ai, ASideThatCannotActPlaysNothingAndGivesItsTurnUp) {
     EXPECT_EQ(passed.Side, 2) << "green acts next";
     EXPECT_EQ(passed.State.Players[1].Passed, 3);
 }
+
+TEST(Ai, EveryNodeCapPlaysAWholeTurn) {
+    // Green to play its three actions, in a game the event fuzzer played: a
+    // search capped to 64 nodes ran out as it began the turns' third action,
+    // dropped the turns it had begun and played nothing.
+    const TPosition p = Parsed(
+        "tv1 0420264150/4452406441/4412261212/0521111211/0212244124/0522025452/0403222212/0411210544/0422522211/"
+        "0000000100 g m2 c3 p14,13,97,89 y81,18,44,55,51,84,15,48 o1111,0011 0:0:M131,M022,M032 3:0:-");
+    for (const TAiLevel level : Levels)
+        for (int64_t cap = 1; cap <= 100; ++cap) {
+            SCOPED_TRACE(std::string(AiLevelName(level)) + ", " + std::to_string(cap) + " nodes");
+            const TTurn turn = ChooseTurn({p, level, 1, cap});
+            ASSERT_FALSE(turn.empty());
+            TPosition q = PositionToPlay(p);
+            for (const TTurnAction& a : turn) {
+                const auto offered = TurnActions(q);
+                ASSERT_NE(std::find(offered.begin(), offered.end(), a), offered.end()) << DescribeTurnAction(a);
+                ApplyTurnAction(q, a);
+            }
+            EXPECT_EQ(PositionToPlay(q).Side, 1) << "the whole budget is played";
+        }
+}

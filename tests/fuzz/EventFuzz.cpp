@@ -8,8 +8,59 @@
 #include <iostream>
 
 #include "Driver.h"
+#include "rules/NewBoard.h"
 
+using namespace torvanel;
 using namespace torvanel::selfplay;
+
+namespace {
+
+// Enough for a turn or two with their animations, or a few turns without,
+// from a placed board to its end; short enough for a thousand inputs a
+// second.
+constexpr uint64_t MaxEvents = 64;
+
+// A fresh board of the seed whose pawns the bytes move, whose orange and red
+// pellets they use up and whose yellow pellets a side may hold already: a
+// game's end or a turn's end with a yellow pellet is a few events away. A
+// byte gives the count of edits, two bytes each edit: the first picks a
+// pawn, a pellet to use up or a side to hold a yellow pellet, the second the
+// cell or the yellow pellet. An edit the rules refuse is left out, and so is
+// one that leaves the side to play actions and no pawn that can act: the
+// position check takes that for a turn about to be given up, but no game
+// stands still there, and the engine's invariants refuse it.
+TPosition PlacedStart(uint32_t seed, TByteSource& source) {
+    TDoorGrid doors{};
+    TRandom rng(seed);
+    DrawNewDoors(doors, rng);
+    TPosition p = FreshPosition(doors, 1 + int32_t(seed >> 5 & 1));
+    TGameState& s = p.State;
+    const uint32_t count = source.Below(9);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t what = source.Below(14), arg = source.Below(100);
+        const TPosition was = p;
+        const TPoint cell{int32_t(arg % 10), int32_t(arg / 10)};
+        if (what < 4) {
+            s.PawnCoord[1 + what] = cell;
+        } else if (what < 12) {
+            p.ORPellets[what - 3] = false;
+        } else {
+            // A yellow pellet held: the side to begin has begun.
+            TPoint& pellet = s.YPelletsCoord[1 + arg % 8];
+            if (pellet.X <= 0) continue;
+            if (s.GameMode == 3) p = PositionToPlay(p);
+            pellet.X = -pellet.X;
+            ++s.Players[what - 11].NbYPellets;
+        }
+        const int32_t mode = s.GameMode;
+        const bool stuck = (mode == 1 || mode == 2) && s.Players[mode].RemainingActions > 0 &&
+                           !SideCanAct(s, SideHoldsRed(p.ORPellets, mode));
+        if (stuck || !CheckPosition(p)) p = was;
+    }
+    return p;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;
@@ -22,17 +73,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool trace = std::getenv("TORVANEL_FUZZ_TRACE") != nullptr;
     if (trace) driver.Trace = &std::cerr;
     // One board seed in four plays against the computer, whose searches are
-    // cut to 64 nodes: no input waits on a search.
+    // cut to 16 nodes: no input waits on a search.
     if (seed % 4 == 3) driver.SetComputer(1 + int32_t(seed / 4 % 2), seed / 8 % 2 == 1);
-    driver.SetComputerNodes(64);
-    driver.Start(seed);
-    // Each event takes a few bytes; a cap keeps one input quick.
-    driver.PlayGame(256);
+    driver.SetComputerNodes(16);
+    // Every other seed starts from a placed board, the others from a fresh one.
+    if (seed >> 4 & 1) {
+        const TPosition start = PlacedStart(seed, source);
+        if (!driver.StartFrom(seed, start)) {
+            std::fprintf(stderr, "a placed start the rules accept is refused: %s\n", FormatPosition(start).c_str());
+            std::abort();
+        }
+    } else {
+        driver.Start(seed);
+    }
+    // Every other seed plays without animations: more of the game in as
+    // many events. The bytes may turn them on again.
+    if (seed >> 6 & 1) {
+        TEvent animations;
+        animations.Kind = ekAnimations;
+        driver.Deliver(animations);
+    }
+    driver.PlayGame(MaxEvents);
     if (driver.Failures.empty()) driver.UndoAll();
     if (!driver.Failures.empty()) {
         std::fprintf(stderr, "board seed %u, %llu events\n", seed, static_cast<unsigned long long>(driver.Events));
         for (const auto& f : driver.Failures) std::fprintf(stderr, "  %s\n", f.c_str());
-        for (const auto& e : driver.Recent) std::fprintf(stderr, "    %s\n", e.c_str());
+        for (const auto& e : driver.RecentEvents()) std::fprintf(stderr, "    %s\n", e.c_str());
         std::abort();
     }
     return 0;

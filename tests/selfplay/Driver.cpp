@@ -93,18 +93,23 @@ std::string Describe(const TEvent& e) {
 
 TSnapshot Snap(const TTorvanelEngine& e, bool withCurPawn) {
     TSnapshot s;
+    SnapInto(e, s, withCurPawn);
+    return s;
+}
+
+void SnapInto(const TTorvanelEngine& e, TSnapshot& s, bool withCurPawn) {
     s.Doors = e.State.Doors;
     s.GameMode = e.State.GameMode;
     s.CurPawn = withCurPawn ? e.State.CurPawn : 0;
     s.PawnCoord = e.State.PawnCoord;
     s.YPelletsCoord = e.State.YPelletsCoord;
     s.Players = e.State.Players;
+    s.PelletsLeft = {};
     for (int k = 1; k <= 8; ++k) {
         const TPelletControl& p = e.Controls.ORPellets[k];
         if (p.Visible) ++s.PelletsLeft[(k <= 4 ? 0 : 2) + p.Tag];
     }
     s.UndoEnabled = e.Controls.btnUndoEnabled;
-    return s;
 }
 
 std::string Diff(const TSnapshot& a, const TSnapshot& b) {
@@ -288,13 +293,18 @@ void TDriver::FireTimer(TTimerId id) {
             t.Armed = false;
             Engine.SetRotationAngle(a.To());
             Engine.aRotateFinish();
+            SyncTimers();
+            AfterEvent("turning frame");
         } else {
             const float progress = float(Now - AngleStart) / float(a.DurationMs);
             Engine.SetRotationAngle(a.From() + (a.To() - a.From()) * progress);
             t.Due = std::min(end, Now + 16);
+            // A frame on the way sets the drawn angle alone, which no check
+            // reads: the checks would give what they gave after the event
+            // before. It is counted and kept for the reports.
+            SyncTimers();
+            AfterEvent("turning frame", false);
         }
-        SyncTimers();
-        AfterEvent("turning frame");
         return;
     }
     TTimerState& s = *TimerState(id);
@@ -325,6 +335,7 @@ void TDriver::RunTimersUntil(uint64_t until) {
         if (Host.ResizePosted) {
             Host.ResizePosted = false;
             Engine.FormResize();
+            Unchecked = true;
             SyncTimers();
         }
         const auto id = NextTimer(until);
@@ -335,7 +346,16 @@ void TDriver::RunTimersUntil(uint64_t until) {
     Now = std::max(Now, until);
 }
 
-void TDriver::AfterEvent(const std::string& what) {
+std::vector<std::string> TDriver::RecentEvents() const {
+    std::vector<std::string> out;
+    for (uint64_t i = RecentNext - std::min<uint64_t>(RecentNext, RecentCount); i < RecentNext; ++i) {
+        const TRecent& r = Recent[i % RecentCount];
+        out.push_back(r.What ? std::string(r.What) : Describe(r.Event));
+    }
+    return out;
+}
+
+void TDriver::AfterEvent(const char* what, bool check) {
     if (Depth > 0) return;
     ++Events;
     if (Trace) {
@@ -352,31 +372,16 @@ void TDriver::AfterEvent(const std::string& what) {
         if (s.Animating) *Trace << " animating";
         *Trace << "]\n";
     }
-    Recent.push_back(what);
-    if (Recent.size() > 40) Recent.pop_front();
+    Remember({what, {}});
+    if (!check && !Unchecked) return;
+    Unchecked = false;
     for (auto& f : Checker.Check(Engine)) Failures.push_back(f);
     RestChecks.Check(Engine, Failures);
     RecordCheck.Check(Engine, Failures);
-    const TSnapshot now = Snap(Engine);
-    Observe(now);
-    if (EngineAtRest(Engine)) {
-        CheckPositionLine();
-        CheckUndoRestores(now);
-    }
-}
-
-// Every state at rest is a position the rules accept: its line reads back
-// as the same position.
-void TDriver::CheckPositionLine() {
-    const auto p = ReadPosition(Engine);
-    if (!p) return;
-    const std::string line = FormatPosition(*p);
-    std::string why;
-    const auto back = ParsePosition(line, &why);
-    if (!back)
-        Failures.push_back("the position at rest is refused (" + why + "): " + line);
-    else if (!(*back == *p))
-        Failures.push_back("the position line reads back as another position: " + line);
+    SnapInto(Engine, Current);
+    Observe(Current);
+    // The rest checks include the position line's round trip.
+    if (EngineAtRest(Engine)) CheckUndoRestores(Current);
 }
 
 // Each "Annuler" restores the state at rest before the entry it takes back;
@@ -474,8 +479,10 @@ void TDriver::Observe(const TSnapshot& now) {
     }
     last = now;
     // The state the turn started from, for a full undo.
-    if ((now.GameMode == 1 || now.GameMode == 2) && now.Players[now.GameMode].Actions.empty() && EngineAtRest(Engine))
-        TurnStart = Snap(Engine, false);
+    if ((now.GameMode == 1 || now.GameMode == 2) && now.Players[now.GameMode].Actions.empty() && EngineAtRest(Engine)) {
+        if (!TurnStart) TurnStart.emplace();
+        SnapInto(Engine, *TurnStart, false);
+    }
     if (now.GameMode == 0 || now.GameMode == 3) TurnStart.reset();
 }
 
@@ -662,7 +669,7 @@ TEvent TDriver::NextEvent() {
 void TDriver::Apply(const TEvent& e) {
     RunTimersUntil(Now + e.Delay);
     if (!Failures.empty()) return;
-    Recent.push_back(Describe(e));
+    Remember({nullptr, e});
     if (Trace) *Trace << Describe(e) << "\n";
     Deliver(e);
     SyncTimers();
@@ -885,7 +892,13 @@ void TDriver::PlayComputer() {
     ComputerGestures.pop_back();
     ComputerStarted = true;
     if (!Engine.PlayComputerStep(step)) {
-        Failures.push_back("a gesture of the computer's turn was refused");
+        static const char* const kinds[] = {"select pawn", "action", "pellet", "yellow box"};
+        std::ostringstream os;
+        os << "a gesture of the computer's turn was refused: " << kinds[int(step.Kind)] << " pawn " << step.Pawn
+           << " action " << int(step.Action) << " at " << step.Cell.X << "," << step.Cell.Y << " pellet "
+           << step.Pellet;
+        if (const auto p = ReadPosition(Engine)) os << " in " << FormatPosition(*p);
+        Failures.push_back(os.str());
         ComputerTurn.clear();
         ComputerGestures.clear();
     }
@@ -894,6 +907,7 @@ void TDriver::PlayComputer() {
 void TDriver::UndoAll() {
     // The last turn is taken back whole, whoever played it.
     Engine.ComputerSide = 0;
+    Unchecked = true;
     Settle();
     const int32_t mode = Engine.State.GameMode;
     if (mode != 1 && mode != 2) return;

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -132,6 +131,8 @@ struct TSnapshot {
     friend bool operator==(const TSnapshot&, const TSnapshot&) = default;
 };
 TSnapshot Snap(const TTorvanelEngine& e, bool withCurPawn = true);
+// The same into a snapshot kept from before, its logs' room reused.
+void SnapInto(const TTorvanelEngine& e, TSnapshot& s, bool withCurPawn = true);
 // The fields that differ, for failure messages.
 std::string Diff(const TSnapshot& a, const TSnapshot& b);
 
@@ -183,7 +184,8 @@ public:
     TRestChecks RestChecks;
     TRecordCheck RecordCheck;
     std::vector<std::string> Failures;
-    std::deque<std::string> Recent;  // the last events, for failure reports
+    // The last events, oldest first, for failure reports.
+    std::vector<std::string> RecentEvents() const;
     TCounts Counts;
     std::ostream* Trace = nullptr;  // every event, when given
     uint64_t Events = 0;
@@ -232,10 +234,23 @@ private:
     std::optional<TTimerId> NextTimer(uint64_t until) const;
     void FireTimer(TTimerId id);
     void RunTimersUntil(uint64_t until);
-    void AfterEvent(const std::string& what);
+    // Counts the event and checks the invariants and the properties at rest;
+    // check false for an event that changes nothing the checks read.
+    void AfterEvent(const char* what, bool check = true);
+    TSnapshot Current;       // the state after the event, for the checks
+    bool Unchecked = false;  // the driver changed the engine since the last checks
+    // The last events, kept as they came and written out only for a report:
+    // an event drawn from the source, or what the engine was told.
+    struct TRecent {
+        const char* What = nullptr;  // null: the event drawn
+        TEvent Event;
+    };
+    static constexpr size_t RecentCount = 40;
+    std::array<TRecent, RecentCount> Recent{};
+    uint64_t RecentNext = 0;
+    void Remember(const TRecent& r) { Recent[RecentNext++ % RecentCount] = r; }
     TEvent PurposefulClick();
     void Observe(const TSnapshot& now);
-    void CheckPositionLine();
     void CheckUndoRestores(const TSnapshot& now);
     void Count(const std::string& what) { ++Counts[what]; }
 };

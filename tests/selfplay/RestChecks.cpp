@@ -43,6 +43,9 @@ void TRestChecks::Check(const TTorvanelEngine& e, std::vector<std::string>& fail
     if (!EngineAtRest(e)) return;
     const auto p = ReadPosition(e);
     if (!p) return;
+    // Most events leave the position as it was (a pointer move, a timer
+    // with nothing to do): both checks would give what they gave for it.
+    if (Last && *p == *Last) return;
     std::string why;
     const std::string line = FormatPosition(*p);
     const auto back = ParsePosition(line, &why);

@@ -32,7 +32,7 @@ TSoakResult RunSoak(const TSoakOptions& o) {
         if (!driver.Failures.empty()) {
             r.FailedSeed = seed;
             r.Failures = driver.Failures;
-            r.LastEvents.assign(driver.Recent.begin(), driver.Recent.end());
+            r.LastEvents = driver.RecentEvents();
             break;
         }
     }
