@@ -13,6 +13,7 @@ inline QFont TitleFont(bool bold = true, bool italic = false) {
     QFont f;
     f.setFamilies({QStringLiteral("Cascadia Code"), QStringLiteral("DejaVu Sans Mono")});
     f.setStyleHint(QFont::Monospace);
+    f.setStyleStrategy(QFont::PreferNoShaping);
     f.setBold(bold);
     f.setItalic(italic);
     return f;
@@ -24,6 +25,7 @@ inline QFont TextFont(bool bold = false) {
     QFont f;
     f.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
     f.setStyleHint(QFont::SansSerif);
+    f.setStyleStrategy(QFont::PreferNoShaping);
     f.setBold(bold);
     return f;
 }
