@@ -1,6 +1,9 @@
 // The game's two typefaces. Each names the intended face first and, behind
 // it, the closest free face Debian packages (fonts-dejavu-core), so the text
 // keeps its look where the first one is not installed.
+// The game's texts are Latin script, which needs no shaping: without it the
+// layout takes the glyphs and the kerning pairs straight from the font, and
+// HarfBuzz never copies the fonts' layout tables into memory.
 #pragma once
 
 #include <QFont>
