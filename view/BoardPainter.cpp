@@ -1,5 +1,6 @@
 #include "view/BoardPainter.h"
 
+#include <QPaintEngine>
 #include <algorithm>
 #include <array>
 
@@ -15,6 +16,26 @@ QRectF ToQ(const TRectF& r) { return {r.Left, r.Top, r.Width, r.Height}; }
 constexpr int StripRows = 16;
 
 bool Transparent(QRgb premultiplied) { return premultiplied == 0; }
+bool Opaque(QRgb c) { return qAlpha(c) == 255; }
+
+// The part of the painter's space that this paint can change: the region
+// the window repaints and the painter's clip, a little enlarged. Empty when
+// not known: all is painted then.
+QRectF PaintedArea(const QPainter& p) {
+    QRectF area;
+    const QPaintEngine* engine = p.paintEngine();
+    if (engine && !engine->systemClip().isEmpty()) {
+        bool invertible = false;
+        const QTransform toLogical = p.deviceTransform().inverted(&invertible);
+        if (invertible) area = toLogical.mapRect(QRectF(engine->systemClip().boundingRect()));
+    }
+    if (p.hasClipping()) area = area.isEmpty() ? p.clipBoundingRect() : area.intersected(p.clipBoundingRect());
+    return area.isEmpty() ? QRectF() : area.adjusted(-2, -2, 2, 2);
+}
+
+// Runs of one colour at least this wide, in device pixels, are filled
+// rather than kept: the cells' flat colour is a third of the picture.
+constexpr int MinFlatRun = 32;
 
 // One wall piece of the turning cell.
 struct TWallPiece {
@@ -42,28 +63,86 @@ void TBoardPainter::PaintBackground(QPainter& p, const TTorvanelEngine& e, qreal
     if (Background.empty() || BackgroundSide != g.SideSize || BackgroundDpr != dpr) {
         const QImage picture = RenderBoardPicture(QSizeF(r.Width, r.Height), g.SideSize, g.ScaleFactor, dpr);
         Background.clear();
-        for (int top = 0; top < picture.height(); top += StripRows) {
-            const int rows = std::min(StripRows, picture.height() - top);
-            int left = picture.width(), right = -1;
-            for (int y = top; y < top + rows; ++y) {
-                const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-                // Only what widens the strip is looked at.
-                int x = 0;
-                while (x < left && Transparent(line[x])) ++x;
-                left = x;
-                x = picture.width() - 1;
-                while (x > right && Transparent(line[x])) --x;
-                right = x;
-            }
-            if (right < left) continue;
-            QPixmap strip = QPixmap::fromImage(picture.copy(left, top, right - left + 1, rows));
-            strip.setDevicePixelRatio(dpr);
-            Background.push_back({QPointF(left / dpr, top / dpr), std::move(strip)});
-        }
+        Fills.clear();
+        for (int top = 0; top < picture.height(); top += StripRows) CutStrip(picture, top, dpr);
         BackgroundSide = g.SideSize;
         BackgroundDpr = dpr;
     }
-    for (const TStrip& strip : Background) p.drawPixmap(QPointF(r.Left, r.Top) + strip.Offset, strip.Picture);
+    const QPointF origin(r.Left, r.Top);
+    // A repaint of a small area (a pawn's square) skips the pieces outside it.
+    const QRectF area = PaintedArea(p).translated(-origin);
+    auto seen = [&](const QRectF& rect) { return area.isEmpty() || area.intersects(rect); };
+    // The flat runs first, each a pixel wider all round than its run: the
+    // pixels around a run are opaque in the picture, so the pieces drawn
+    // next cover the excess, and no edge of a fill shows.
+    if (!Fills.empty()) {
+        const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        const qreal m = 1 / dpr;
+        for (const TFill& f : Fills)
+            if (seen(f.Rect)) p.fillRect(f.Rect.translated(origin).adjusted(-m, -m, m, m), f.Colour);
+        p.setRenderHint(QPainter::Antialiasing, antialiased);
+    }
+    for (const TStrip& strip : Background)
+        if (seen(QRectF(strip.Offset, strip.Picture.deviceIndependentSize())))
+            p.drawPixmap(origin + strip.Offset, strip.Picture);
+}
+
+void TBoardPainter::CutStrip(const QImage& picture, int top, qreal dpr) {
+    const int rows = std::min(StripRows, picture.height() - top);
+    const int width = picture.width();
+    auto pixel = [&](int x, int y) { return reinterpret_cast<const QRgb*>(picture.constScanLine(y))[x]; };
+    int left = width, right = -1;
+    for (int y = top; y < top + rows; ++y) {
+        // Only what widens the strip is looked at.
+        int x = 0;
+        while (x < left && Transparent(pixel(x, y))) ++x;
+        left = x;
+        x = width - 1;
+        while (x > right && Transparent(pixel(x, y))) --x;
+        right = x;
+    }
+    if (right < left) return;
+    // A column of the strip is flat when its pixels are all of the colour
+    // of its top pixel, opaque, and the pixels just above and below the
+    // strip are opaque too.
+    const bool inside = top > 0 && top + rows < picture.height();
+    auto flat = [&](int x) {
+        if (!inside || !Opaque(pixel(x, top - 1)) || !Opaque(pixel(x, top + rows))) return false;
+        const QRgb c = pixel(x, top);
+        if (!Opaque(c)) return false;
+        for (int y = top + 1; y < top + rows; ++y)
+            if (pixel(x, y) != c) return false;
+        return true;
+    };
+    auto opaqueColumn = [&](int x) {
+        for (int y = top - 1; y <= top + rows; ++y)
+            if (!Opaque(pixel(x, y))) return false;
+        return true;
+    };
+    auto keep = [&](int from, int to) {  // columns [from, to)
+        if (to <= from) return;
+        QPixmap piece = QPixmap::fromImage(picture.copy(from, top, to - from, rows));
+        piece.setDevicePixelRatio(dpr);
+        Background.push_back({QPointF(from / dpr, top / dpr), std::move(piece)});
+    };
+    int from = left;
+    for (int x = left + 1; x < right;) {
+        if (!flat(x)) {
+            ++x;
+            continue;
+        }
+        // A run of one colour, between two opaque columns.
+        int end = x + 1;
+        while (end < right && flat(end) && pixel(end, top) == pixel(x, top)) ++end;
+        if (end - x >= MinFlatRun && opaqueColumn(x - 1) && opaqueColumn(end)) {
+            keep(from, x);
+            Fills.push_back({QRectF(x / dpr, top / dpr, (end - x) / dpr, rows / dpr), QColor::fromRgb(pixel(x, top))});
+            from = end;
+        }
+        x = end;
+    }
+    keep(from, right + 1);
 }
 
 void TBoardPainter::PaintDoors(QPainter& p, const TTorvanelEngine& e, qreal dpr) {
