@@ -85,7 +85,7 @@ void TBoardPainter::PaintBackground(QPainter& p, const TTorvanelEngine& e, qreal
     }
     for (const TStrip& strip : Background)
         if (seen(QRectF(strip.Offset, strip.Picture.deviceIndependentSize())))
-            p.drawPixmap(origin + strip.Offset, strip.Picture);
+            p.drawImage(origin + strip.Offset, strip.Picture);
 }
 
 void TBoardPainter::CutStrip(const QImage& picture, int top, qreal dpr) {
@@ -122,7 +122,14 @@ void TBoardPainter::CutStrip(const QImage& picture, int top, qreal dpr) {
     };
     auto keep = [&](int from, int to) {  // columns [from, to)
         if (to <= from) return;
-        QPixmap piece = QPixmap::fromImage(picture.copy(from, top, to - from, rows));
+        QImage piece = picture.copy(from, top, to - from, rows);
+        // Pieces inside the board are opaque: three bytes a pixel.
+        bool opaque = true;
+        for (int y = 0; y < piece.height() && opaque; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(piece.constScanLine(y));
+            opaque = std::all_of(line, line + piece.width(), Opaque);
+        }
+        if (opaque) piece = piece.convertToFormat(QImage::Format_RGB888);
         piece.setDevicePixelRatio(dpr);
         Background.push_back({QPointF(from / dpr, top / dpr), std::move(piece)});
     };

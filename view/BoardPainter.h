@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QPainter>
+#include <QImage>
 #include <QPixmap>
 #include <array>
 #include <vector>
@@ -49,7 +50,7 @@ private:
     // but filled: a third less to keep.
     struct TStrip {
         QPointF Offset;
-        QPixmap Picture;
+        QImage Picture;
     };
     struct TFill {
         QRectF Rect;  // from the picture's top left corner
