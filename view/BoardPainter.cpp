@@ -3,6 +3,7 @@
 #include <QPaintEngine>
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace torvanel {
 
@@ -31,6 +32,13 @@ QRectF PaintedArea(const QPainter& p) {
     }
     if (p.hasClipping()) area = area.isEmpty() ? p.clipBoundingRect() : area.intersected(p.clipBoundingRect());
     return area.isEmpty() ? QRectF() : area.adjusted(-2, -2, 2, 2);
+}
+
+// Whether column x is opaque from the row above the strip to the row below.
+bool Surrounded(const QImage& picture, int x, int top, int rows) {
+    for (int y = top - 1; y <= top + rows; ++y)
+        if (!Opaque(reinterpret_cast<const QRgb*>(picture.constScanLine(y))[x])) return false;
+    return true;
 }
 
 // Runs of one colour at least this wide, in device pixels, are filled
@@ -91,60 +99,72 @@ void TBoardPainter::PaintBackground(QPainter& p, const TTorvanelEngine& e, qreal
 void TBoardPainter::CutStrip(const QImage& picture, int top, qreal dpr) {
     const int rows = std::min(StripRows, picture.height() - top);
     const int width = picture.width();
-    auto pixel = [&](int x, int y) { return reinterpret_cast<const QRgb*>(picture.constScanLine(y))[x]; };
+    auto line = [&](int y) { return reinterpret_cast<const QRgb*>(picture.constScanLine(y)); };
     int left = width, right = -1;
     for (int y = top; y < top + rows; ++y) {
         // Only what widens the strip is looked at.
+        const QRgb* row = line(y);
         int x = 0;
-        while (x < left && Transparent(pixel(x, y))) ++x;
+        while (x < left && Transparent(row[x])) ++x;
         left = x;
         x = width - 1;
-        while (x > right && Transparent(pixel(x, y))) --x;
+        while (x > right && Transparent(row[x])) --x;
         right = x;
     }
     if (right < left) return;
-    // A column of the strip is flat when its pixels are all of the colour
-    // of its top pixel, opaque, and the pixels just above and below the
-    // strip are opaque too.
-    const bool inside = top > 0 && top + rows < picture.height();
-    auto flat = [&](int x) {
-        if (!inside || !Opaque(pixel(x, top - 1)) || !Opaque(pixel(x, top + rows))) return false;
-        const QRgb c = pixel(x, top);
-        if (!Opaque(c)) return false;
-        for (int y = top + 1; y < top + rows; ++y)
-            if (pixel(x, y) != c) return false;
-        return true;
-    };
-    auto opaqueColumn = [&](int x) {
-        for (int y = top - 1; y <= top + rows; ++y)
-            if (!Opaque(pixel(x, y))) return false;
-        return true;
-    };
-    auto keep = [&](int from, int to) {  // columns [from, to)
-        if (to <= from) return;
-        QImage piece = picture.copy(from, top, to - from, rows);
-        // Pieces inside the board are opaque: three bytes a pixel.
-        bool opaque = true;
-        for (int y = 0; y < piece.height() && opaque; ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(piece.constScanLine(y));
-            opaque = std::all_of(line, line + piece.width(), Opaque);
+    // Each column of the strip, read row by row: solid when its pixels are
+    // opaque, flat when they are all of one colour and opaque, the pixels
+    // just above and below the strip too (so that a fill may reach them).
+    const size_t span = size_t(right - left + 1);
+    std::vector<uint8_t> solid(span, 1), flat(span, 0);
+    for (int y = top; y < top + rows; ++y) {
+        const QRgb* row = line(y) + left;
+        for (size_t i = 0; i < span; ++i) solid[i] &= uint8_t(Opaque(row[i]));
+    }
+    if (top > 0 && top + rows < picture.height()) {
+        std::copy(solid.begin(), solid.end(), flat.begin());
+        const QRgb* first = line(top) + left;
+        for (const int y : {top - 1, top + rows}) {
+            const QRgb* row = line(y) + left;
+            for (size_t i = 0; i < span; ++i) flat[i] &= uint8_t(Opaque(row[i]));
         }
-        if (opaque) piece = piece.convertToFormat(QImage::Format_RGB888);
+        for (int y = top + 1; y < top + rows; ++y) {
+            const QRgb* row = line(y) + left;
+            for (size_t i = 0; i < span; ++i) flat[i] &= uint8_t(row[i] == first[i]);
+        }
+    }
+    auto column = [&](const std::vector<uint8_t>& v, int x) { return v[size_t(x - left)] != 0; };
+    // The columns [from, to) as one piece: an opaque one in three bytes a pixel.
+    auto keep = [&](int from, int to) {
+        if (to <= from) return;
+        const int w = to - from;
+        QImage piece;
+        if (std::all_of(solid.begin() + (from - left), solid.begin() + (to - left), [](uint8_t o) { return o != 0; })) {
+            // Opaque premultiplied pixels are RGB32 pixels: Qt's own
+            // conversion of those to three bytes is the quickest.
+            const QImage view(picture.constScanLine(top) + from * 4, w, rows, picture.bytesPerLine(),
+                              QImage::Format_RGB32);
+            piece = view.convertToFormat(QImage::Format_RGB888);
+        } else {
+            piece = picture.copy(from, top, w, rows);
+        }
         piece.setDevicePixelRatio(dpr);
         Background.push_back({QPointF(from / dpr, top / dpr), std::move(piece)});
     };
+    const QRgb* first = line(top);
     int from = left;
     for (int x = left + 1; x < right;) {
-        if (!flat(x)) {
+        if (!column(flat, x)) {
             ++x;
             continue;
         }
-        // A run of one colour, between two opaque columns.
+        // A run of one colour, between two columns opaque from the row
+        // above the strip to the row below it.
         int end = x + 1;
-        while (end < right && flat(end) && pixel(end, top) == pixel(x, top)) ++end;
-        if (end - x >= MinFlatRun && opaqueColumn(x - 1) && opaqueColumn(end)) {
+        while (end < right && column(flat, end) && first[end] == first[x]) ++end;
+        if (end - x >= MinFlatRun && Surrounded(picture, x - 1, top, rows) && Surrounded(picture, end, top, rows)) {
             keep(from, x);
-            Fills.push_back({QRectF(x / dpr, top / dpr, (end - x) / dpr, rows / dpr), QColor::fromRgb(pixel(x, top))});
+            Fills.push_back({QRectF(x / dpr, top / dpr, (end - x) / dpr, rows / dpr), QColor::fromRgb(first[x])});
             from = end;
         }
         x = end;
