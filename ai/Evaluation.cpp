@@ -1,6 +1,7 @@
 #include "ai/Evaluation.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "rules/Actions.h"
 #include "rules/Turn.h"
@@ -257,18 +258,23 @@ namespace {
 
 const TGoalMaps& GoalMaps(const TDoorGrid& doors) {
     // Moves leave the doors as they are: the four maps of the last few door
-    // grids are kept, per thread, in a small direct-mapped table.
+    // grids are kept, per thread, in a small direct-mapped table. The table
+    // (80 kB) is made by the first evaluation in a thread: as a thread-local
+    // array it would be zeroed in every thread of the program, the window
+    // system's and the painting's included, which never evaluate.
     struct TEntry {
         TDoorGrid Doors{};
         bool Valid = false;
         TGoalMaps Maps;
     };
     constexpr size_t Entries = 64;
-    thread_local std::array<TEntry, Entries> cache;
+    using TTable = std::array<TEntry, Entries>;
+    thread_local std::unique_ptr<TTable> cache;
+    if (!cache) cache = std::make_unique<TTable>();
     uint64_t h = 0xcbf29ce484222325ull;
     for (const auto& row : doors)
         for (const uint8_t b : row) h = (h ^ b) * 0x100000001b3ull;
-    TEntry& e = cache[(h ^ (h >> 29)) % Entries];
+    TEntry& e = (*cache)[(h ^ (h >> 29)) % Entries];
     if (!e.Valid || !(e.Doors == doors)) {
         TMasks masks;
         ReadMasks(doors, masks);

@@ -1,6 +1,9 @@
 // The game's two typefaces. Each names the intended face first and, behind
 // it, the closest free face Debian packages (fonts-dejavu-core), so the text
 // keeps its look where the first one is not installed.
+// The game's texts are Latin script, which needs no shaping: without it the
+// layout takes the glyphs and the kerning pairs straight from the font, and
+// HarfBuzz never copies the fonts' layout tables into memory.
 #pragma once
 
 #include <QFont>
@@ -13,6 +16,7 @@ inline QFont TitleFont(bool bold = true, bool italic = false) {
     QFont f;
     f.setFamilies({QStringLiteral("Cascadia Code"), QStringLiteral("DejaVu Sans Mono")});
     f.setStyleHint(QFont::Monospace);
+    f.setStyleStrategy(QFont::PreferNoShaping);
     f.setBold(bold);
     f.setItalic(italic);
     return f;
@@ -24,6 +28,7 @@ inline QFont TextFont(bool bold = false) {
     QFont f;
     f.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
     f.setStyleHint(QFont::SansSerif);
+    f.setStyleStrategy(QFont::PreferNoShaping);
     f.setBold(bold);
     return f;
 }

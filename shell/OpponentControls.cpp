@@ -74,6 +74,14 @@ void TTorvanelMain::BuildOpponentControls() {
     slResize.Add(lThinking, QRectF(20, 98, 150, 18), 11, TextFont());
     lThinking->hide();
 
+    // The menu is made on the button's first press: many games never open it.
+    connect(btnOpponent, &QPushButton::pressed, this, &TTorvanelMain::BuildOpponentMenu, Qt::SingleShotConnection);
+
+    ComputerPlayer->SetChoice(LoadChoice());
+    SetOpponent(ComputerPlayer->Choice());
+}
+
+void TTorvanelMain::BuildOpponentMenu() {
     auto* menu = new QMenu(btnOpponent);
     auto* levels = new QActionGroup(menu);
     std::array<QAction*, OpponentCount> levelActions{};
@@ -118,9 +126,8 @@ void TTorvanelMain::BuildOpponentControls() {
         begins->setChecked(c.ComputerBegins);
     });
     btnOpponent->setMenu(menu);
-
-    ComputerPlayer->SetChoice(LoadChoice());
-    SetOpponent(ComputerPlayer->Choice());
+    // The press that made it opens it, as the button does from now on.
+    btnOpponent->showMenu();
 }
 
 void TTorvanelMain::SetOpponent(const TOpponentChoice& c) {

@@ -147,6 +147,7 @@ protected:
 private:
     void BuildControls();
     void BuildOpponentControls();
+    void BuildOpponentMenu();
     void BuildPromptLine();
     void SyncPromptLine();
     void BuildShortcuts();

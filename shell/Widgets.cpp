@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
+#include <array>
+#include <cmath>
+#include <optional>
 
 #include "shell/TorvanelMain.h"
 #include "shell/Tooltips.h"
@@ -12,6 +15,80 @@
 namespace torvanel {
 
 namespace {
+
+// The about button's question mark: the outline of the bold "?" of the
+// game's text face (DejaVu Sans Bold), in font units (2048 to the em, y
+// upwards), filled as a path. As text it would load the whole bold face
+// for this one character at start-up.
+struct TOutlinePoint {
+    int16_t X, Y;
+    bool OnCurve;
+};
+constexpr TOutlinePoint QuestionHook[] = {
+    {709, 504, true},   {348, 504, true},    {348, 553, true},   {348, 635, false},   {414, 762, false},
+    {520, 860, true},   {584, 918, true},    {641, 970, false},  {694, 1062, false},  {694, 1108, true},
+    {694, 1178, false}, {598, 1257, false},  {512, 1257, true},  {431, 1257, false},  {243, 1190, false},
+    {141, 1124, true},  {141, 1438, true},   {262, 1480, false}, {462, 1520, false},  {555, 1520, true},
+    {799, 1520, false}, {1055, 1321, false}, {1055, 1130, true}, {1055, 1032, false}, {977, 877, false},
+    {883, 788, true},   {819, 731, true},    {751, 669, false},  {709, 594, false},   {709, 549, true}};
+constexpr TOutlinePoint QuestionDot[] = {{348, 356, true}, {709, 356, true}, {709, 0, true}, {348, 0, true}};
+constexpr double QuestionEm = 2048, QuestionAscent = 1901, QuestionDescent = 483, QuestionAdvance = 1188;
+
+// The heights where the mark's horizontal edges lie (the baseline, the
+// dot's top, the hook's foot, the top): placed on whole pixels, as the
+// font's hinting would, so that those edges stay sharp.
+constexpr std::array<int16_t, 4> QuestionEdges{0, 356, 504, 1520};
+
+// A height in font units to pixels above the baseline, with the edges on
+// whole pixels and linear between them.
+double QuestionHeight(double y, double k) {
+    for (size_t i = 1; i < QuestionEdges.size(); ++i) {
+        if (y > QuestionEdges[i] && i + 1 < QuestionEdges.size()) continue;
+        const double y0 = QuestionEdges[i - 1], y1 = QuestionEdges[i];
+        const double p0 = std::round(y0 * k), p1 = std::round(y1 * k);
+        return p0 + (y - y0) * (p1 - p0) / (y1 - y0);
+    }
+    return y * k;
+}
+
+// One closed contour of quadratic pieces: two off-curve points in a row
+// have an on-curve point halfway between them.
+template <size_t N>
+void AddContour(QPainterPath& path, const TOutlinePoint (&pts)[N], double k, QPointF origin) {
+    auto at = [&](size_t i) {
+        const TOutlinePoint& pt = pts[i % N];
+        return QPointF(origin.x() + pt.X * k, origin.y() - QuestionHeight(pt.Y, k));
+    };
+    path.moveTo(at(0));
+    std::optional<QPointF> control;
+    for (size_t i = 1; i <= N; ++i) {
+        const QPointF p = at(i);
+        if (pts[i % N].OnCurve) {
+            if (control)
+                path.quadTo(*control, p);
+            else
+                path.lineTo(p);
+            control.reset();
+        } else {
+            if (control) path.quadTo(*control, (*control + p) / 2);
+            control = p;
+        }
+    }
+    path.closeSubpath();
+}
+
+// The question mark of a face `px` pixels high, centred in `box` as a
+// centred line of text would be.
+QPainterPath QuestionMark(int px, const QRectF& box) {
+    const double k = px / QuestionEm;
+    const double ascent = std::ceil(QuestionAscent * k), descent = std::ceil(QuestionDescent * k);
+    const double left = std::round(box.left() + (box.width() - QuestionAdvance * k) / 2);
+    const double baseline = std::round(box.top() + (box.height() - ascent - descent) / 2) + ascent;
+    QPainterPath path;
+    AddContour(path, QuestionHook, k, QPointF(left, baseline));
+    AddContour(path, QuestionDot, k, QPointF(left, baseline));
+    return path;
+}
 
 TShiftState ShiftOf(const QMouseEvent* ev, bool doubleClick = false) {
     TShiftState s = 0;
@@ -216,14 +293,11 @@ void TTitleButton::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::NoBrush);
     const qreal r = 4.5 * u;
     switch (Glyph) {
-    case gAbout: {
-        QFont f = font();
-        f.setPixelSize(std::max(6, int(13 * u)));
-        f.setBold(true);
-        p.setFont(f);
-        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("?"));
+    case gAbout:
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawPath(QuestionMark(std::max(6, int(13 * u)), rect()));
         break;
-    }
     case gMinimize:
         p.drawLine(QPointF(c.x() - r, c.y() + r), QPointF(c.x() + r, c.y() + r));
         break;

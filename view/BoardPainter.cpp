@@ -1,7 +1,9 @@
 #include "view/BoardPainter.h"
 
+#include <QPaintEngine>
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace torvanel {
 
@@ -15,6 +17,33 @@ QRectF ToQ(const TRectF& r) { return {r.Left, r.Top, r.Width, r.Height}; }
 constexpr int StripRows = 16;
 
 bool Transparent(QRgb premultiplied) { return premultiplied == 0; }
+bool Opaque(QRgb c) { return qAlpha(c) == 255; }
+
+// The part of the painter's space that this paint can change: the region
+// the window repaints and the painter's clip, a little enlarged. Empty when
+// not known: all is painted then.
+QRectF PaintedArea(const QPainter& p) {
+    QRectF area;
+    const QPaintEngine* engine = p.paintEngine();
+    if (engine && !engine->systemClip().isEmpty()) {
+        bool invertible = false;
+        const QTransform toLogical = p.deviceTransform().inverted(&invertible);
+        if (invertible) area = toLogical.mapRect(QRectF(engine->systemClip().boundingRect()));
+    }
+    if (p.hasClipping()) area = area.isEmpty() ? p.clipBoundingRect() : area.intersected(p.clipBoundingRect());
+    return area.isEmpty() ? QRectF() : area.adjusted(-2, -2, 2, 2);
+}
+
+// Whether column x is opaque from the row above the strip to the row below.
+bool Surrounded(const QImage& picture, int x, int top, int rows) {
+    for (int y = top - 1; y <= top + rows; ++y)
+        if (!Opaque(reinterpret_cast<const QRgb*>(picture.constScanLine(y))[x])) return false;
+    return true;
+}
+
+// Runs of one colour at least this wide, in device pixels, are filled
+// rather than kept: the cells' flat colour is a third of the picture.
+constexpr int MinFlatRun = 32;
 
 // One wall piece of the turning cell.
 struct TWallPiece {
@@ -42,28 +71,105 @@ void TBoardPainter::PaintBackground(QPainter& p, const TTorvanelEngine& e, qreal
     if (Background.empty() || BackgroundSide != g.SideSize || BackgroundDpr != dpr) {
         const QImage picture = RenderBoardPicture(QSizeF(r.Width, r.Height), g.SideSize, g.ScaleFactor, dpr);
         Background.clear();
-        for (int top = 0; top < picture.height(); top += StripRows) {
-            const int rows = std::min(StripRows, picture.height() - top);
-            int left = picture.width(), right = -1;
-            for (int y = top; y < top + rows; ++y) {
-                const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-                // Only what widens the strip is looked at.
-                int x = 0;
-                while (x < left && Transparent(line[x])) ++x;
-                left = x;
-                x = picture.width() - 1;
-                while (x > right && Transparent(line[x])) --x;
-                right = x;
-            }
-            if (right < left) continue;
-            QPixmap strip = QPixmap::fromImage(picture.copy(left, top, right - left + 1, rows));
-            strip.setDevicePixelRatio(dpr);
-            Background.push_back({QPointF(left / dpr, top / dpr), std::move(strip)});
-        }
+        Fills.clear();
+        for (int top = 0; top < picture.height(); top += StripRows) CutStrip(picture, top, dpr);
         BackgroundSide = g.SideSize;
         BackgroundDpr = dpr;
     }
-    for (const TStrip& strip : Background) p.drawPixmap(QPointF(r.Left, r.Top) + strip.Offset, strip.Picture);
+    const QPointF origin(r.Left, r.Top);
+    // A repaint of a small area (a pawn's square) skips the pieces outside it.
+    const QRectF area = PaintedArea(p).translated(-origin);
+    auto seen = [&](const QRectF& rect) { return area.isEmpty() || area.intersects(rect); };
+    // The flat runs first, each a pixel wider all round than its run: the
+    // pixels around a run are opaque in the picture, so the pieces drawn
+    // next cover the excess, and no edge of a fill shows.
+    if (!Fills.empty()) {
+        const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        const qreal m = 1 / dpr;
+        for (const TFill& f : Fills)
+            if (seen(f.Rect)) p.fillRect(f.Rect.translated(origin).adjusted(-m, -m, m, m), f.Colour);
+        p.setRenderHint(QPainter::Antialiasing, antialiased);
+    }
+    for (const TStrip& strip : Background)
+        if (seen(QRectF(strip.Offset, strip.Picture.deviceIndependentSize())))
+            p.drawImage(origin + strip.Offset, strip.Picture);
+}
+
+void TBoardPainter::CutStrip(const QImage& picture, int top, qreal dpr) {
+    const int rows = std::min(StripRows, picture.height() - top);
+    const int width = picture.width();
+    auto line = [&](int y) { return reinterpret_cast<const QRgb*>(picture.constScanLine(y)); };
+    int left = width, right = -1;
+    for (int y = top; y < top + rows; ++y) {
+        // Only what widens the strip is looked at.
+        const QRgb* row = line(y);
+        int x = 0;
+        while (x < left && Transparent(row[x])) ++x;
+        left = x;
+        x = width - 1;
+        while (x > right && Transparent(row[x])) --x;
+        right = x;
+    }
+    if (right < left) return;
+    // Each column of the strip, read row by row: solid when its pixels are
+    // opaque, flat when they are all of one colour and opaque, the pixels
+    // just above and below the strip too (so that a fill may reach them).
+    const size_t span = size_t(right - left + 1);
+    std::vector<uint8_t> solid(span, 1), flat(span, 0);
+    for (int y = top; y < top + rows; ++y) {
+        const QRgb* row = line(y) + left;
+        for (size_t i = 0; i < span; ++i) solid[i] &= uint8_t(Opaque(row[i]));
+    }
+    if (top > 0 && top + rows < picture.height()) {
+        std::copy(solid.begin(), solid.end(), flat.begin());
+        const QRgb* first = line(top) + left;
+        for (const int y : {top - 1, top + rows}) {
+            const QRgb* row = line(y) + left;
+            for (size_t i = 0; i < span; ++i) flat[i] &= uint8_t(Opaque(row[i]));
+        }
+        for (int y = top + 1; y < top + rows; ++y) {
+            const QRgb* row = line(y) + left;
+            for (size_t i = 0; i < span; ++i) flat[i] &= uint8_t(row[i] == first[i]);
+        }
+    }
+    auto column = [&](const std::vector<uint8_t>& v, int x) { return v[size_t(x - left)] != 0; };
+    // The columns [from, to) as one piece: an opaque one in three bytes a pixel.
+    auto keep = [&](int from, int to) {
+        if (to <= from) return;
+        const int w = to - from;
+        QImage piece;
+        if (std::all_of(solid.begin() + (from - left), solid.begin() + (to - left), [](uint8_t o) { return o != 0; })) {
+            // Opaque premultiplied pixels are RGB32 pixels: Qt's own
+            // conversion of those to three bytes is the quickest.
+            const QImage view(picture.constScanLine(top) + from * 4, w, rows, picture.bytesPerLine(),
+                              QImage::Format_RGB32);
+            piece = view.convertToFormat(QImage::Format_RGB888);
+        } else {
+            piece = picture.copy(from, top, w, rows);
+        }
+        piece.setDevicePixelRatio(dpr);
+        Background.push_back({QPointF(from / dpr, top / dpr), std::move(piece)});
+    };
+    const QRgb* first = line(top);
+    int from = left;
+    for (int x = left + 1; x < right;) {
+        if (!column(flat, x)) {
+            ++x;
+            continue;
+        }
+        // A run of one colour, between two columns opaque from the row
+        // above the strip to the row below it.
+        int end = x + 1;
+        while (end < right && column(flat, end) && first[end] == first[x]) ++end;
+        if (end - x >= MinFlatRun && Surrounded(picture, x - 1, top, rows) && Surrounded(picture, end, top, rows)) {
+            keep(from, x);
+            Fills.push_back({QRectF(x / dpr, top / dpr, (end - x) / dpr, rows / dpr), QColor::fromRgb(first[x])});
+            from = end;
+        }
+        x = end;
+    }
+    keep(from, right + 1);
 }
 
 void TBoardPainter::PaintDoors(QPainter& p, const TTorvanelEngine& e, qreal dpr) {

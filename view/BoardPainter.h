@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QPainter>
+#include <QImage>
 #include <QPixmap>
 #include <array>
 #include <vector>
@@ -23,10 +24,15 @@ public:
     void PaintYPelletBox(QPainter& p, const TTorvanelEngine& e, int n, qreal dpr);
 
     // Forget the cached board picture (after a layout).
-    void Invalidate() { Background.clear(); }
+    void Invalidate() {
+        Background.clear();
+        Fills.clear();
+    }
 
 private:
     void PaintBackground(QPainter& p, const TTorvanelEngine& e, qreal dpr);
+    // Cuts the rows of the board picture from `top` into pieces and flat runs.
+    void CutStrip(const QImage& picture, int top, qreal dpr);
     void PaintDoors(QPainter& p, const TTorvanelEngine& e, qreal dpr);
     void PaintPellets(QPainter& p, const TTorvanelEngine& e, qreal dpr);
     void PaintPawns(QPainter& p, const TTorvanelEngine& e, qreal dpr);
@@ -39,12 +45,19 @@ private:
     TArtwork& Art;
     // The board picture, in strips across the board, each cut to the part
     // that is painted: the board's corners leave about half of its
-    // rectangle transparent, which need not be kept.
+    // rectangle transparent, which need not be kept. Inside a strip, wide
+    // runs of one colour (the cells' inner parts) are not kept as pixels
+    // but filled: a third less to keep.
     struct TStrip {
         QPointF Offset;
-        QPixmap Picture;
+        QImage Picture;
+    };
+    struct TFill {
+        QRectF Rect;  // from the picture's top left corner
+        QColor Colour;
     };
     std::vector<TStrip> Background;
+    std::vector<TFill> Fills;
     float BackgroundSide = -1;
     qreal BackgroundDpr = 0;
     // The door patches of the three lower edges, for the present layout.

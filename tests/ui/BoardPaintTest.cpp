@@ -19,6 +19,14 @@ int Distance(QColor a, QColor b) {
 
 using BoardPaint = TWindowFixture;
 
+int DifferentPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
 // Midpoint of the bottom edge and of the lower-left edge of a cell.
 QPoint BottomEdge(const TGeometry& g, TPoint c) {
     const TPointF p = g.CellToPoint(c);
@@ -130,6 +138,74 @@ TEST_F(BoardPaint, TheBoardPictureIsWholeFromItsStrips) {
     }
     ASSERT_EQ(E().State.GameMode, 0);
     EXPECT_TRUE(strips == whole);
+}
+
+// The board picture is kept as opaque pieces, pieces with transparent
+// pixels and flat runs filled at each repaint. Painted from them, in whole
+// or only within a clip over a stale picture, the board is its picture
+// pixel for pixel, at every size.
+TEST_F(BoardPaint, TheBoardIsItsPictureFromItsPiecesInWholeAndInPart) {
+    struct TCase {
+        const char* Name;
+        QSize Window;
+        qreal Dpr;
+    };
+    const TCase cases[] = {{"small window", {700, 480}, 1.0},
+                           {"half of a 1920 x 1080 screen", {960, 672}, 1.0},
+                           {"whole 1920 x 1080 screen", {1920, 1080}, 1.0}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Main->resize(c.Window);
+        QApplication::processEvents();
+        Layout();
+        ASSERT_EQ(E().State.GameMode, 0);  // no game: the board alone
+        const TGeometry& g = E().Geometry;
+        const TRectF r = g.BackgroundRect();
+        const QSize size = Main->BoardView->size();
+        auto canvas = [&](QColor colour) {
+            QImage img(size * c.Dpr, QImage::Format_RGB32);
+            img.setDevicePixelRatio(c.Dpr);
+            img.fill(colour);
+            return img;
+        };
+        QImage whole = canvas(Qt::white);
+        {
+            QImage picture = RenderBoardPicture(QSizeF(r.Width, r.Height), g.SideSize, g.ScaleFactor, c.Dpr);
+            picture.setDevicePixelRatio(c.Dpr);
+            QPainter p(&whole);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.drawImage(QPointF(r.Left, r.Top), picture);
+        }
+        TArtwork art;
+        TBoardPainter painter(art);
+        QImage full = canvas(Qt::white);
+        {
+            QPainter p(&full);
+            painter.Paint(p, E(), c.Dpr);
+        }
+        EXPECT_EQ(DifferentPixels(full, whole), 0);
+        // A cell and its walls, a band of rows across the board, a column
+        // of a few pixels down it: each repainted over a black picture.
+        const TPointF centre = g.CellToPoint({4, 5});
+        const int side = int(g.SideSize);
+        const QRect areas[] = {QRect(int(centre.X) - side, int(centre.Y) - side, 2 * side, 2 * side),
+                               QRect(0, size.height() / 3, size.width(), 7),
+                               QRect(size.width() / 2, 0, 3, size.height())};
+        for (const QRect& area : areas) {
+            QImage part = canvas(Qt::black);
+            {
+                // The window paints its backdrop under the board first.
+                QPainter p(&part);
+                p.setClipRect(area);
+                p.fillRect(area, Qt::white);
+                painter.Paint(p, E(), c.Dpr);
+            }
+            const QRect device(area.topLeft() * c.Dpr, area.size() * c.Dpr);
+            EXPECT_EQ(DifferentPixels(part.copy(device), whole.copy(device)), 0)
+                << area.x() << "," << area.y() << " " << area.width() << " x " << area.height();
+        }
+    }
 }
 
 TEST(Artwork, EveryPictureRenders) {
