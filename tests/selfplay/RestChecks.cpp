@@ -4,27 +4,11 @@
 
 #include "play/Invariants.h"
 #include "play/PositionIo.h"
+#include "rules/Record.h"
 
 namespace torvanel::selfplay {
 
 namespace {
-
-// The engine logs a spent yellow pellet with whatever its pointer offered
-// last, an undo selects the pawn of the entry it takes back, and a pellet
-// given back may be the other one of its pair: none of these is part of the
-// position a player gets back.
-TPosition Comparable(TPosition p) {
-    for (int side = 1; side <= 2; ++side)
-        for (TAction& a : p.State.Players[side].Actions)
-            if (a.Action == ActionYPellet) a = {ActionYPellet, {}, 0, 0};
-    p.State.CurPawn = 0;
-    for (int first = 1; first <= 7; first += 2) {
-        const int held = int(p.ORPellets[first]) + int(p.ORPellets[first + 1]);
-        p.ORPellets[first] = held >= 1;
-        p.ORPellets[first + 1] = held == 2;
-    }
-    return p;
-}
 
 const TActionList& TurnLog(const TPosition& p) { return p.State.Players[p.State.GameMode].Actions; }
 
@@ -59,7 +43,7 @@ void TRestChecks::Check(const TTorvanelEngine& e, std::vector<std::string>& fail
     if (mode == 1 || mode == 2) {
         const size_t n = TurnLog(*p).size();
         const bool tookBack = Last && SameTurn(*Last, *p) && TurnLog(*Last).size() == n + 1;
-        if (tookBack && n < Before.size() && Before[n] && !(Comparable(*p) == Comparable(*Before[n])))
+        if (tookBack && n < Before.size() && Before[n] && !(ByActions(*p) == ByActions(*Before[n])))
             failures.push_back("Annuler gives " + line + "\n  instead of " + FormatPosition(*Before[n]));
         Before.resize(n + 1);
         Before[n] = *p;
