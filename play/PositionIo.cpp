@@ -55,8 +55,9 @@ bool LoadPosition(TTorvanelEngine& e, const TPosition& p) {
     // the next pointer movement does nothing.
     e.ClearPendingAction();
     e.ComputeActions();
-    // The record begins here; a record kept with the position replaces it.
-    e.Recorder.Start(p);
+    // The record begins here; a record kept with the position replaces it. On
+    // a fresh board either side may begin, as on a new one.
+    e.Recorder.Start(p, true);
     return true;
 }
 

@@ -74,20 +74,18 @@ std::string Refusal(const TPosition& p, const TTurnAction& a) {
 
 TRecorder::TRecorder() { Start(FreshPosition({}, 1)); }
 
-void TRecorder::Start(const TPosition& p) {
+void TRecorder::Start(const TPosition& p, bool sideOpen) {
     Rec = {p, {}};
     Now = p;
     Applied.clear();
-    SideOpen = false;
+    SideOpen = sideOpen && p.State.GameMode == gmFreshBoard;
 }
 
-void TRecorder::StartFresh(const TDoorGrid& doors) {
-    Start(FreshPosition(doors, 1));
-    SideOpen = true;
-}
+void TRecorder::StartFresh(const TDoorGrid& doors) { Start(FreshPosition(doors, 1), true); }
 
 bool TRecorder::Replay(const TGameRecord& r, std::string* why) {
-    Start(r.Start);
+    // Until a side begins, a fresh board is either side's to begin.
+    Start(r.Start, r.Turns.empty());
     auto fail = [&](size_t turn, const std::string& what) {
         if (why) *why = "turn " + std::to_string(turn + 1) + ": " + what;
         return false;

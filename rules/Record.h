@@ -84,8 +84,9 @@ struct TRecordError {
 class TRecorder {
 public:
     TRecorder();
-    // A new record from the position.
-    void Start(const TPosition& p);
+    // A new record from the position. With sideOpen, a fresh board (GameMode
+    // 3) whose first hand-over tells which side begins, whatever its Side.
+    void Start(const TPosition& p, bool sideOpen = false);
     // A new record from a fresh board whose first hand-over tells which side
     // begins.
     void StartFresh(const TDoorGrid& doors);

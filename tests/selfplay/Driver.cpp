@@ -227,8 +227,9 @@ void TDriver::Start(uint32_t engineSeed) {
 bool TDriver::StartFrom(uint32_t engineSeed, const TPosition& p) {
     Start(engineSeed);
     if (!LoadPosition(Engine, p)) return false;
-    // The loaded board has doors of its own.
+    // The loaded board has doors of its own, and the record begins there.
     Checker.BoardLoaded();
+    RecordCheck.Adopt(Engine);
     SyncTimers();
     AfterEvent("load");
     return true;
