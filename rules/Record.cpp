@@ -11,8 +11,6 @@ namespace {
 
 const char* SideName(int32_t side) { return side == 1 ? "blue" : "green"; }
 
-bool Playing(int32_t mode) { return mode == 1 || mode == 2; }
-
 // The side's turn begins now: on a fresh board, or once the other side has
 // spent (or given up) its budget.
 bool HandsOver(const TPosition& p, int32_t side) {
@@ -140,7 +138,7 @@ bool TRecorder::Act(const TTurnAction& action, std::string* why) {
     const int32_t mode = Now.State.GameMode;
     if (mode == 0) return fail("the game is over");
     // A record that starts in the middle of a turn goes on with it.
-    if (Rec.Turns.empty() && Playing(mode)) Rec.Turns.push_back({mode, 0, {}});
+    if (Rec.Turns.empty() && SidePlays(mode)) Rec.Turns.push_back({mode, 0, {}});
     if (Rec.Turns.empty() || Rec.Turns.back().Side != mode) return fail("no turn of that side is under way");
     const TTurnAction a = Canonical(action);
     TPlayer& player = Now.State.Players[mode];
@@ -171,7 +169,7 @@ bool TRecorder::TakeBack() {
     const int32_t mode = Now.State.GameMode;
     const bool goesOn = Rec.Turns.empty() || (Rec.Turns.size() == 1 && Rec.Turns[0].Entries.empty() &&
                                               !HandsOver(Rec.Start, Rec.Turns[0].Side));
-    if (!Playing(mode) || !goesOn || Now.State.Players[mode].Actions.empty()) return false;
+    if (!SidePlays(mode) || !goesOn || Now.State.Players[mode].Actions.empty()) return false;
     TAppliedTurnAction entry;
     entry.GameMode = mode;
     UndoTurnAction(Now, entry);
