@@ -3,6 +3,8 @@
 #include <QPaintEngine>
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <vector>
 
 namespace torvanel {
@@ -44,6 +46,27 @@ bool Surrounded(const QImage& picture, int x, int top, int rows) {
 // Runs of one colour at least this wide, in device pixels, are filled
 // rather than kept: the cells' flat colour is a third of the picture.
 constexpr int MinFlatRun = 32;
+
+// Opaque pixels to three bytes each (red, green, blue), four at a time as
+// three words: Qt's general conversion costs several times more, and a
+// layout at 1920 x 1080 converts about a million and a half pixels.
+void PackRgb(const QRgb* from, uchar* to, int count) {
+    // A pixel's red, green and blue in the order of their bytes in memory.
+    auto rgb = [](QRgb c) { return uint32_t(qRed(c)) | uint32_t(qGreen(c)) << 8 | uint32_t(qBlue(c)) << 16; };
+    int i = 0;
+    // The words' bytes are laid out lowest first.
+    if constexpr (std::endian::native == std::endian::little)
+        for (; i + 4 <= count; i += 4, to += 12) {
+            const uint32_t a = rgb(from[i]), b = rgb(from[i + 1]), c = rgb(from[i + 2]), d = rgb(from[i + 3]);
+            const std::array<uint32_t, 3> words{a | b << 24, b >> 8 | c << 16, c >> 16 | d << 8};
+            std::memcpy(to, words.data(), 12);
+        }
+    for (; i < count; ++i, to += 3) {
+        to[0] = uchar(qRed(from[i]));
+        to[1] = uchar(qGreen(from[i]));
+        to[2] = uchar(qBlue(from[i]));
+    }
+}
 
 // One wall piece of the turning cell.
 struct TWallPiece {
@@ -140,11 +163,9 @@ void TBoardPainter::CutStrip(const QImage& picture, int top, qreal dpr) {
         const int w = to - from;
         QImage piece;
         if (std::all_of(solid.begin() + (from - left), solid.begin() + (to - left), [](uint8_t o) { return o != 0; })) {
-            // Opaque premultiplied pixels are RGB32 pixels: Qt's own
-            // conversion of those to three bytes is the quickest.
-            const QImage view(picture.constScanLine(top) + from * 4, w, rows, picture.bytesPerLine(),
-                              QImage::Format_RGB32);
-            piece = view.convertToFormat(QImage::Format_RGB888);
+            piece = QImage(w, rows, QImage::Format_RGB888);
+            for (int y = 0; y < rows; ++y)
+                PackRgb(reinterpret_cast<const QRgb*>(picture.constScanLine(top + y)) + from, piece.scanLine(y), w);
         } else {
             piece = picture.copy(from, top, w, rows);
         }
