@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <memory>
 
+#include <sys/resource.h>
+
 #include "SelfPlay.h"
 #include "shell/TorvanelMain.h"
 #include "view/BoardPainter.h"
@@ -153,6 +155,12 @@ void BM_BoardLayout(benchmark::State& st) {
 }
 BENCHMARK(BM_BoardLayout)->Args({960, 672})->Args({1920, 1080})->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
+long MinorFaults() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return use.ru_minflt;
+}
+
 // The whole window resized by a few pixels, as when dragging an edge: the
 // resize event (scaled controls, a repaint), the engine's layout run at once
 // instead of after its countdown, and the repaint of the window into its
@@ -166,6 +174,7 @@ void BM_WindowLayout(benchmark::State& st) {
     main.Run([&] { main.Engine().btnPlayClick(); });
     QApplication::processEvents();
     bool small = false;
+    const long faultsBefore = MinorFaults();
     for (auto _ : st) {
         // Alternately a few pixels smaller and back: the cells' size changes
         // every time.
@@ -175,6 +184,10 @@ void BM_WindowLayout(benchmark::State& st) {
         main.Run([&] { main.Engine().tResizeTimer(); });
         QApplication::processEvents();
     }
+    // Pages touched for the first time: each costs a trap into the kernel,
+    // dearer than the drawing on some virtual machines.
+    st.counters["faults"] =
+        benchmark::Counter(double(MinorFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_WindowLayout)
     ->Args({960, 672})

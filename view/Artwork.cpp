@@ -34,16 +34,25 @@ QPixmap TArtwork::Picture(const QString& name, QSizeF size, qreal dpr) {
     if (it != Cache.end()) return *it;
     QPixmap pm(px);
     pm.fill(Qt::transparent);
-    QSvgRenderer svg(QStringLiteral(":/Png/%1.svg").arg(name));
-    if (svg.isValid()) {
+    if (QSvgRenderer* svg = Drawing(name)) {
         QPainter p(&pm);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        svg.render(&p, QRectF(QPointF(0, 0), QSizeF(px)));
+        svg->render(&p, QRectF(QPointF(0, 0), QSizeF(px)));
     }
     pm.setDevicePixelRatio(dpr);
     Cache.insert(key, pm);
     return pm;
+}
+
+QSvgRenderer* TArtwork::Drawing(const QString& name) {
+    auto it = Drawings.find(name);
+    if (it == Drawings.end()) {
+        auto svg = std::make_unique<QSvgRenderer>(QStringLiteral(":/Png/%1.svg").arg(name));
+        if (!svg->isValid()) svg.reset();
+        it = Drawings.emplace(name, std::move(svg)).first;
+    }
+    return it->second.get();
 }
 
 namespace {

@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QPixmap>
 #include <QString>
+#include <QSvgRenderer>
+#include <memory>
+#include <unordered_map>
 
 namespace torvanel {
 
@@ -40,13 +43,19 @@ public:
     QPixmap Picture(const QString& name, QSizeF size, qreal dpr = 1.0);
     QPixmap Image(int index, QSizeF size, qreal dpr = 1.0) { return Picture(ImageName(index), size, dpr); }
 
-    // Drops every cached rendering (after a layout).
+    // Drops every cached rendering (after a layout). The parsed drawings
+    // stay: a layout renders them all again at their new sizes.
     void Clear() { Cache.clear(); }
 
     static TArtwork& Shared();
 
 private:
+    // The drawing of a picture, parsed once (null when the resource is
+    // missing or unreadable).
+    QSvgRenderer* Drawing(const QString& name);
+
     QHash<QString, QPixmap> Cache;
+    std::unordered_map<QString, std::unique_ptr<QSvgRenderer>> Drawings;
 };
 
 // Draws the empty board (every edge a wall) into a picture of the given

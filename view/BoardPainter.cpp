@@ -47,6 +47,33 @@ bool Surrounded(const QImage& picture, int x, int top, int rows) {
 // rather than kept: the cells' flat colour is a third of the picture.
 constexpr int MinFlatRun = 32;
 
+// The first pixel of [from, to) that is not transparent, or `to`. Eight
+// pixels are tested at once: half of the picture's rows are the transparent
+// corners around the board.
+int FirstPainted(const QRgb* row, int from, int to) {
+    int x = from;
+    for (; x + 8 <= to; x += 8) {
+        QRgb any = 0;
+        for (int k = 0; k < 8; ++k) any |= row[x + k];
+        if (any != 0) break;
+    }
+    while (x < to && Transparent(row[x])) ++x;
+    return x;
+}
+
+// The last pixel of (from, to) that is not transparent, or `from`.
+int LastPainted(const QRgb* row, int from, int to) {
+    int x = to;
+    for (; x - 8 > from; x -= 8) {
+        QRgb any = 0;
+        for (int k = 1; k <= 8; ++k) any |= row[x - k];
+        if (any != 0) break;
+    }
+    --x;
+    while (x > from && Transparent(row[x])) --x;
+    return x;
+}
+
 // Opaque pixels to three bytes each (red, green, blue), four at a time as
 // three words: Qt's general conversion costs several times more, and a
 // layout at 1920 x 1080 converts about a million and a half pixels.
@@ -127,42 +154,41 @@ void TBoardPainter::CutStrip(const QImage& picture, int top, qreal dpr) {
     for (int y = top; y < top + rows; ++y) {
         // Only what widens the strip is looked at.
         const QRgb* row = line(y);
-        int x = 0;
-        while (x < left && Transparent(row[x])) ++x;
-        left = x;
-        x = width - 1;
-        while (x > right && Transparent(row[x])) --x;
-        right = x;
+        left = FirstPainted(row, 0, left);
+        right = LastPainted(row, right, width);
     }
     if (right < left) return;
     // Each column of the strip, read row by row: solid when its pixels are
     // opaque, flat when they are all of one colour and opaque, the pixels
     // just above and below the strip too (so that a fill may reach them).
     const size_t span = size_t(right - left + 1);
-    std::vector<uint8_t> solid(span, 1), flat(span, 0);
+    // Flags of 16 bits: unlike bytes, they cannot alias the pixels, so the
+    // loops over the rows below vectorise.
+    std::vector<uint16_t> solid(span, 1), flat(span, 0);
     for (int y = top; y < top + rows; ++y) {
         const QRgb* row = line(y) + left;
-        for (size_t i = 0; i < span; ++i) solid[i] &= uint8_t(Opaque(row[i]));
+        for (size_t i = 0; i < span; ++i) solid[i] &= uint16_t(Opaque(row[i]));
     }
     if (top > 0 && top + rows < picture.height()) {
         std::copy(solid.begin(), solid.end(), flat.begin());
         const QRgb* first = line(top) + left;
         for (const int y : {top - 1, top + rows}) {
             const QRgb* row = line(y) + left;
-            for (size_t i = 0; i < span; ++i) flat[i] &= uint8_t(Opaque(row[i]));
+            for (size_t i = 0; i < span; ++i) flat[i] &= uint16_t(Opaque(row[i]));
         }
         for (int y = top + 1; y < top + rows; ++y) {
             const QRgb* row = line(y) + left;
-            for (size_t i = 0; i < span; ++i) flat[i] &= uint8_t(row[i] == first[i]);
+            for (size_t i = 0; i < span; ++i) flat[i] &= uint16_t(row[i] == first[i]);
         }
     }
-    auto column = [&](const std::vector<uint8_t>& v, int x) { return v[size_t(x - left)] != 0; };
+    auto column = [&](const std::vector<uint16_t>& v, int x) { return v[size_t(x - left)] != 0; };
     // The columns [from, to) as one piece: an opaque one in three bytes a pixel.
     auto keep = [&](int from, int to) {
         if (to <= from) return;
         const int w = to - from;
         QImage piece;
-        if (std::all_of(solid.begin() + (from - left), solid.begin() + (to - left), [](uint8_t o) { return o != 0; })) {
+        if (std::all_of(solid.begin() + (from - left), solid.begin() + (to - left),
+                        [](uint16_t o) { return o != 0; })) {
             piece = QImage(w, rows, QImage::Format_RGB888);
             for (int y = 0; y < rows; ++y)
                 PackRgb(reinterpret_cast<const QRgb*>(picture.constScanLine(top + y)) + from, piece.scanLine(y), w);
