@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth xdotool imagemagick x11-utils openbox
   desktop-file-utils appstream
+  libstrophe-dev prosody openssl
 )
 
 missing=()

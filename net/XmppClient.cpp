@@ -1,0 +1,269 @@
+#include "net/XmppClient.h"
+
+#include <strophe.h>
+
+#include <QByteArray>
+#include <cstring>
+#include <functional>
+#include <mutex>
+
+namespace torvanel {
+
+namespace {
+
+// libstrophe's callbacks for sockets and certificates carry no pointer of
+// ours (and the certificate's connection is not filled in): they come only
+// from inside the calls into libstrophe that a client makes, which mark the
+// client at work on their thread.
+thread_local TXmppClient* AtWork = nullptr;
+
+struct TAtWork {
+    TXmppClient* Before;
+    explicit TAtWork(TXmppClient* c) : Before(AtWork) { AtWork = c; }
+    ~TAtWork() { AtWork = Before; }
+    TAtWork(const TAtWork&) = delete;
+    TAtWork& operator=(const TAtWork&) = delete;
+};
+
+void InitialiseOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { xmpp_initialize(); });
+}
+
+// libstrophe logs every stanza at its debug level, the authentication
+// exchange included: nothing of it is ever written anywhere. Only the one
+// error that tells a refused password from a dropped connection is kept.
+void OnLog(void* self, xmpp_log_level_t level, const char* area, const char* /*message*/) {
+    if (level == XMPP_LEVEL_ERROR && std::strcmp(area, "auth") == 0) *static_cast<bool*>(self) = true;
+}
+
+// Passes through libstrophe's pumping this many times at most each time the
+// socket wakes: a read takes 4 kB at most, and TLS may hold the rest of a
+// 16 kB record where the socket's notifier cannot see it.
+constexpr int PumpPasses = 8;
+
+constexpr int ConnectTickMs = 50;
+constexpr int KeepAliveMs = 60 * 1000;
+
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// A stanza's serialised XML.
+QString TextOf(xmpp_stanza_t* stanza) {
+    char* buf = nullptr;
+    size_t len = 0;
+    if (xmpp_stanza_to_text(stanza, &buf, &len) != XMPP_EOK || !buf) return {};
+    const QString text = QString::fromUtf8(buf, qsizetype(len));
+    xmpp_free(xmpp_stanza_get_context(stanza), buf);
+    return text;
+}
+
+}  // namespace
+
+void TXmppClient::TCtxFree::operator()(_xmpp_ctx_t* ctx) const { xmpp_ctx_free(ctx); }
+void TXmppClient::TConnRelease::operator()(_xmpp_conn_t* conn) const { xmpp_conn_release(conn); }
+
+TXmppClient::TXmppClient() {
+    InitialiseOnce();
+    ConnectTick.setInterval(ConnectTickMs);
+    QObject::connect(&ConnectTick, &QTimer::timeout, [this] { Pump(); });
+    KeepAlive.setInterval(KeepAliveMs);
+    QObject::connect(&KeepAlive, &QTimer::timeout, [this] {
+        if (State != tsConnected) return;
+        xmpp_send_raw_string(Conn.get(), " ");
+        Pump();
+    });
+}
+
+TXmppClient::~TXmppClient() { Release(); }
+
+void TXmppClient::Release() {
+    ReadNotifier.reset();
+    WriteNotifier.reset();
+    ConnectTick.stop();
+    KeepAlive.stop();
+    Conn.reset();
+    Ctx.reset();
+    State = tsIdle;
+}
+
+void TXmppClient::Connect(const TXmppAccount& account) {
+    Release();
+    Account = account;
+    Bound.clear();
+    RefusedFingerprint.clear();
+    RefusedReason.clear();
+    AuthRefused = false;
+    Log = std::make_unique<xmpp_log_t>(xmpp_log_t{OnLog, &AuthRefused});
+    Ctx.reset(xmpp_ctx_new(nullptr, Log.get()));
+    Conn.reset(Ctx ? xmpp_conn_new(Ctx.get()) : nullptr);
+    if (!Conn) {
+        Release();
+        Report(xfNetwork, Text("Connexion impossible : mémoire insuffisante."), {});
+        return;
+    }
+    xmpp_conn_set_flags(Conn.get(), XMPP_CONN_FLAG_MANDATORY_TLS);
+    xmpp_conn_set_jid(Conn.get(), account.Jid.toUtf8().constData());
+    xmpp_conn_set_pass(Conn.get(), account.Password.toUtf8().constData());
+    if (!account.CaFile.isEmpty()) xmpp_conn_set_cafile(Conn.get(), account.CaFile.toUtf8().constData());
+    xmpp_conn_set_certfail_handler(
+        Conn.get(), [](const xmpp_tlscert_t* cert, const char* const error) { return OnCertificate(cert, error); });
+    xmpp_conn_set_sockopt_callback(Conn.get(), [](xmpp_conn_t* conn, void* sock) { return OnSocket(conn, sock); });
+    xmpp_handler_add(
+        Conn.get(), [](xmpp_conn_t* c, xmpp_stanza_t* s, void* self) { return OnMessage(c, s, self); }, GameNamespace,
+        "message", nullptr, this);
+    const QByteArray host = account.Host.toUtf8();
+    const TAtWork atWork(this);
+    const int rc = xmpp_connect_client(
+        Conn.get(), host.isEmpty() ? nullptr : host.constData(), account.Port,
+        [](xmpp_conn_t* c, xmpp_conn_event_t event, int error, xmpp_stream_error_t* streamError, void* self) {
+            OnConnection(c, int(event), error, streamError, self);
+        },
+        this);
+    if (rc != XMPP_EOK) {
+        Release();
+        Report(xfNetwork, Text("Connexion impossible : adresse ou serveur invalide."), {});
+        return;
+    }
+    State = tsConnecting;
+    ConnectTick.start();
+    Pump();
+}
+
+void TXmppClient::Disconnect() {
+    if (State == tsConnected || State == tsConnecting) {
+        State = tsClosing;
+        {
+            const TAtWork atWork(this);
+            xmpp_disconnect(Conn.get());
+        }
+        ConnectTick.start();
+        Pump();
+    }
+}
+
+bool TXmppClient::SendGame(const QString& to, const QString& payload, const QString& body) {
+    if (State != tsConnected) return false;
+    xmpp_stanza_t* element = xmpp_stanza_new_from_string(Ctx.get(), payload.toUtf8().constData());
+    if (!element) return false;
+    const char* ns = xmpp_stanza_get_ns(element);
+    if (!xmpp_stanza_is_tag(element) || !ns || std::strcmp(ns, GameNamespace) != 0) {
+        xmpp_stanza_release(element);
+        return false;
+    }
+    xmpp_stanza_t* message = xmpp_message_new(Ctx.get(), "chat", to.toUtf8().constData(), nullptr);
+    if (!body.isEmpty()) xmpp_message_set_body(message, body.toUtf8().constData());
+    xmpp_stanza_add_child(message, element);
+    xmpp_stanza_release(element);
+    xmpp_send(Conn.get(), message);
+    xmpp_stanza_release(message);
+    Pump();
+    return true;
+}
+
+void TXmppClient::Report(TXmppFailure why, const QString& detail, const QString& fingerprint) {
+    if (Failed) Failed(why, detail, fingerprint);
+}
+
+void TXmppClient::Pump() {
+    if (!Ctx) return;
+    {
+        const TAtWork atWork(this);
+        for (int i = 0; i < PumpPasses; ++i) xmpp_run_once(Ctx.get(), 0);
+    }
+    if (WriteNotifier && Conn) WriteNotifier->setEnabled(xmpp_conn_send_queue_len(Conn.get()) > 0);
+    // The signals go out once libstrophe has returned, so that a receiver
+    // may connect again or send at once.
+    std::vector<std::function<void()>> events;
+    events.swap(Pending);
+    for (const auto& e : events) e();
+}
+
+void TXmppClient::WatchSocket(int fd) {
+    ReadNotifier = std::make_unique<QSocketNotifier>(qintptr(fd), QSocketNotifier::Read);
+    QObject::connect(ReadNotifier.get(), &QSocketNotifier::activated, [this] { Pump(); });
+    WriteNotifier = std::make_unique<QSocketNotifier>(qintptr(fd), QSocketNotifier::Write);
+    WriteNotifier->setEnabled(false);
+    QObject::connect(WriteNotifier.get(), &QSocketNotifier::activated, [this] { Pump(); });
+}
+
+int TXmppClient::OnSocket(_xmpp_conn_t* conn, void* sock) {
+    if (AtWork) AtWork->WatchSocket(*static_cast<int*>(sock));
+    return xmpp_sockopt_cb_keepalive(conn, sock);
+}
+
+int TXmppClient::OnCertificate(const void* cert, const char* error) {
+    const auto* c = static_cast<const xmpp_tlscert_t*>(cert);
+    TXmppClient* self = AtWork;
+    if (!self) return 0;
+    const char* fp = xmpp_tlscert_get_string(c, XMPP_CERT_FINGERPRINT_SHA256);
+    const QString fingerprint = fp ? QString::fromLatin1(fp) : QString();
+    if (!fingerprint.isEmpty() && self->Account.TrustedFingerprints.contains(fingerprint)) return 1;
+    self->RefusedFingerprint = fingerprint;
+    self->RefusedReason = QString::fromUtf8(error ? error : "");
+    return 0;
+}
+
+void TXmppClient::OnConnection(_xmpp_conn_t* conn, int event, int /*error*/, void* streamError, void* selfPtr) {
+    auto* self = static_cast<TXmppClient*>(selfPtr);
+    if (event == XMPP_CONN_CONNECT) {
+        self->State = tsConnected;
+        self->ConnectTick.stop();
+        self->KeepAlive.start();
+        const char* jid = xmpp_conn_get_bound_jid(conn);
+        self->Bound = QString::fromUtf8(jid ? jid : "");
+        // Available, so that the server routes messages to this resource.
+        xmpp_stanza_t* presence = xmpp_presence_new(self->Ctx.get());
+        xmpp_send(conn, presence);
+        xmpp_stanza_release(presence);
+        self->Pending.emplace_back([self] {
+            if (self->Connected) self->Connected();
+        });
+        return;
+    }
+    // The socket is closed: nothing more to watch until a new connection.
+    self->ReadNotifier.reset();
+    self->WriteNotifier.reset();
+    self->ConnectTick.stop();
+    self->KeepAlive.stop();
+    const TState was = self->State;
+    self->State = tsIdle;
+    if (was == tsClosing) {
+        self->Pending.emplace_back([self] {
+            if (self->Disconnected) self->Disconnected();
+        });
+        return;
+    }
+    const auto* se = static_cast<const xmpp_stream_error_t*>(streamError);
+    TXmppFailure why = xfNetwork;
+    QString detail, fingerprint;
+    if (!self->RefusedFingerprint.isEmpty() || !self->RefusedReason.isEmpty()) {
+        why = xfCertificate;
+        detail = Text("Le certificat du serveur n'est pas reconnu (%1).").arg(self->RefusedReason);
+        fingerprint = self->RefusedFingerprint;
+    } else if (self->AuthRefused) {
+        why = xfAuthentication;
+        detail = Text("Le serveur a refusé l'adresse ou le mot de passe.");
+    } else if (se) {
+        why = xfProtocol;
+        detail = Text("Le serveur a fermé la connexion : %1.")
+                     .arg(QString::fromUtf8(se->text ? se->text : "erreur de flux"));
+    } else if (was == tsConnected) {
+        detail = Text("La connexion au serveur est perdue.");
+    } else {
+        detail = Text("Le serveur ne répond pas.");
+    }
+    self->Pending.emplace_back([self, why, detail, fingerprint] { self->Report(why, detail, fingerprint); });
+}
+
+int TXmppClient::OnMessage(_xmpp_conn_t* /*conn*/, _xmpp_stanza_t* stanza, void* selfPtr) {
+    auto* self = static_cast<TXmppClient*>(selfPtr);
+    const char* from = xmpp_stanza_get_from(stanza);
+    xmpp_stanza_t* element = xmpp_stanza_get_child_by_ns(stanza, GameNamespace);
+    if (from && element)
+        self->Pending.emplace_back([self, f = QString::fromUtf8(from), text = TextOf(element)] {
+            if (self->GameReceived) self->GameReceived(f, text);
+        });
+    return 1;  // keep the handler
+}
+
+}  // namespace torvanel

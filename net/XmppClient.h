@@ -1,0 +1,122 @@
+// One XMPP account's connection, on libstrophe, driven by the Qt event loop
+// of the thread the object lives in: a socket notifier wakes it when the
+// server sends something or the socket can take what is queued, so that an
+// idle connection costs no wake-up. Nothing else of the game includes
+// libstrophe.
+#pragma once
+
+#include <QSet>
+#include <QSocketNotifier>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct _xmpp_ctx_t;
+struct _xmpp_conn_t;
+struct _xmpp_stanza_t;
+struct _xmpp_log_t;
+
+namespace torvanel {
+
+// Where and as whom to connect. The password is held in memory only.
+struct TXmppAccount {
+    QString Jid;       // name@server
+    QString Password;  // never written anywhere
+    QString Host;      // empty: the server of the address (its DNS records)
+    quint16 Port = 0;  // 0: the standard port, or the DNS records'
+    // Certificate authorities to trust besides the system's (a PEM file).
+    QString CaFile;
+    // SHA-256 fingerprints (as libstrophe prints them) of certificates the
+    // player chose to trust for this server although no authority vouches
+    // for them.
+    QSet<QString> TrustedFingerprints;
+};
+
+// Why a connection failed or ended.
+enum TXmppFailure : uint8_t {
+    xfNone,
+    xfNetwork,         // no such server, no answer, the connection dropped
+    xfCertificate,     // the server's certificate is not trusted
+    xfAuthentication,  // the server refused the address or the password
+    xfProtocol,        // the server ended the stream with an error
+};
+
+class TXmppClient {
+public:
+    // The namespace of the game's own element in a message.
+    static constexpr const char* GameNamespace = "urn:torvanel:game:1";
+
+    TXmppClient();
+    ~TXmppClient();
+    TXmppClient(const TXmppClient&) = delete;
+    TXmppClient& operator=(const TXmppClient&) = delete;
+
+    // Starts connecting; Connected or Failed follows. A connection under
+    // way is closed first.
+    void Connect(const TXmppAccount& account);
+    // Closes the connection; Disconnected follows once the server is told.
+    void Disconnect();
+    bool IsConnected() const { return State == tsConnected; }
+    // The full address the server bound (name@server/resource).
+    QString BoundJid() const { return Bound; }
+
+    // Sends a message to `to` carrying the game's element `payload` (the
+    // serialised XML of one element in GameNamespace) and a French sentence
+    // for ordinary chat clients. False when not connected or when the
+    // payload is not one such element.
+    bool SendGame(const QString& to, const QString& payload, const QString& body);
+
+    // What the connection tells its owner, called from the event loop once
+    // libstrophe has returned (a receiver may connect again or send at
+    // once, but must not destroy the client).
+    std::function<void()> Connected;
+    // The connection could not be made or was lost; `detail` is one line for
+    // the player. For xfCertificate, `fingerprint` is the certificate's.
+    std::function<void(TXmppFailure why, const QString& detail, const QString& fingerprint)> Failed;
+    std::function<void()> Disconnected;
+    // A message carrying an element in GameNamespace: the sender's full
+    // address and the element serialised. Nothing in it is checked yet.
+    std::function<void(const QString& from, const QString& payload)> GameReceived;
+
+private:
+    enum TState : uint8_t { tsIdle, tsConnecting, tsConnected, tsClosing };
+
+    // Lets libstrophe read, write and run its timeouts, and watches the
+    // socket for what it waits on next.
+    void Pump();
+    void WatchSocket(int fd);
+    void Report(TXmppFailure why, const QString& detail, const QString& fingerprint);
+    void Release();
+
+    static void OnConnection(_xmpp_conn_t* conn, int event, int error, void* streamError, void* self);
+    static int OnMessage(_xmpp_conn_t* conn, _xmpp_stanza_t* stanza, void* self);
+    static int OnSocket(_xmpp_conn_t* conn, void* sock);
+    static int OnCertificate(const void* cert, const char* error);
+
+    struct TCtxFree {
+        void operator()(_xmpp_ctx_t* ctx) const;
+    };
+    struct TConnRelease {
+        void operator()(_xmpp_conn_t* conn) const;
+    };
+    std::unique_ptr<_xmpp_log_t> Log;
+    std::unique_ptr<_xmpp_ctx_t, TCtxFree> Ctx;
+    std::unique_ptr<_xmpp_conn_t, TConnRelease> Conn;
+    std::unique_ptr<QSocketNotifier> ReadNotifier, WriteNotifier;
+    // While connecting, libstrophe's own timeouts need a tick; once
+    // connected, the socket alone wakes the connection, and a ping a minute
+    // keeps it known to be alive.
+    QTimer ConnectTick, KeepAlive;
+    TState State = tsIdle;
+    TXmppAccount Account;
+    QString Bound;
+    // What the last certificate check refused, reported with the failure.
+    QString RefusedFingerprint, RefusedReason;
+    bool AuthRefused = false;
+    // Signals raised inside libstrophe's callbacks, sent once it returns.
+    std::vector<std::function<void()>> Pending;
+};
+
+}  // namespace torvanel

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# A Prosody XMPP server of one's own, in a folder: for the tests, and for
+# players who want online play on one machine or a LAN without an account
+# elsewhere. Everything (configuration, certificates, accounts, log) lives in
+# the folder; nothing is written to the system's Prosody.
+#
+#   xmpp-server.sh start DIR [PORT [DOMAIN]]   make DIR if needed, start the server
+#   xmpp-server.sh add DIR NAME                make the account NAME@DOMAIN; the
+#                                             password is read from standard input
+#   xmpp-server.sh stop DIR                    stop it
+#
+# The server requires TLS. Its certificate is signed by a certificate
+# authority made for the folder, DIR/ca.pem: give that file to the game (or
+# any client) to trust the server. PORT defaults to 5222, DOMAIN to
+# localhost.
+set -euo pipefail
+
+usage() {
+  sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//' >&2
+  exit 2
+}
+
+# Whether something accepts connections on the loopback port.
+listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+command="${1:-}"
+dir="${2:-}"
+[ -n "$command" ] && [ -n "$dir" ] || usage
+
+case "$command" in
+start)
+  port="${3:-5222}"
+  domain="${4:-localhost}"
+  [[ "$port" =~ ^[0-9]+$ ]] && ((port > 0 && port < 65536)) || { echo "xmpp-server: bad port: $port" >&2; exit 2; }
+  [[ "$domain" =~ ^[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?$ ]] || { echo "xmpp-server: bad domain: $domain" >&2; exit 2; }
+  command -v prosody >/dev/null || { echo "xmpp-server: prosody is not installed (apt-get install prosody)" >&2; exit 1; }
+  mkdir -p "$dir/data"
+  dir="$(cd "$dir" && pwd)"
+  if [ -f "$dir/prosody.pid" ] && kill -0 "$(cat "$dir/prosody.pid")" 2>/dev/null; then
+    echo "xmpp-server: already running in $dir (pid $(cat "$dir/prosody.pid"))" >&2
+    exit 1
+  fi
+  if listening "$port"; then
+    echo "xmpp-server: port $port is taken" >&2
+    exit 1
+  fi
+  # A certificate authority of the folder, and the server's certificate for
+  # the domain signed by it.
+  if [ ! -f "$dir/ca.pem" ] || [ ! -f "$dir/$domain.crt" ]; then
+    (
+      umask 077
+      openssl req -x509 -newkey rsa:2048 -nodes -days 3650 -subj "/CN=Torvanel test CA" \
+        -keyout "$dir/ca.key" -out "$dir/ca.pem" 2>/dev/null
+      openssl req -newkey rsa:2048 -nodes -subj "/CN=$domain" \
+        -keyout "$dir/$domain.key" -out "$dir/$domain.csr" 2>/dev/null
+      printf 'subjectAltName=DNS:%s,DNS:*.%s\nbasicConstraints=CA:FALSE\n' "$domain" "$domain" > "$dir/$domain.ext"
+      openssl x509 -req -in "$dir/$domain.csr" -CA "$dir/ca.pem" -CAkey "$dir/ca.key" -CAcreateserial \
+        -days 3650 -extfile "$dir/$domain.ext" -out "$dir/$domain.crt" 2>/dev/null
+      rm -f "$dir/$domain.csr" "$dir/$domain.ext"
+    )
+    chmod 644 "$dir/ca.pem" "$dir/$domain.crt"
+  fi
+  cat > "$dir/prosody.cfg.lua" <<EOF
+-- Written by xmpp-server.sh: a server in this folder only.
+run_as_root = true
+daemonize = false
+pidfile = "$dir/prosody.pid"
+data_path = "$dir/data"
+log = { info = "$dir/prosody.log" }
+interfaces = { "127.0.0.1", "::1" }
+c2s_ports = { $port }
+s2s_ports = { }
+http_ports = { }
+https_ports = { }
+c2s_require_encryption = true
+authentication = "internal_hashed"
+allow_registration = false
+modules_enabled = {
+  "roster"; "saslauth"; "tls"; "disco"; "ping"; "presence"; "smacks";
+}
+modules_disabled = { "s2s" }
+VirtualHost "$domain"
+  ssl = { key = "$dir/$domain.key"; certificate = "$dir/$domain.crt" }
+EOF
+  echo "$domain" > "$dir/domain"
+  nohup prosody --config "$dir/prosody.cfg.lua" > "$dir/prosody.out" 2>&1 &
+  echo $! > "$dir/prosody.pid"
+  for _ in $(seq 100); do
+    listening "$port" && break
+    if ! kill -0 "$(cat "$dir/prosody.pid")" 2>/dev/null; then
+      echo "xmpp-server: prosody stopped at once; see $dir/prosody.out and $dir/prosody.log" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+  listening "$port" || { echo "xmpp-server: prosody does not answer on port $port" >&2; exit 1; }
+  echo "xmpp-server: $domain on 127.0.0.1:$port, certificate authority $dir/ca.pem"
+  ;;
+add)
+  name="${3:-}"
+  [[ "$name" =~ ^[a-z0-9._-]+$ ]] || { echo "xmpp-server: bad account name: $name" >&2; exit 2; }
+  [ -f "$dir/prosody.cfg.lua" ] || { echo "xmpp-server: no server in $dir (start it first)" >&2; exit 1; }
+  domain="$(cat "$dir/domain")"
+  IFS= read -r password || true
+  [ -n "$password" ] || { echo "xmpp-server: no password on standard input" >&2; exit 2; }
+  # prosodyctl asks twice on its standard input; the password never shows
+  # on a command line.
+  printf '%s\n%s\n' "$password" "$password" |
+    prosodyctl --config "$dir/prosody.cfg.lua" adduser "$name@$domain" > /dev/null
+  echo "xmpp-server: account $name@$domain"
+  ;;
+stop)
+  if [ -f "$dir/prosody.pid" ]; then
+    pid="$(cat "$dir/prosody.pid")"
+    if kill "$pid" 2>/dev/null; then
+      for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+      kill -9 "$pid" 2>/dev/null || true
+    fi
+    rm -f "$dir/prosody.pid"
+  fi
+  ;;
+*)
+  usage
+  ;;
+esac
