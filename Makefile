@@ -62,6 +62,7 @@ FUZZ_TARGETS = \
 	torvanel_position_fuzz:position-corpus:-dict=$(FUZZ_DIR)/dict/position.dict,-max_len=512 \
 	torvanel_save_fuzz:save-corpus:-dict=$(FUZZ_DIR)/dict/save.dict,-max_len=1024 \
 	torvanel_record_fuzz:record-corpus:-dict=$(FUZZ_DIR)/dict/record.dict,-max_len=1024 \
+	torvanel_protocol_fuzz:protocol-corpus:-dict=$(FUZZ_DIR)/dict/protocol.dict,-max_len=1024 \
 	torvanel_event_fuzz:corpus:-max_len=512
 fuzz: setup
 	CC=clang CXX=clang++ cmake -S . -B $(SAN_BUILD) -DTORVANEL_SANITIZE=ON -DTORVANEL_FUZZ=ON

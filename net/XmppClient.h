@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "net/Protocol.h"
+
 struct _xmpp_ctx_t;
 struct _xmpp_conn_t;
 struct _xmpp_stanza_t;
@@ -45,9 +47,6 @@ enum TXmppFailure : uint8_t {
 
 class TXmppClient {
 public:
-    // The namespace of the game's own element in a message.
-    static constexpr const char* GameNamespace = "urn:torvanel:game:1";
-
     TXmppClient();
     ~TXmppClient();
     TXmppClient(const TXmppClient&) = delete;
