@@ -307,6 +307,13 @@ std::optional<TTurnAction> ReadAction(TLineReader& in) {
 
 }  // namespace
 
+std::optional<TTurnAction> ParseTurnAction(std::string_view text) {
+    TLineReader in(text);
+    auto a = ReadAction(in);
+    if (!a || !in.AtEnd()) return std::nullopt;
+    return a;
+}
+
 std::optional<TGameRecord> ParseRecord(std::string_view text, TRecordError* error) {
     int32_t lineNo = 0;
     auto fail = [&](size_t column, std::string why) -> std::optional<TGameRecord> {

@@ -133,6 +133,11 @@ std::optional<TPosition> ReplayRecord(const TGameRecord& r, std::string* why = n
 
 std::string FormatRecord(const TGameRecord& r);
 
+// One action written as a record writes it ("pawn 2 orange (4,4) +2",
+// "yellow"), the whole text and nothing else; whether the rules allow it
+// anywhere is not looked at.
+std::optional<TTurnAction> ParseTurnAction(std::string_view text);
+
 // The record of a text, or nothing (where and why in *error) when the text
 // is not a canonical record whose every action the rules allow.
 std::optional<TGameRecord> ParseRecord(std::string_view text, TRecordError* error = nullptr);

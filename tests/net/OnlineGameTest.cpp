@@ -1,0 +1,206 @@
+// A game between two peers at the level of its messages: both keep the same
+// record through every action, "Annuler", duplicate and lost message, and
+// whatever a peer sends that the game does not allow is refused with
+// nothing of it taken.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <random>
+
+#include "net/OnlineGame.h"
+#include "rules/NewBoard.h"
+
+namespace torvanel {
+namespace {
+
+const std::string Game = "0123456789abcdef0123456789abcdef";
+const std::string Blue = "blue@example.org/home", Green = "green@example.org/desk";
+
+// A board with about half its doors closed on even seeds, so that pawns get
+// boxed in and actions are given up; the yellow pellets near the pawns.
+TPosition Start(uint32_t seed) {
+    TDoorGrid doors{};
+    TRandom rng(seed);
+    DrawNewDoors(doors, rng);
+    if (seed % 2 == 0)
+        for (auto& row : doors)
+            for (uint8_t& cell : row) cell &= uint8_t(rng.Random(8));
+    TPosition start = FreshPosition(doors, 1 + int32_t(seed % 3 == 0));
+    static constexpr TPoint Near[9] = {{0, 0}, {1, 1}, {2, 0}, {1, 2}, {2, 1}, {8, 8}, {7, 9}, {8, 7}, {7, 8}};
+    for (int i = 1; i <= 8; ++i) start.State.YPelletsCoord[i] = Near[i];
+    return start;
+}
+
+struct TPair {
+    TOnlineGame Blue, Green;
+    explicit TPair(const TPosition& start)
+        : Blue(Game, "green@example.org", sdBlue, start), Green(Game, "blue@example.org", sdGreen, start) {}
+    TOnlineGame& Of(int32_t side) { return side == sdBlue ? Blue : Green; }
+    // The message of `side`, received by the other.
+    TReceived Deliver(int32_t side, const TGameMessage& m) {
+        return Of(OtherSide(side)).Receive(side == sdBlue ? ::torvanel::Blue : ::torvanel::Green, m);
+    }
+    bool Agree() const { return FormatRecord(Blue.Recorder().Record()) == FormatRecord(Green.Recorder().Record()); }
+};
+
+TEST(OnlineGame, BothSidesKeepTheSameRecordThroughAWholeGame) {
+    int actions = 0, undos = 0, duplicates = 0;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        TPair pair(Start(seed));
+        std::mt19937 pick(seed);
+        for (int step = 0; step < 400; ++step) {
+            const TPosition& p = pair.Blue.Recorder().Position();
+            const int32_t mode = p.State.GameMode;
+            if (mode == gmNoGame) break;
+            // Who acts: the side whose turn it is, or the side a hand-over
+            // gives the turn to, or now and then the side whose budget is
+            // spent with a late yellow pellet.
+            int32_t actor = mode == gmFreshBoard ? p.Side : (p.Side != mode ? p.Side : mode);
+            TTurnAction a;
+            if (mode != gmFreshBoard && p.Side != mode && p.State.Players[mode].NbYPellets > 0 && pick() % 3 == 0) {
+                actor = mode;
+                a = {TTurnActionKind::Yellow};
+            } else {
+                const std::vector<TTurnAction> offered = TurnActions(p);
+                if (offered.empty()) break;
+                a = offered[pick() % offered.size()];
+            }
+            std::string why;
+            const auto sent = pair.Of(actor).Act(a, &why);
+            ASSERT_TRUE(sent) << DescribeTurnAction(a) << ": " << why;
+            const TReceived got = pair.Deliver(actor, *sent);
+            ASSERT_EQ(got.Kind, rkTaken) << got.Line;
+            ASSERT_TRUE(got.Action);
+            EXPECT_EQ(DescribeTurnAction(*got.Action), DescribeTurnAction(a));
+            ++actions;
+            if (pick() % 9 == 0) {
+                EXPECT_EQ(pair.Deliver(actor, *sent).Kind, rkDuplicate);
+                ++duplicates;
+            }
+            if (pick() % 7 == 0) {
+                if (const auto undo = pair.Of(actor).TakeBack()) {
+                    const TReceived back = pair.Deliver(actor, *undo);
+                    EXPECT_EQ(back.Kind, rkTaken) << back.Line;
+                    EXPECT_TRUE(back.TakenBack);
+                    ++undos;
+                }
+            }
+            ASSERT_TRUE(pair.Agree()) << FormatRecord(pair.Blue.Recorder().Record()) << "\n"
+                                      << FormatRecord(pair.Green.Recorder().Record());
+        }
+        const auto replayed = ReplayRecord(pair.Green.Recorder().Record());
+        ASSERT_TRUE(replayed);
+        EXPECT_EQ(FormatPosition(ByActions(*replayed)), FormatPosition(ByActions(pair.Blue.Recorder().Position())));
+    }
+    EXPECT_GT(undos, 50);
+    EXPECT_GT(duplicates, 50);
+    EXPECT_GT(actions, 2000);
+}
+
+TEST(OnlineGame, WhatThePeerMayNotDoIsRefusedAndChangesNothing) {
+    // Blue has made two actions of its turn; green has taken them.
+    const TPosition start = Start(5);
+    auto played = [&] {
+        auto pair = std::make_unique<TPair>(start);
+        for (int i = 0; i < 2; ++i) {
+            const auto m = pair->Blue.Act(TurnActions(pair->Blue.Recorder().Position()).front());
+            EXPECT_EQ(pair->Deliver(sdBlue, *m).Kind, rkTaken);
+        }
+        return pair;
+    };
+    auto message = [](TGameMessageKind kind, uint32_t seq, std::string text = {}) {
+        TGameMessage m;
+        m.Kind = kind;
+        m.Game = Game;
+        m.Seq = seq;
+        m.Text = std::move(text);
+        return m;
+    };
+    struct TCase {
+        const char* Name;
+        std::string From;
+        TGameMessage Message;
+        TReceivedKind Expected;
+    };
+    // A move of green's, sent while blue's turn is under way.
+    const std::string greenMove = "pawn 3 move (8,7)";
+    TGameMessage otherGame = message(gmkAction, 3, "yellow");
+    otherGame.Game = "ffffffffffffffffffffffffffffffff";
+    const std::vector<TCase> cases{
+        {"a stranger", "eve@example.org/x", message(gmkAction, 3, "yellow"), rkRefused},
+        {"another game", Blue, otherGame, rkRefused},
+        {"an unreadable action", Blue, message(gmkAction, 3, "pawn 9 fly (1,1)"), rkRefused},
+        {"a pawn of the other side", Blue, message(gmkAction, 3, "pawn 3 turn left (8,8)"), rkRefused},
+        {"a move the board does not offer", Blue, message(gmkAction, 3, "pawn 1 move (5,5)"), rkRefused},
+        {"green's move in blue's turn", Blue, message(gmkAction, 3, greenMove), rkRefused},
+        {"an invitation in a game", Blue, message(gmkInvite, 3, FormatPosition(start)), rkRefused},
+        {"a need of a message never sent", Blue,
+         [&] {
+             TGameMessage m = message(gmkNeed, 3);
+             m.Count = 5;
+             return m;
+         }(),
+         rkRefused},
+        {"a message already taken", Blue, message(gmkAction, 2, "yellow"), rkDuplicate},
+        {"a message after a gap", Blue, message(gmkAction, 5, "yellow"), rkMissing},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto pair = played();
+        const std::string before = FormatRecord(pair->Green.Recorder().Record());
+        const TReceived r = pair->Green.Receive(c.From, c.Message);
+        EXPECT_EQ(r.Kind, c.Expected) << r.Line;
+        EXPECT_EQ(FormatRecord(pair->Green.Recorder().Record()), before);
+        EXPECT_EQ(pair->Green.ReceivedCount(), 2u);
+        EXPECT_EQ(r.Line.empty(), c.Expected == rkTaken || c.Expected == rkDuplicate);
+        if (c.Expected == rkMissing) {
+            ASSERT_EQ(r.Reply.size(), 1u);
+            EXPECT_EQ(r.Reply[0].Kind, gmkNeed);
+            EXPECT_EQ(r.Reply[0].Count, 3u);
+        }
+    }
+    // "Annuler" of an action that is not the peer's.
+    const auto pair = played();
+    const auto greenUndo = message(gmkUndo, 1);
+    EXPECT_EQ(pair->Blue.Receive(Green, greenUndo).Kind, rkRefused);
+    EXPECT_FALSE(pair->Green.TakeBack()) << "green has no action to take back";
+}
+
+TEST(OnlineGame, LostMessagesAreAskedForAgainAndTheRecordsCompared) {
+    TPair pair(Start(7));
+    std::vector<TGameMessage> sent;
+    for (int i = 0; i < 3; ++i) sent.push_back(*pair.Blue.Act(TurnActions(pair.Blue.Recorder().Position()).front()));
+    // Green receives the first action only; the connection drops and comes
+    // back; both tell where they stand.
+    ASSERT_EQ(pair.Deliver(sdBlue, sent[0]).Kind, rkTaken);
+    const TGameMessage blueSync = pair.Blue.Sync(), greenSync = pair.Green.Sync();
+    const TReceived atGreen = pair.Deliver(sdBlue, blueSync);
+    ASSERT_EQ(atGreen.Kind, rkMissing);
+    ASSERT_EQ(atGreen.Reply.size(), 1u);
+    EXPECT_EQ(pair.Deliver(sdGreen, greenSync).Kind, rkTaken);
+    const TReceived atBlue = pair.Deliver(sdGreen, atGreen.Reply[0]);
+    ASSERT_EQ(atBlue.Kind, rkTaken) << atBlue.Line;
+    // The two actions green missed and the sync, in order.
+    ASSERT_EQ(atBlue.Reply.size(), 3u);
+    for (const TGameMessage& m : atBlue.Reply) {
+        const TReceived r = pair.Deliver(sdBlue, m);
+        EXPECT_EQ(r.Kind, rkTaken) << r.Line;
+    }
+    EXPECT_TRUE(pair.Agree());
+    EXPECT_EQ(pair.Blue.RecordHash(), pair.Green.RecordHash());
+
+    // A peer whose record differs, with every message of both received, is
+    // told apart from a game that goes on.
+    TOnlineGame other(Game, "blue@example.org", sdGreen, Start(8));
+    TGameMessage sync = pair.Blue.Sync();
+    sync.Count = 0;
+    sync.Seq = 1;
+    const TReceived r = other.Receive(Blue, sync);
+    EXPECT_EQ(r.Kind, rkRefused);
+    EXPECT_NE(r.Line.find("ne concordent plus"), std::string::npos) << r.Line;
+}
+
+}  // namespace
+}  // namespace torvanel
