@@ -9,28 +9,13 @@
 #include <random>
 
 #include "net/OnlineGame.h"
-#include "rules/NewBoard.h"
+#include "Boards.h"
 
 namespace torvanel {
 namespace {
 
 const std::string Game = "0123456789abcdef0123456789abcdef";
 const std::string Blue = "blue@example.org/home", Green = "green@example.org/desk";
-
-// A board with about half its doors closed on even seeds, so that pawns get
-// boxed in and actions are given up; the yellow pellets near the pawns.
-TPosition Start(uint32_t seed) {
-    TDoorGrid doors{};
-    TRandom rng(seed);
-    DrawNewDoors(doors, rng);
-    if (seed % 2 == 0)
-        for (auto& row : doors)
-            for (uint8_t& cell : row) cell &= uint8_t(rng.Random(8));
-    TPosition start = FreshPosition(doors, 1 + int32_t(seed % 3 == 0));
-    static constexpr TPoint Near[9] = {{0, 0}, {1, 1}, {2, 0}, {1, 2}, {2, 1}, {8, 8}, {7, 9}, {8, 7}, {7, 8}};
-    for (int i = 1; i <= 8; ++i) start.State.YPelletsCoord[i] = Near[i];
-    return start;
-}
 
 struct TPair {
     TOnlineGame Blue, Green;
@@ -48,7 +33,7 @@ TEST(OnlineGame, BothSidesKeepTheSameRecordThroughAWholeGame) {
     int actions = 0, undos = 0, duplicates = 0;
     for (uint32_t seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE(seed);
-        TPair pair(Start(seed));
+        TPair pair(TestStart(seed));
         std::mt19937 pick(seed);
         for (int step = 0; step < 400; ++step) {
             const TPosition& p = pair.Blue.Recorder().Position();
@@ -101,7 +86,7 @@ TEST(OnlineGame, BothSidesKeepTheSameRecordThroughAWholeGame) {
 
 TEST(OnlineGame, WhatThePeerMayNotDoIsRefusedAndChangesNothing) {
     // Blue has made two actions of its turn; green has taken them.
-    const TPosition start = Start(5);
+    const TPosition start = TestStart(5);
     auto played = [&] {
         auto pair = std::make_unique<TPair>(start);
         for (int i = 0; i < 2; ++i) {
@@ -169,7 +154,7 @@ TEST(OnlineGame, WhatThePeerMayNotDoIsRefusedAndChangesNothing) {
 }
 
 TEST(OnlineGame, LostMessagesAreAskedForAgainAndTheRecordsCompared) {
-    TPair pair(Start(7));
+    TPair pair(TestStart(7));
     std::vector<TGameMessage> sent;
     for (int i = 0; i < 3; ++i) sent.push_back(*pair.Blue.Act(TurnActions(pair.Blue.Recorder().Position()).front()));
     // Green receives the first action only; the connection drops and comes
@@ -193,7 +178,7 @@ TEST(OnlineGame, LostMessagesAreAskedForAgainAndTheRecordsCompared) {
 
     // A peer whose record differs, with every message of both received, is
     // told apart from a game that goes on.
-    TOnlineGame other(Game, "blue@example.org", sdGreen, Start(8));
+    TOnlineGame other(Game, "blue@example.org", sdGreen, TestStart(8));
     TGameMessage sync = pair.Blue.Sync();
     sync.Count = 0;
     sync.Seq = 1;

@@ -11,7 +11,10 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <random>
 
+#include "Boards.h"
+#include "net/OnlineGame.h"
 #include "net/XmppClient.h"
 
 namespace torvanel {
@@ -52,7 +55,7 @@ protected:
         Dir = std::make_unique<QTemporaryDir>();
         Port = FreePort();
         ASSERT_TRUE(RunScript({QStringLiteral("start"), Dir->path(), QString::number(Port)}));
-        for (const char* name : {"alice", "bob"}) {
+        for (const char* name : {"alice", "bob", "eve"}) {
             Passwords[name] = RandomPassword();
             ASSERT_TRUE(RunScript({QStringLiteral("add"), Dir->path(), QString::fromLatin1(name)},
                                   Passwords[name].toUtf8() + "\n"));
@@ -169,6 +172,73 @@ TEST_F(XmppClient, AFailureSaysWhatFailed) {
             ASSERT_TRUE(WaitFor([&] { return trusted.Ended(); }));
             EXPECT_TRUE(trusted.Connected) << trusted.Detail.toStdString();
         }
+    }
+}
+
+// Two peers play through the server, each choosing among the actions the
+// rules offer; a third account sends forged actions into the game.
+TEST_F(XmppClient, TwoPeersPlayAGameThroughTheServerAndAStrangerIsRefused) {
+    for (const uint32_t seed : {3u, 5u}) {
+        SCOPED_TRACE(seed);
+        TProbe alice, bob, eve;
+        alice.Client.Connect(Account(QStringLiteral("alice")));
+        bob.Client.Connect(Account(QStringLiteral("bob")));
+        eve.Client.Connect(Account(QStringLiteral("eve")));
+        ASSERT_TRUE(WaitFor([&] { return alice.Connected && bob.Connected && eve.Connected; }));
+        const std::string game = "00112233445566778899aabbccddeeff";
+        const TPosition start = TestStart(seed);
+        TOnlineGame blue(game, "bob@localhost", sdBlue, start), green(game, "alice@localhost", sdGreen, start);
+        struct TPeer {
+            TProbe& Probe;
+            TOnlineGame& Game;
+            QString To;
+            int Taken = 0, Refused = 0;
+        };
+        TPeer peers[2]{{alice, blue, bob.Client.BoundJid()}, {bob, green, alice.Client.BoundJid()}};
+        // What each peer receives is read and checked as it comes.
+        for (TPeer& peer : peers) {
+            peer.Probe.Client.GameReceived = [&peer](const QString& from, const QString& payload) {
+                std::string why;
+                const auto m = ParseGameMessage(payload, &why);
+                ASSERT_TRUE(m) << why;
+                const TReceived r = peer.Game.Receive(from.toStdString(), *m);
+                (r.Kind == rkTaken ? peer.Taken : peer.Refused)++;
+            };
+        }
+        std::mt19937 pick(seed);
+        int sent = 0;
+        for (; sent < 60; ++sent) {
+            const TPosition& p = blue.Recorder().Position();
+            const int32_t mode = p.State.GameMode;
+            if (mode == gmNoGame) break;
+            const std::vector<TTurnAction> offered = TurnActions(p);
+            if (offered.empty()) break;
+            const int32_t actor = mode == gmFreshBoard || p.Side != mode ? p.Side : mode;
+            TPeer& me = peers[actor == sdBlue ? 0 : 1];
+            TPeer& other = peers[actor == sdBlue ? 1 : 0];
+            const auto m = me.Game.Act(offered[pick() % offered.size()]);
+            ASSERT_TRUE(m);
+            const int before = other.Taken;
+            ASSERT_TRUE(me.Probe.Client.SendGame(me.To, FormatGameMessage(*m),
+                                                 QStringLiteral("Une partie de Torvanel est en cours.")));
+            ASSERT_TRUE(WaitFor([&] { return other.Taken == before + 1 || other.Refused > 0; }));
+            ASSERT_EQ(other.Refused, 0);
+            if (sent == 10) {
+                // Eve forges blue's next action, from her own address, in the
+                // game's identifier: refused, the game unchanged.
+                const std::string record = FormatRecord(green.Recorder().Record());
+                TGameMessage forged = *m;
+                forged.Seq += 1;
+                ASSERT_TRUE(eve.Client.SendGame(bob.Client.BoundJid(), FormatGameMessage(forged), {}));
+                ASSERT_TRUE(WaitFor([&] { return peers[1].Refused == 1; }));
+                EXPECT_EQ(FormatRecord(green.Recorder().Record()), record);
+                peers[1].Refused = 0;
+            }
+        }
+        EXPECT_GT(sent, 20);
+        EXPECT_EQ(FormatRecord(blue.Recorder().Record()), FormatRecord(green.Recorder().Record()));
+        for (TProbe* probe : {&alice, &bob, &eve}) probe->Client.Disconnect();
+        ASSERT_TRUE(WaitFor([&] { return alice.Disconnected && bob.Disconnected && eve.Disconnected; }));
     }
 }
 
