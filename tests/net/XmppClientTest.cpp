@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <functional>
 #include <memory>
 #include <random>
@@ -16,6 +17,7 @@
 #include "Boards.h"
 #include "net/OnlineGame.h"
 #include "net/XmppClient.h"
+#include "net/XmppLink.h"
 
 namespace torvanel {
 namespace {
@@ -173,6 +175,49 @@ TEST_F(XmppClient, AFailureSaysWhatFailed) {
             EXPECT_TRUE(trusted.Connected) << trusted.Detail.toStdString();
         }
     }
+}
+
+// The connection on a thread of its own reports on the owner's thread.
+TEST_F(XmppClient, ALinkConnectsOnItsOwnThreadAndReportsOnTheOwners) {
+    TXmppLink alice, bob;
+    QThread* const owner = QThread::currentThread();
+    int connected = 0, wrongThread = 0;
+    QStringList received;
+    for (TXmppLink* link : {&alice, &bob})
+        link->Connected = [&] {
+            ++connected;
+            wrongThread += QThread::currentThread() != owner;
+        };
+    bob.GameReceived = [&](const QString& from, const QString& payload) {
+        wrongThread += QThread::currentThread() != owner;
+        received << from << payload;
+    };
+    EXPECT_FALSE(alice.SendGame(QStringLiteral("bob@localhost"), QStringLiteral("<x/>"), {})) << "not connected yet";
+    alice.Connect(Account(QStringLiteral("alice")));
+    bob.Connect(Account(QStringLiteral("bob")));
+    ASSERT_TRUE(WaitFor([&] { return connected == 2; }));
+    const QString resign = QStringLiteral("<resign xmlns='urn:torvanel:game:1' game='%1' seq='9'/>")
+                               .arg(QStringLiteral("0123456789abcdef0123456789abcdef"));
+    EXPECT_FALSE(alice.SendGame(bob.BoundJid(), QStringLiteral("<resign xmlns='urn:torvanel:game:1'/>"), {}))
+        << "only a well-formed game element is sent";
+    ASSERT_TRUE(alice.SendGame(bob.BoundJid(), resign, {}));
+    ASSERT_TRUE(WaitFor([&] { return !received.isEmpty(); }));
+    EXPECT_EQ(received.value(0), alice.BoundJid());
+    EXPECT_TRUE(received.value(1).contains(QStringLiteral("resign")));
+    EXPECT_EQ(wrongThread, 0);
+
+    TXmppLink wrong;
+    TXmppFailure failure = xfNone;
+    wrong.Failed = [&](TXmppFailure why, const QString&, const QString&) {
+        failure = why;
+        wrongThread += QThread::currentThread() != owner;
+    };
+    TXmppAccount account = Account(QStringLiteral("alice"));
+    account.Password = QStringLiteral("wrong");
+    wrong.Connect(account);
+    ASSERT_TRUE(WaitFor([&] { return failure != xfNone; }));
+    EXPECT_EQ(failure, xfAuthentication);
+    EXPECT_EQ(wrongThread, 0);
 }
 
 // Two peers play through the server, each choosing among the actions the
