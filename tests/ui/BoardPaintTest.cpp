@@ -127,7 +127,7 @@ TEST_F(BoardPaint, TheBoardPictureIsWholeFromItsStrips) {
         TArtwork art;
         TBoardPainter painter(art);
         QPainter p(&strips);
-        painter.Paint(p, E(), 1.0);  // no game yet: the board alone
+        painter.Paint(p, SceneOf(E()), 1.0);  // no game yet: the board alone
     }
     {
         QPainter p(&whole);
@@ -182,7 +182,7 @@ TEST_F(BoardPaint, TheBoardIsItsPictureFromItsPiecesInWholeAndInPart) {
         QImage full = canvas(Qt::white);
         {
             QPainter p(&full);
-            painter.Paint(p, E(), c.Dpr);
+            painter.Paint(p, SceneOf(E()), c.Dpr);
         }
         EXPECT_EQ(DifferentPixels(full, whole), 0);
         // A cell and its walls, a band of rows across the board, a column
@@ -199,7 +199,7 @@ TEST_F(BoardPaint, TheBoardIsItsPictureFromItsPiecesInWholeAndInPart) {
                 QPainter p(&part);
                 p.setClipRect(area);
                 p.fillRect(area, Qt::white);
-                painter.Paint(p, E(), c.Dpr);
+                painter.Paint(p, SceneOf(E()), c.Dpr);
             }
             const QRect device(area.topLeft() * c.Dpr, area.size() * c.Dpr);
             EXPECT_EQ(DifferentPixels(part.copy(device), whole.copy(device)), 0)
