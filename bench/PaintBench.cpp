@@ -72,13 +72,13 @@ struct TScene {
 
     void PaintAll() {
         QPainter p(&Image);
-        Painter.Paint(p, Engine(), 1.0);
+        Painter.Paint(p, SceneOf(Engine()), 1.0);
     }
 
     void PaintClipped(const QRect& clip) {
         QPainter p(&Image);
         p.setClipRect(clip);
-        Painter.Paint(p, Engine(), 1.0);
+        Painter.Paint(p, SceneOf(Engine()), 1.0);
     }
 
     // Starts an animated turn of an offered cell and stops halfway through

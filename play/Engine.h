@@ -101,18 +101,6 @@ struct THint {
     bool Playing = false;
 };
 
-// What the board shows of a hint: a ring around the pawn to select, the
-// action indicator over the cell (Tag 4, 5 or 6), the single turns still to
-// make with a pellet (Badge.Tag), a ring around the pellet to click, and a
-// frame around the yellow box to click.
-struct THintMark {
-    TPictureRect PawnRing, Indicator, Badge, PelletRing, YellowBox;
-    bool Visible() const {
-        return PawnRing.Visible || Indicator.Visible || Badge.Visible || PelletRing.Visible || YellowBox.Visible;
-    }
-    friend bool operator==(const THintMark&, const THintMark&) = default;
-};
-
 class TTorvanelEngine {
 public:
     explicit TTorvanelEngine(IEngineHost& host);

@@ -132,7 +132,7 @@ TBoardView::TBoardView(TTorvanelMain& main, QWidget* parent) : QWidget(parent), 
 
 void TBoardView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    Main.Painter().Paint(p, Main.Engine(), devicePixelRatioF());
+    Main.Painter().Paint(p, SceneOf(Main.Engine()), devicePixelRatioF());
 }
 
 bool TBoardWidget::event(QEvent* ev) {
@@ -189,7 +189,7 @@ TYPelletBoxWidget::TYPelletBoxWidget(TTorvanelMain& main, int side, QWidget* par
 void TYPelletBoxWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    Main.Painter().PaintYPelletBox(p, Main.Engine(), Main.Engine().State.Players[SideIndex].NbYPellets,
+    Main.Painter().PaintYPelletBox(p, Main.Engine().Geometry, Main.Engine().State.Players[SideIndex].NbYPellets,
                                    devicePixelRatioF());
 }
 

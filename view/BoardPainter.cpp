@@ -103,20 +103,20 @@ struct TWallPiece {
 
 }  // namespace
 
-void TBoardPainter::Paint(QPainter& p, const TTorvanelEngine& e, qreal dpr) {
-    if (e.Geometry.SideSize <= 0) return;
+void TBoardPainter::Paint(QPainter& p, const TBoardScene& sc, qreal dpr) {
+    if (sc.Geometry.SideSize <= 0) return;
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setRenderHint(QPainter::Antialiasing);
-    PaintBackground(p, e, dpr);
-    if (e.State.GameMode == gmNoGame) return;
-    PaintDoors(p, e, dpr);
-    PaintPellets(p, e, dpr);
-    PaintPawns(p, e, dpr);
-    PaintFloating(p, e, dpr);
+    PaintBackground(p, sc, dpr);
+    if (sc.State.GameMode == gmNoGame) return;
+    PaintDoors(p, sc, dpr);
+    PaintPellets(p, sc, dpr);
+    PaintPawns(p, sc, dpr);
+    PaintFloating(p, sc, dpr);
 }
 
-void TBoardPainter::PaintBackground(QPainter& p, const TTorvanelEngine& e, qreal dpr) {
-    const TGeometry& g = e.Geometry;
+void TBoardPainter::PaintBackground(QPainter& p, const TBoardScene& sc, qreal dpr) {
+    const TGeometry& g = sc.Geometry;
     const TRectF r = g.BackgroundRect();
     if (Background.empty() || BackgroundSide != g.SideSize || BackgroundDpr != dpr) {
         const QImage picture = RenderBoardPicture(QSizeF(r.Width, r.Height), g.SideSize, g.ScaleFactor, dpr);
@@ -219,8 +219,8 @@ void TBoardPainter::CutStrip(const QImage& picture, int top, qreal dpr) {
     keep(from, right + 1);
 }
 
-void TBoardPainter::PaintDoors(QPainter& p, const TTorvanelEngine& e, qreal dpr) {
-    const TGeometry& g = e.Geometry;
+void TBoardPainter::PaintDoors(QPainter& p, const TBoardScene& sc, qreal dpr) {
+    const TGeometry& g = sc.Geometry;
     const double s = g.SideSize;
     // Each lower edge of a cell: its bit, its midpoint from the cell centre
     // and its direction.
@@ -236,10 +236,18 @@ void TBoardPainter::PaintDoors(QPainter& p, const TTorvanelEngine& e, qreal dpr)
         DoorSide = g.SideSize;
         DoorDpr = dpr;
     }
+    // The turning cell's walls are its overlay's: its doors show open.
+    const TDoorGrid* doors = &sc.State.Doors;
+    TDoorGrid opened;
+    if (sc.Turning.Visible) {
+        opened = sc.State.Doors;
+        OpenCellDoors(opened, sc.TurningCell);
+        doors = &opened;
+    }
     for (int y = 0; y <= 9; ++y)
         for (int x = 0; x <= 9; ++x) {
             if ((x == 0 && y == 0) || (x == 9 && y == 9)) continue;
-            const uint8_t b = e.State.Doors[y][x];
+            const uint8_t b = (*doors)[y][x];
             if (b == 0) continue;
             const TPointF c = g.CellToPoint({x, y});
             for (size_t k = 0; k < spots.size(); ++k) {
@@ -251,67 +259,68 @@ void TBoardPainter::PaintDoors(QPainter& p, const TTorvanelEngine& e, qreal dpr)
         }
 }
 
-void TBoardPainter::PaintPellets(QPainter& p, const TTorvanelEngine& e, qreal dpr) {
-    const TGeometry& g = e.Geometry;
+void TBoardPainter::PaintPellets(QPainter& p, const TBoardScene& sc, qreal dpr) {
+    const TGeometry& g = sc.Geometry;
     const QPixmap pellet = Art.Image(imgPelletY, QSizeF(g.PelletSize, g.PelletSize), dpr);
     for (int i = 1; i <= 8; ++i) {
-        const TPoint c = e.State.YPelletsCoord[i];
+        const TPoint c = sc.State.YPelletsCoord[i];
         if (c.X > 0) p.drawPixmap(Square(g.CellToPoint(c), g.PelletSize).topLeft(), pellet);
     }
 }
 
-void TBoardPainter::PaintPawns(QPainter& p, const TTorvanelEngine& e, qreal dpr) {
-    const TGeometry& g = e.Geometry;
+void TBoardPainter::PaintPawns(QPainter& p, const TBoardScene& sc, qreal dpr) {
+    const TGeometry& g = sc.Geometry;
     const QSizeF size(g.PawnSize, g.PawnSize);
     for (int i = 1; i <= 4; ++i) {
-        if (e.tMove.Tag == i) continue;  // shown by the moving picture
-        p.setOpacity(i == e.State.CurPawn ? 1.0 : 0.35);
-        p.drawPixmap(Square(g.CellToPoint(e.State.PawnCoord[i]), g.PawnSize).topLeft(),
+        if (sc.MovingPawn == i) continue;  // shown by the moving picture
+        p.setOpacity(i == sc.State.CurPawn ? 1.0 : 0.35);
+        p.drawPixmap(Square(g.CellToPoint(sc.State.PawnCoord[i]), g.PawnSize).topLeft(),
                      Art.Image(i <= 2 ? imgPionB : imgPionV, size, dpr));
     }
     p.setOpacity(1.0);
 }
 
-void TBoardPainter::PaintFloating(QPainter& p, const TTorvanelEngine& e, qreal dpr) {
-    const TControls& c = e.Controls;
-    if (c.rCellRotate.Visible) {
-        const TRectF& b = c.rCellRotate.Bounds;
+void TBoardPainter::PaintFloating(QPainter& p, const TBoardScene& sc, qreal dpr) {
+    if (sc.Turning.Visible) {
+        const TRectF& b = sc.Turning.Bounds;
         p.save();
         p.translate(b.Left + b.Width / 2, b.Top + b.Height / 2);
-        p.rotate(c.rCellRotate.RotationAngle);
+        p.rotate(sc.Turning.RotationAngle);
         p.translate(-b.Width / 2, -b.Height / 2);
-        PaintOverlay(p, e, dpr);
+        PaintOverlay(p, sc, dpr);
         p.restore();
     }
-    if (c.rPawnMove.Visible && c.rPawnMove.Tag != 0) {
-        const QRectF r = ToQ(c.rPawnMove.Bounds);
+    if (sc.PawnMove.Visible && sc.PawnMove.Tag != 0) {
+        const QRectF r = ToQ(sc.PawnMove.Bounds);
         // Rendered at full size once; the shrinking steps scale it down.
-        const QPixmap pawn = Art.Image(c.rPawnMove.Tag == sdBlue ? imgPionB : imgPionV,
-                                       QSizeF(e.Geometry.PawnSize, e.Geometry.PawnSize), dpr);
+        const QPixmap pawn = Art.Image(sc.PawnMove.Tag == sdBlue ? imgPionB : imgPionV,
+                                       QSizeF(sc.Geometry.PawnSize, sc.Geometry.PawnSize), dpr);
         p.drawPixmap(r, pawn, QRectF(QPointF(0, 0), QSizeF(pawn.size())));
     }
-    if (c.rActionIndicator.Visible && c.rActionIndicator.Tag >= imgTurnL && c.rActionIndicator.Tag <= imgMove) {
-        const QRectF r = ToQ(c.rActionIndicator.Bounds);
-        p.drawPixmap(r.topLeft(), Art.Image(c.rActionIndicator.Tag, r.size(), dpr));
+    const TPictureRect& indicator = sc.ActionIndicator;
+    if (indicator.Visible && indicator.Tag >= imgTurnL && indicator.Tag <= imgMove) {
+        const QRectF r = ToQ(indicator.Bounds);
+        p.drawPixmap(r.topLeft(), Art.Image(indicator.Tag, r.size(), dpr));
     }
-    PaintHint(p, e, dpr);
-    PaintKeyFocus(p, e, dpr);
-    PaintPelletMarks(p, e);
+    PaintHint(p, sc, dpr);
+    PaintKeyFocus(p, sc, dpr);
+    PaintPelletMarks(p, sc);
 }
 
 // A red pellet that is the selected pawn's only action: the golden ring of
 // the keyboard focus and the hint, just inside the pellet's area.
-void TBoardPainter::PaintPelletMarks(QPainter& p, const TTorvanelEngine& e) {
+void TBoardPainter::PaintPelletMarks(QPainter& p, const TBoardScene& sc) {
     for (int k = 1; k <= 8; ++k) {
-        if (!e.PelletMarkShown(k)) continue;
-        const QRectF area = ToQ(e.PelletMarkArea(k));
+        const TPictureRect& mark = sc.PelletMarks[size_t(k)];
+        if (!mark.Visible) continue;
+        const QRectF area = ToQ(mark.Bounds);
         const double inset = area.width() * 0.06;
         PaintRing(p, area.adjusted(inset, inset, -inset, -inset), true);
     }
 }
 
-void TBoardPainter::PaintKeyFocus(QPainter& p, const TTorvanelEngine& e, qreal dpr) {
-    const TPictureRect mark = e.KeyFocusMark();
+void TBoardPainter::PaintKeyFocus(QPainter& p, const TBoardScene& sc, qreal dpr) {
+    const TPictureRect& mark = sc.KeyFocus;
     if (!mark.Visible) return;
     const QRectF r = ToQ(mark.Bounds);
     if (mark.Tag >= imgTurnL && mark.Tag <= imgMove) {
@@ -344,8 +353,8 @@ void TBoardPainter::PaintRing(QPainter& p, const QRectF& r, bool round) {
 // The hint: the same marks as the keyboard's focus for the pawn and the
 // action, the pellet or the yellow box to click ringed, and the number of
 // single turns of a pellet use on a golden disc by the indicator.
-void TBoardPainter::PaintHint(QPainter& p, const TTorvanelEngine& e, qreal dpr) {
-    const THintMark mark = e.HintMark();
+void TBoardPainter::PaintHint(QPainter& p, const TBoardScene& sc, qreal dpr) {
+    const THintMark& mark = sc.Hint;
     if (mark.PawnRing.Visible) PaintRing(p, ToQ(mark.PawnRing.Bounds), true);
     if (mark.PelletRing.Visible) PaintRing(p, ToQ(mark.PelletRing.Bounds), true);
     if (mark.YellowBox.Visible) PaintRing(p, ToQ(mark.YellowBox.Bounds), false);
@@ -369,32 +378,32 @@ void TBoardPainter::PaintHint(QPainter& p, const TTorvanelEngine& e, qreal dpr) 
     }
 }
 
-void TBoardPainter::PaintOverlay(QPainter& p, const TTorvanelEngine& e, qreal dpr) {
-    const double s = e.Geometry.SideSize;
-    const double w = e.Controls.rCellRotate.Bounds.Width, h = e.Controls.rCellRotate.Bounds.Height;
-    const double a = (e.StepN <= 5 ? e.StepN : 10 - e.StepN) * double(e.StepY);
-    const double xc = (w - e.StepX) / 2;
+void TBoardPainter::PaintOverlay(QPainter& p, const TBoardScene& sc, qreal dpr) {
+    const double s = sc.Geometry.SideSize;
+    const double w = sc.Turning.Bounds.Width, h = sc.Turning.Bounds.Height;
+    const double a = sc.WallInset;
+    const double xc = (w - sc.WallWidth) / 2;
     const double gl = 0.23 * s + 0.866 * a, d = 0.29 * s + a / 2, f = d + 0.52 * s, gr = w - gl;
     const double slant = 0.42 * s;
     // (left, top, right, bottom) of each wall piece, in the overlay.
     const std::array<std::pair<TWallPiece, QRectF>, 6> walls{{
-        {{16, imgWallCenter}, QRectF(QPointF(xc, a), QPointF(xc + e.StepX, a + 0.2 * s))},
-        {{2, imgWallCenter}, QRectF(QPointF(xc, h - a - 0.2 * s), QPointF(xc + e.StepX, h - a))},
+        {{16, imgWallCenter}, QRectF(QPointF(xc, a), QPointF(xc + sc.WallWidth, a + 0.2 * s))},
+        {{2, imgWallCenter}, QRectF(QPointF(xc, h - a - 0.2 * s), QPointF(xc + sc.WallWidth, h - a))},
         {{32, imgWallLeft}, QRectF(QPointF(gl, d), QPointF(gl + slant, f))},
         {{1, imgWallRight}, QRectF(QPointF(gl, h - f), QPointF(gl + slant, h - d))},
         {{8, imgWallRight}, QRectF(QPointF(gr - slant, d), QPointF(gr, f))},
         {{4, imgWallLeft}, QRectF(QPointF(gr - slant, h - f), QPointF(gr, h - d))},
     }};
     for (const auto& [piece, r] : walls) {
-        if (e.State.SaveCellDoors & piece.Bit) continue;
+        if (sc.TurningDoors & piece.Bit) continue;
         const QPixmap pm = Art.Image(piece.Image, r.size(), dpr);
         p.drawPixmap(r, pm, QRectF(QPointF(0, 0), QSizeF(pm.size())));
     }
 }
 
-void TBoardPainter::PaintYPelletBox(QPainter& p, const TTorvanelEngine& e, int n, qreal dpr) {
+void TBoardPainter::PaintYPelletBox(QPainter& p, const TGeometry& g, int n, qreal dpr) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const float ps = e.Geometry.PelletSize;
+    const float ps = g.PelletSize;
     const QPixmap pellet = Art.Image(imgPelletY, QSizeF(ps, ps), dpr);
     double left = 0;
     for (int i = 0; i < n; ++i, left += 1.2 * ps) p.drawPixmap(QPointF(left, 0), pellet);

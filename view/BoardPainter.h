@@ -1,4 +1,5 @@
-// Paints the board from the engine's state. Reads the engine, never writes it.
+// Paints the board from a scene: the rules state, the layout and the marks
+// over them. Reads the scene, never writes it.
 #pragma once
 
 #include <QPainter>
@@ -7,8 +8,8 @@
 #include <array>
 #include <vector>
 
-#include "play/Engine.h"
 #include "view/Artwork.h"
+#include "view/BoardScene.h"
 
 namespace torvanel {
 
@@ -17,11 +18,11 @@ public:
     explicit TBoardPainter(TArtwork& art) : Art(art) {}
 
     // Everything drawn on the board area, clipped by the painter.
-    void Paint(QPainter& p, const TTorvanelEngine& e, qreal dpr);
+    void Paint(QPainter& p, const TBoardScene& sc, qreal dpr);
     // The walls of the turning cell, in overlay coordinates (before the turn).
-    void PaintOverlay(QPainter& p, const TTorvanelEngine& e, qreal dpr);
+    void PaintOverlay(QPainter& p, const TBoardScene& sc, qreal dpr);
     // n yellow pellets at the box's pitch.
-    void PaintYPelletBox(QPainter& p, const TTorvanelEngine& e, int n, qreal dpr);
+    void PaintYPelletBox(QPainter& p, const TGeometry& g, int n, qreal dpr);
 
     // Forget the cached board picture (after a layout).
     void Invalidate() {
@@ -30,17 +31,17 @@ public:
     }
 
 private:
-    void PaintBackground(QPainter& p, const TTorvanelEngine& e, qreal dpr);
+    void PaintBackground(QPainter& p, const TBoardScene& sc, qreal dpr);
     // Cuts the rows of the board picture from `top` into pieces and flat runs.
     void CutStrip(const QImage& picture, int top, qreal dpr);
-    void PaintDoors(QPainter& p, const TTorvanelEngine& e, qreal dpr);
-    void PaintPellets(QPainter& p, const TTorvanelEngine& e, qreal dpr);
-    void PaintPawns(QPainter& p, const TTorvanelEngine& e, qreal dpr);
-    void PaintFloating(QPainter& p, const TTorvanelEngine& e, qreal dpr);
-    void PaintKeyFocus(QPainter& p, const TTorvanelEngine& e, qreal dpr);
-    void PaintHint(QPainter& p, const TTorvanelEngine& e, qreal dpr);
+    void PaintDoors(QPainter& p, const TBoardScene& sc, qreal dpr);
+    void PaintPellets(QPainter& p, const TBoardScene& sc, qreal dpr);
+    void PaintPawns(QPainter& p, const TBoardScene& sc, qreal dpr);
+    void PaintFloating(QPainter& p, const TBoardScene& sc, qreal dpr);
+    void PaintKeyFocus(QPainter& p, const TBoardScene& sc, qreal dpr);
+    void PaintHint(QPainter& p, const TBoardScene& sc, qreal dpr);
     static void PaintRing(QPainter& p, const QRectF& r, bool round);
-    void PaintPelletMarks(QPainter& p, const TTorvanelEngine& e);
+    void PaintPelletMarks(QPainter& p, const TBoardScene& sc);
 
     TArtwork& Art;
     // The board picture, in strips across the board, each cut to the part

@@ -127,7 +127,7 @@ TEST_F(BoardPaint, TheBoardPictureIsWholeFromItsStrips) {
         TArtwork art;
         TBoardPainter painter(art);
         QPainter p(&strips);
-        painter.Paint(p, E(), 1.0);  // no game yet: the board alone
+        painter.Paint(p, SceneOf(E()), 1.0);  // no game yet: the board alone
     }
     {
         QPainter p(&whole);
@@ -182,7 +182,7 @@ TEST_F(BoardPaint, TheBoardIsItsPictureFromItsPiecesInWholeAndInPart) {
         QImage full = canvas(Qt::white);
         {
             QPainter p(&full);
-            painter.Paint(p, E(), c.Dpr);
+            painter.Paint(p, SceneOf(E()), c.Dpr);
         }
         EXPECT_EQ(DifferentPixels(full, whole), 0);
         // A cell and its walls, a band of rows across the board, a column
@@ -199,13 +199,62 @@ TEST_F(BoardPaint, TheBoardIsItsPictureFromItsPiecesInWholeAndInPart) {
                 QPainter p(&part);
                 p.setClipRect(area);
                 p.fillRect(area, Qt::white);
-                painter.Paint(p, E(), c.Dpr);
+                painter.Paint(p, SceneOf(E()), c.Dpr);
             }
             const QRect device(area.topLeft() * c.Dpr, area.size() * c.Dpr);
             EXPECT_EQ(DifferentPixels(part.copy(device), whole.copy(device)), 0)
                 << area.x() << "," << area.y() << " " << area.width() << " x " << area.height();
         }
     }
+}
+
+// While a cell turns its walls are the overlay's, and the board shows its
+// doors open: the painter opens them from the scene, whether or not the
+// engine's door grid has them open meanwhile.
+TEST_F(BoardPaint, TheTurningCellShowsOpenFromTheSceneAlone) {
+    Main->Run([&] { E().btnPlayClick(); });
+    auto click = [&](TPoint at) {
+        Main->Run([&] {
+            E().FormMouseMove(0, float(at.X), float(at.Y));
+            E().FormMouseDown(mbLeft, ssLeft, float(at.X), float(at.Y));
+            E().FormMouseUp();
+        });
+    };
+    click(E().Geometry.CellToPixel(E().State.PawnCoord[1]));
+    ASSERT_EQ(E().State.CurPawn, 1);
+    bool started = false;
+    for (const TCellActionRegion& entry : E().ActionRegionList) {
+        if (!entry.TurnRight.IsBuilt()) continue;
+        TPoint c{0, 0};
+        for (const TPoint& q : entry.TurnRight.Polygon()) c = {c.X + q.X / 5, c.Y + q.Y / 5};
+        click(c);
+        started = true;
+        break;
+    }
+    ASSERT_TRUE(started);
+    while (E().tRotate.Enabled) Main->Run([&] { E().tRotateTimer(); });
+    ASSERT_TRUE(E().aRotate.Running);
+    Main->Run([&] { E().SetRotationAngle((E().aRotate.From() + E().aRotate.To()) / 2); });
+
+    const TBoardScene now = SceneOf(E());
+    ASSERT_TRUE(now.Turning.Visible);
+    TGameState closed = E().State;
+    StoreCellDoors(closed.Doors, now.TurningCell, now.TurningDoors);
+    ASSERT_FALSE(closed.Doors == E().State.Doors) << "the engine opened the cell";
+    const TBoardScene fromRules{closed,          E().Geometry,     now.MovingPawn, now.PawnMove,  now.Turning,
+                                now.TurningCell, now.TurningDoors, now.WallInset,  now.WallWidth, now.ActionIndicator,
+                                now.KeyFocus,    now.Hint,         now.PelletMarks};
+    auto paint = [&](const TBoardScene& scene) {
+        QImage img(Main->BoardView->size(), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        TArtwork art;
+        TBoardPainter painter(art);
+        QPainter p(&img);
+        painter.Paint(p, scene, 1.0);
+        return img;
+    };
+    const QImage shown = paint(now);
+    EXPECT_EQ(DifferentPixels(paint(fromRules), shown), 0);
 }
 
 TEST(Artwork, EveryPictureRenders) {

@@ -1,0 +1,28 @@
+#include "view/BoardScene.h"
+
+#include "play/Engine.h"
+
+namespace torvanel {
+
+// Every read of the engine that a picture needs is here.
+TBoardScene SceneOf(const TTorvanelEngine& e) {
+    TBoardScene s{e.State, e.Geometry};
+    const TControls& c = e.Controls;
+    s.MovingPawn = e.tMove.Tag;
+    s.PawnMove = c.rPawnMove;
+    s.Turning = c.rCellRotate;
+    if (s.Turning.Visible) {
+        s.TurningCell = e.State.PendingAction.CellCoord;
+        s.TurningDoors = e.State.SaveCellDoors;
+        s.WallInset = (e.StepN <= 5 ? e.StepN : 10 - e.StepN) * double(e.StepY);
+        s.WallWidth = e.StepX;
+    }
+    s.ActionIndicator = c.rActionIndicator;
+    s.KeyFocus = e.KeyFocusMark();
+    s.Hint = e.HintMark();
+    for (int32_t k = 1; k <= 8; ++k)
+        if (e.PelletMarkShown(k)) s.PelletMarks[size_t(k)] = {true, 0, e.PelletMarkArea(k)};
+    return s;
+}
+
+}  // namespace torvanel

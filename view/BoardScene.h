@@ -1,0 +1,53 @@
+// What a picture of the board shows: the rules state, the layout, and the
+// marks laid over them (the pawn on its way, the turning cell, the action
+// under the pointer, the keyboard's focus, the hint, the red pellets' rings).
+// Plain data the painter reads; no Qt.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "play/Controls.h"
+#include "rules/GameState.h"
+#include "view/Geometry.h"
+
+namespace torvanel {
+
+class TTorvanelEngine;
+
+struct TBoardScene {
+    const TGameState& State;
+    const TGeometry& Geometry;
+
+    // The pawn on its way (1..4), shown by PawnMove rather than on its cell;
+    // 0 when none moves.
+    int32_t MovingPawn = 0;
+    // The moving pawn's picture: Tag is its side.
+    TPictureRect PawnMove{};
+
+    // The turning cell's walls, shown in their overlay while it turns: the
+    // cell's doors are open on the board meanwhile.
+    TRotateOverlay Turning{};
+    TPoint TurningCell{};
+    // The cell's doors before the turn: a wall where a bit is clear.
+    uint8_t TurningDoors = 0;
+    // How far the walls have come in (the turn's first and last steps) and
+    // the width of the top and bottom walls.
+    double WallInset = 0;
+    float WallWidth = 0;
+
+    // The action under the pointer (Tag imgTurnL..imgMove).
+    TPictureRect ActionIndicator{};
+    // The keyboard's focus: an action's picture (Tag imgTurnL..imgMove) or a
+    // ring (Tag 0).
+    TPictureRect KeyFocus{};
+    THintMark Hint{};
+    // [1..8]: the ring around a red pellet that is the selected pawn's only
+    // action, its area in board coordinates.
+    std::array<TPictureRect, 9> PelletMarks{};
+};
+
+// The board as the window shows it now.
+TBoardScene SceneOf(const TTorvanelEngine& e);
+
+}  // namespace torvanel
