@@ -55,6 +55,13 @@ soak: configure
 
 FUZZ_SECONDS ?= 600
 FUZZ_DIR = tests/fuzz
+# The fuzz runs keep the suite's sanitizers and options but one: the check
+# for a use of a stack frame after its return, which moves every frame with
+# an addressed local to the heap and cost the rules-level target 40 % of
+# each execution. The runs look for inputs that reach new code or break a
+# property; every input they add to a corpus is replayed with the check on
+# by the sanitized suite (the *_corpus_replay tests).
+FUZZ_ENV = $(subst detect_stack_use_after_return=1,detect_stack_use_after_return=0,$(SAN_ENV))
 # Each target, its corpus and its options; every one runs FUZZ_SECONDS.
 FUZZ_TARGETS = \
 	torvanel_rules_fuzz:rules-corpus:-max_len=128 \
@@ -68,7 +75,7 @@ fuzz: setup
 	cmake --build $(SAN_BUILD) -j $(JOBS) --target $(foreach t,$(FUZZ_TARGETS),$(word 1,$(subst :, ,$(t))))
 	@status=0; for t in $(FUZZ_TARGETS); do \
 		name=$${t%%:*}; rest=$${t#*:}; corpus=$${rest%%:*}; opts=$$(echo "$${rest#*:}" | tr , ' '); \
-		$(SAN_ENV) bash $(FUZZ_DIR)/run_fuzz.sh $(SAN_BUILD)/tests/fuzz/$$name $(FUZZ_DIR)/$$corpus \
+		$(FUZZ_ENV) bash $(FUZZ_DIR)/run_fuzz.sh $(SAN_BUILD)/tests/fuzz/$$name $(FUZZ_DIR)/$$corpus \
 			$(SAN_BUILD)/fuzz-run/$$name $(FUZZ_SECONDS) grow $$opts || status=1; \
 	done; exit $$status
 
