@@ -63,13 +63,19 @@ FUZZ_DIR = tests/fuzz
 # by the sanitized suite (the *_corpus_replay tests).
 FUZZ_ENV = $(subst detect_stack_use_after_return=1,detect_stack_use_after_return=0,$(SAN_ENV))
 # Each target, its corpus and its options; every one runs FUZZ_SECONDS.
+# The event target runs with libFuzzer's plain schedule (-entropic=0): the
+# entropic one weighs inputs by the rarity of their features, and counting
+# every feature of every execution against its list of rarest features took
+# 44 % of the event target's time (its executions have thousands of
+# features). The plain schedule still keeps and favours every input that
+# reaches new coverage; the checks are the same.
 FUZZ_TARGETS = \
 	torvanel_rules_fuzz:rules-corpus:-max_len=128 \
 	torvanel_turn_fuzz:turn-corpus:-max_len=256 \
 	torvanel_position_fuzz:position-corpus:-dict=$(FUZZ_DIR)/dict/position.dict,-max_len=512 \
 	torvanel_save_fuzz:save-corpus:-dict=$(FUZZ_DIR)/dict/save.dict,-max_len=1024 \
 	torvanel_record_fuzz:record-corpus:-dict=$(FUZZ_DIR)/dict/record.dict,-max_len=1024 \
-	torvanel_event_fuzz:corpus:-max_len=512
+	torvanel_event_fuzz:corpus:-max_len=512,-entropic=0
 fuzz: setup
 	CC=clang CXX=clang++ cmake -S . -B $(SAN_BUILD) -DTORVANEL_SANITIZE=ON -DTORVANEL_FUZZ=ON
 	cmake --build $(SAN_BUILD) -j $(JOBS) --target $(foreach t,$(FUZZ_TARGETS),$(word 1,$(subst :, ,$(t))))
