@@ -55,7 +55,20 @@ soak: configure
 
 FUZZ_SECONDS ?= 600
 FUZZ_DIR = tests/fuzz
+# The fuzz runs keep the suite's sanitizers and options but one: the check
+# for a use of a stack frame after its return, which moves every frame with
+# an addressed local to the heap and cost the rules-level target 40 % of
+# each execution. The runs look for inputs that reach new code or break a
+# property; every input they add to a corpus is replayed with the check on
+# by the sanitized suite (the *_corpus_replay tests).
+FUZZ_ENV = $(subst detect_stack_use_after_return=1,detect_stack_use_after_return=0,$(SAN_ENV))
 # Each target, its corpus and its options; every one runs FUZZ_SECONDS.
+# The event target runs with libFuzzer's plain schedule (-entropic=0): the
+# entropic one weighs inputs by the rarity of their features, and counting
+# every feature of every execution against its list of rarest features took
+# 44 % of the event target's time (its executions have thousands of
+# features). The plain schedule still keeps and favours every input that
+# reaches new coverage; the checks are the same.
 FUZZ_TARGETS = \
 	torvanel_rules_fuzz:rules-corpus:-max_len=128 \
 	torvanel_turn_fuzz:turn-corpus:-max_len=256 \
@@ -63,13 +76,13 @@ FUZZ_TARGETS = \
 	torvanel_save_fuzz:save-corpus:-dict=$(FUZZ_DIR)/dict/save.dict,-max_len=1024 \
 	torvanel_record_fuzz:record-corpus:-dict=$(FUZZ_DIR)/dict/record.dict,-max_len=1024 \
 	torvanel_protocol_fuzz:protocol-corpus:-dict=$(FUZZ_DIR)/dict/protocol.dict,-max_len=1024 \
-	torvanel_event_fuzz:corpus:-max_len=512
+	torvanel_event_fuzz:corpus:-max_len=512,-entropic=0
 fuzz: setup
 	CC=clang CXX=clang++ cmake -S . -B $(SAN_BUILD) -DTORVANEL_SANITIZE=ON -DTORVANEL_FUZZ=ON
 	cmake --build $(SAN_BUILD) -j $(JOBS) --target $(foreach t,$(FUZZ_TARGETS),$(word 1,$(subst :, ,$(t))))
 	@status=0; for t in $(FUZZ_TARGETS); do \
 		name=$${t%%:*}; rest=$${t#*:}; corpus=$${rest%%:*}; opts=$$(echo "$${rest#*:}" | tr , ' '); \
-		$(SAN_ENV) bash $(FUZZ_DIR)/run_fuzz.sh $(SAN_BUILD)/tests/fuzz/$$name $(FUZZ_DIR)/$$corpus \
+		$(FUZZ_ENV) bash $(FUZZ_DIR)/run_fuzz.sh $(SAN_BUILD)/tests/fuzz/$$name $(FUZZ_DIR)/$$corpus \
 			$(SAN_BUILD)/fuzz-run/$$name $(FUZZ_SECONDS) grow $$opts || status=1; \
 	done; exit $$status
 

@@ -153,9 +153,12 @@ bool CheckPosition(const TPosition& p, std::string* error) {
     if (pl.Passed != 0 && (pl.RemainingActions != 0 || s.CurPawn != 0))
         return Fail(error, "actions given up while some remain");
     // They are given up only when no pawn of the side can act, and nothing
-    // on the board changes before the turn passes.
+    // on the board changes before the turn passes; while actions remain,
+    // some pawn can take one.
     if (pl.Passed != 0 && SideCanAct(s, SideHoldsRed(p.ORPellets, s.GameMode)))
         return Fail(error, "actions given up while a pawn can act");
+    if (pl.RemainingActions > 0 && !SideCanAct(s, SideHoldsRed(p.ORPellets, s.GameMode)))
+        return Fail(error, "actions left and no pawn that can act");
     // The pawn lock hands the last action to the other pawn when it can act.
     const auto locked = LockedPawn(s, SideHoldsRed(p.ORPellets, s.GameMode));
     if (locked && s.CurPawn != *locked) return Fail(error, "the pawn lock selects pawn " + std::to_string(*locked));

@@ -99,20 +99,31 @@ int32_t PelletToUse(const TPosition& p, int32_t side, int32_t tag) {
 }
 
 TPosition PositionToPlay(const TPosition& p) {
-    TPosition q = p;
-    BeginTurnToPlay(q.State, p.Side, SideHoldsRed(p.ORPellets, p.Side));
-    if (SidePlays(q.State.GameMode)) q.Side = NextSide(q.State);
+    TPosition q;
+    PositionToPlay(p, q);
     return q;
+}
+
+void PositionToPlay(const TPosition& p, TPosition& out) {
+    out = p;
+    BeginTurnToPlay(out.State, p.Side, SideHoldsRed(p.ORPellets, p.Side));
+    if (SidePlays(out.State.GameMode)) out.Side = NextSide(out.State);
 }
 
 std::vector<TTurnAction> TurnActions(const TPosition& position) { return TurnActionsToPlay(PositionToPlay(position)); }
 
 std::vector<TTurnAction> TurnActionsToPlay(const TPosition& p) {
     std::vector<TTurnAction> out;
+    TurnActionsToPlay(p, out);
+    return out;
+}
+
+void TurnActionsToPlay(const TPosition& p, std::vector<TTurnAction>& out) {
+    out.clear();
     const TGameState& s = p.State;
-    if (!SidePlays(s.GameMode)) return out;
+    if (!SidePlays(s.GameMode)) return;
     const TPlayer& pl = s.Players[s.GameMode];
-    if (pl.RemainingActions < 1) return out;
+    if (pl.RemainingActions < 1) return;
     // Room for the offer of most positions: the list grows once at most.
     out.reserve(32);
     if (const auto locked = LockedPawn(s, SideHoldsRed(p.ORPellets, s.GameMode))) {
@@ -123,7 +134,6 @@ std::vector<TTurnAction> TurnActionsToPlay(const TPosition& p) {
         AppendPawnActions(p, first + 1, out);
     }
     if (pl.NbYPellets > 0) out.push_back({TTurnActionKind::Yellow});
-    return out;
 }
 
 TAppliedTurnAction ApplyTurnAction(TPosition& p, const TTurnAction& a) {

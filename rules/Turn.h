@@ -52,6 +52,9 @@ int32_t PelletToUse(const TPosition& p, int32_t side, int32_t tag);
 // other side acts next.
 TPosition PositionToPlay(const TPosition& p);
 
+// The same written over out, whose storage is reused (p and out differ).
+void PositionToPlay(const TPosition& p, TPosition& out);
+
 // Every action the side of the position may take now, the turn begun:
 // pawn by pawn (within the pawn lock), neighbour by neighbour, a move, then
 // the plain turns, then the orange pellet uses with net steps -2, +2 and +3
@@ -66,6 +69,9 @@ std::vector<TTurnAction> TurnActions(const TPosition& p);
 // The same for a position whose turn is begun already: toPlay is
 // PositionToPlay of the position asked about.
 std::vector<TTurnAction> TurnActionsToPlay(const TPosition& toPlay);
+
+// The same written over out, whose storage is reused.
+void TurnActionsToPlay(const TPosition& toPlay, std::vector<TTurnAction>& out);
 
 // Plays an action as the engine's entry points would (select the pawn, then
 // move, turn, or use a pellet clicked, turned and clicked again; or the

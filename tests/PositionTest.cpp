@@ -375,6 +375,50 @@ TEST(PositionFormat, MalformedLinesAreRejected) {
     }
 }
 
+namespace {
+
+// Blue's turn under way on a board with every door closed and its red
+// pellets used up: neither of its pawns can act.
+TPosition BoxedInBlue(int32_t remaining, int32_t givenUp) {
+    TPosition p = FreshPosition(TDoorGrid{}, 1);
+    p.State.GameMode = gmBlue;
+    p.State.Players[1].RemainingActions = remaining;
+    p.State.Players[1].Passed = givenUp;
+    p.State.Players[2].RemainingActions = -1;
+    p.ORPellets[3] = p.ORPellets[4] = false;
+    p.Side = NextSide(p.State);
+    return p;
+}
+
+}  // namespace
+
+TEST(PositionCheck, ActionsRemainOnlyWhileAPawnCanAct) {
+    struct TCase {
+        const char* Name;
+        TPosition Position;
+        bool Valid;
+    };
+    TPosition redHeld = BoxedInBlue(4, 0);
+    redHeld.ORPellets[4] = true;
+    const TCase cases[] = {
+        {"four actions left, no pawn that can act", BoxedInBlue(4, 0), false},
+        {"one action left, no pawn that can act", BoxedInBlue(1, 0), false},
+        {"the four actions given up", BoxedInBlue(0, 4), true},
+        // A red pellet turns a pawn's own cell only inside the turning area,
+        // and both start cells are on its rim.
+        {"a red pellet held, no pawn that can act", redHeld, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string why;
+        EXPECT_EQ(CheckPosition(c.Position, &why), c.Valid) << why;
+        EXPECT_EQ(ParsePosition(FormatPosition(c.Position)).has_value(), c.Valid);
+        if (!c.Valid) {
+            EXPECT_EQ(why, "actions left and no pawn that can act");
+        }
+    }
+}
+
 TEST(PositionFormat, RandomDamageIsRejectedOrGivesACanonicalLine) {
     // Every accepted line formats back to itself; nothing else is accepted.
     std::mt19937 rng(2024);

@@ -25,10 +25,8 @@ constexpr uint64_t MaxEvents = 64;
 // game's end or a turn's end with a yellow pellet is a few events away. A
 // byte gives the count of edits, two bytes each edit: the first picks a
 // pawn, a pellet to use up or a side to hold a yellow pellet, the second the
-// cell or the yellow pellet. An edit the rules refuse is left out, and so is
-// one that leaves the side to play actions and no pawn that can act: the
-// position check takes that for a turn about to be given up, but no game
-// stands still there, and the engine's invariants refuse it.
+// cell or the yellow pellet. An edit the rules refuse is left out (among
+// them one that leaves the side to play actions and no pawn that can act).
 TPosition PlacedStart(uint32_t seed, TByteSource& source) {
     TDoorGrid doors{};
     TRandom rng(seed);
@@ -52,10 +50,7 @@ TPosition PlacedStart(uint32_t seed, TByteSource& source) {
             pellet.X = -pellet.X;
             ++s.Players[what - 11].NbYPellets;
         }
-        const int32_t mode = s.GameMode;
-        const bool stuck = (mode == 1 || mode == 2) && s.Players[mode].RemainingActions > 0 &&
-                           !SideCanAct(s, SideHoldsRed(p.ORPellets, mode));
-        if (stuck || !CheckPosition(p)) p = was;
+        if (!CheckPosition(p)) p = was;
     }
     return p;
 }

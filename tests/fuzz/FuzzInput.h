@@ -112,6 +112,12 @@ inline TPosition SeenBefore(const TPosition& p, TPosition toPlay, const TTurnAct
     return toPlay;
 }
 
+// The same written over out, whose storage is reused.
+inline void SeenBefore(const TPosition& p, const TPosition& toPlay, const TTurnAction& a, bool late, TPosition& out) {
+    out = late ? p : toPlay;
+    if (!late && a.Kind != TTurnActionKind::Yellow) out.State.CurPawn = a.Pawn;
+}
+
 // The same, working out PositionToPlay(p) itself.
 inline TPosition SeenBefore(const TPosition& p, const TTurnAction& a, bool late) {
     return late ? p : SeenBefore(p, PositionToPlay(p), a, late);

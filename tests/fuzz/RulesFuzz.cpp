@@ -63,14 +63,76 @@ struct TLineCheck {
     TPosition Back;
 };
 
+// A digest of the whole position, to find it in TRoundTripped.
+uint64_t Digest(const TPosition& p) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    const TGameState& s = p.State;
+    for (const auto& row : s.Doors)
+        for (const uint8_t cell : row) mix(cell);
+    mix(uint64_t(s.GameMode) << 8 | uint64_t(s.CurPawn) << 4 | uint64_t(p.Side));
+    for (const TPoint c : s.PawnCoord) mix(uint64_t(uint32_t(c.X)) << 32 | uint32_t(c.Y));
+    for (const TPoint c : s.YPelletsCoord) mix(uint64_t(uint32_t(c.X)) << 32 | uint32_t(c.Y));
+    for (const bool held : p.ORPellets) mix(held);
+    for (const TPlayer& pl : s.Players) {
+        mix(uint64_t(uint32_t(pl.RemainingActions)) << 32 | uint32_t(pl.NbYPellets));
+        mix(uint64_t(uint32_t(pl.Passed)) << 32 | pl.Actions.size());
+        for (const TAction& a : pl.Actions)
+            mix(uint64_t(a.Action) << 56 ^ uint64_t(uint32_t(a.CellCoord.X)) << 40 ^
+                uint64_t(uint32_t(a.CellCoord.Y)) << 24 ^ uint64_t(uint32_t(a.Pawn)) << 16 ^ uint32_t(a.Pellet));
+    }
+    return h;
+}
+
+// Positions whose line already read back equal in this run. The round trip
+// is a function of the position alone, so a position equal to one of these
+// would pass it again: a fuzzed input mostly replays, up to its first
+// changed byte, the steps of the input it was made from. A slot holds the
+// last position of its digest (compared whole, not by digest), and the
+// table's size is fixed, so memory stays flat.
+class TRoundTripped {
+public:
+    bool Holds(const TPosition& p, uint64_t digest) const {
+        const TSlot& slot = Slots[digest % Slots.size()];
+        return slot.Used && slot.Digest == digest && slot.Position == p;
+    }
+    void Add(const TPosition& p, uint64_t digest) {
+        TSlot& slot = Slots[digest % Slots.size()];
+        slot.Used = true;
+        slot.Digest = digest;
+        slot.Position = p;  // reuses the storage of the logs it held
+    }
+
+private:
+    struct TSlot {
+        bool Used = false;
+        uint64_t Digest = 0;
+        TPosition Position;
+    };
+    // Logs as long as any, so that a slot written over never grows.
+    static std::vector<TSlot> MakeSlots() {
+        std::vector<TSlot> slots(1 << 14);
+        for (TSlot& slot : slots)
+            for (TPlayer& pl : slot.Position.State.Players) pl.Actions.reserve(MaxLogLength);
+        return slots;
+    }
+    std::vector<TSlot> Slots = MakeSlots();
+};
+
 // The position is valid and its line reads back equal. A line read back
 // has passed the position check, so a position equal to it is valid too:
 // the check runs on its own only to name a fault.
 void CheckAtRest(const TRun& run, const TPosition& p, TLineCheck& scratch) {
+    static TRoundTripped known;
+    const uint64_t digest = Digest(p);
+    if (known.Holds(p, digest)) return;
     FormatPosition(p, scratch.Line);
     std::string why;
     const bool read = ParsePosition(scratch.Line, scratch.Back, &why);
-    if (read && scratch.Back == p) return;
+    if (read && scratch.Back == p) {
+        known.Add(p, digest);
+        return;
+    }
     std::string refused;
     if (!CheckPosition(p, &refused)) run.Fail("a position the rules reached is refused: " + refused, p);
     if (!read) run.Fail("its line does not read back: " + why, p);
@@ -94,25 +156,41 @@ TPosition WithSelection(TPosition p, int32_t selected) {
     return p;
 }
 
+// What a step works with, kept from step to step and input to input so that
+// a step allocates nothing once the storage has grown: the positions and
+// logs are written over, never built anew.
+struct TScratch {
+    TLineCheck Line;
+    TPosition HandedOver, Before, Tried;
+    std::vector<TTurnAction> Offered;
+    // The entries of the turn under way, Undo[0..UndoCount).
+    std::vector<TTaken> Undo;
+    size_t UndoCount = 0;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TBytes in(data, size);
     TRun run;
     run.Steps.reserve(size);
-    static TLineCheck scratch;
+    static TScratch scratch;
+    TPosition& handedOver = scratch.HandedOver;
+    std::vector<TTurnAction>& offered = scratch.Offered;
+    std::vector<TTaken>& undo = scratch.Undo;
+    size_t& undoCount = scratch.UndoCount;
+    undoCount = 0;
     uint8_t flags = 0;
     TPosition p = StartPosition(in, run.Seed, flags);
-    std::vector<TTaken> undo;  // the entries of the turn under way
     // Each step reads one byte; a cap keeps one input quick.
     for (int step = 0; step < 512 && !in.Empty(); ++step) {
-        CheckAtRest(run, p, scratch);
+        CheckAtRest(run, p, scratch.Line);
         const int32_t mode = p.State.GameMode;
         // The hand-over: the turn of the side to play begins, given up at
         // once when its pawns cannot act. Its first action does it too; alone,
         // it lets a side that gave up at once still spend a yellow pellet.
-        TPosition handedOver = PositionToPlay(p);
-        const std::vector<TTurnAction> offered = TurnActionsToPlay(handedOver);
+        PositionToPlay(p, handedOver);
+        TurnActionsToPlay(handedOver, offered);
         const bool lateYellow = LateYellowOffered(p);
         if (offered.empty()) {
             const TGameState& s = handedOver.State;
@@ -123,9 +201,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // wherever it is offered, whatever the next byte chooses.
         if (lateYellow) {
             const TTurnAction yellow{TTurnActionKind::Yellow};
-            TPosition q = p;
+            TPosition& q = scratch.Tried;
+            q = p;
             const TAppliedTurnAction applied = ApplySeen(q, yellow, true);
-            CheckAtRest(run, q, scratch);
+            CheckAtRest(run, q, scratch.Line);
             UndoTurnAction(q, applied);
             if (!SameButSelection(q, p))
                 run.Fail("a late yellow pellet taken back gives " + FormatPosition(q) + "\n  instead of " +
@@ -134,29 +213,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         const bool handOver = !(handedOver == p);
         const size_t late = offered.size(), hand = late + (lateYellow ? 1 : 0), back = hand + (handOver ? 1 : 0);
-        const size_t choices = back + (undo.empty() ? 0 : 1);
+        const size_t choices = back + (undoCount == 0 ? 0 : 1);
         if (choices == 0) break;
         const size_t pick = in.Next() % choices;
         if (pick < hand) {
             const bool isLate = pick == late;
             const TTurnAction a = isLate ? TTurnAction{TTurnActionKind::Yellow} : offered[pick];
-            TPosition before = SeenBefore(p, std::move(handedOver), a, isLate);
+            TPosition& before = scratch.Before;
+            SeenBefore(p, handedOver, a, isLate, before);
             // A new turn begins with an empty log: nothing before it to take back.
             if (before.State.GameMode != mode || before.State.Players[before.State.GameMode].Actions.empty())
-                undo.clear();
+                undoCount = 0;
             run.Add(p, a, isLate ? 1 : 0);
             p = before;
             const TAppliedTurnAction applied = ApplySeen(p, a, isLate);
             if (p.State.GameMode == 0) break;  // a win
-            undo.push_back({std::move(before), applied});
+            if (undoCount == undo.size()) undo.emplace_back();
+            TTaken& entry = undo[undoCount++];
+            std::swap(entry.Before, before);
+            entry.Applied = applied;
         } else if (pick < back) {
             run.Add(p, {}, 3);
-            p = std::move(handedOver);
-            undo.clear();
+            std::swap(p, handedOver);
+            undoCount = 0;
         } else {
             run.Add(p, {}, 2);
-            TTaken taken = std::move(undo.back());
-            undo.pop_back();
+            const TTaken& taken = undo[--undoCount];
             UndoTurnAction(p, taken.Applied);
             const bool yellow = taken.Applied.Action.Kind == TTurnActionKind::Yellow;
             if (!(yellow ? SameButSelection(p, taken.Before) : p == taken.Before)) {
