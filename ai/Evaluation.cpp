@@ -315,7 +315,7 @@ TSideDistances PawnDistances(const TGameState& s, const std::array<bool, 3>& own
 TSideDistances Distances(const TGameState& s) { return PawnDistances(s, {true, true, true}); }
 
 TSideDistances Distances(const TPosition& p) {
-    return PawnDistances(p.State, {false, SideHoldsRed(p.ORPellets, 1), SideHoldsRed(p.ORPellets, 2)});
+    return PawnDistances(p.State, {false, SideHoldsRed(p.State.ORPellets, 1), SideHoldsRed(p.State.ORPellets, 2)});
 }
 
 int32_t MovesToWin(const TGameState& s, int32_t side) {

@@ -79,7 +79,7 @@ void BeginTurnToPlay(TGameState& s, int32_t side, bool sideHoldsRed) {
 
 TGameState StateToPlay(const TPosition& p) {
     TGameState s = p.State;
-    BeginTurnToPlay(s, p.Side, SideHoldsRed(p.ORPellets, p.Side));
+    BeginTurnToPlay(s, p.Side, SideHoldsRed(p.State.ORPellets, p.Side));
     return s;
 }
 
@@ -149,14 +149,14 @@ void UndoAction(TGameState& s, const TAppliedAction& a) {
 
 uint64_t Perft(const TPosition& p, int depth) {
     TGameState s = StateToPlay(p);
-    return CountFrom(s, SideHoldsRed(p.ORPellets, p.Side), depth);
+    return CountFrom(s, SideHoldsRed(p.State.ORPellets, p.Side), depth);
 }
 
 std::vector<TDivideEntry> PerftDivide(const TPosition& p, int depth) {
     std::vector<TDivideEntry> out;
     if (depth <= 0) return out;
     TGameState s = StateToPlay(p);
-    const bool red = SideHoldsRed(p.ORPellets, p.Side);
+    const bool red = SideHoldsRed(p.State.ORPellets, p.Side);
     std::vector<TPlainAction> actions;
     AppendActions(s, red, actions);
     for (const TPlainAction& a : actions) {

@@ -36,7 +36,7 @@ std::string Refusal(const TPosition& p, const TTurnAction& a) {
     const int32_t side = s.GameMode;
     if (a.Pawn < 1 || a.Pawn > 4 || SideOfPawn(a.Pawn) != side)
         return "pawn " + std::to_string(a.Pawn) + " is not " + SideName(side) + "'s";
-    if (const auto locked = LockedPawn(s, SideHoldsRed(p.ORPellets, side)); locked && *locked != a.Pawn)
+    if (const auto locked = LockedPawn(s, SideHoldsRed(p.State.ORPellets, side)); locked && *locked != a.Pawn)
         return "the pawn lock hands the last action to pawn " + std::to_string(*locked);
     TGameState t = s;
     t.CurPawn = a.Pawn;
@@ -200,9 +200,9 @@ TPosition ByActions(TPosition p) {
             if (a.Action == ActionYPellet) a = {ActionYPellet, {}, 0, 0};
     p.State.CurPawn = 0;
     for (int first = 1; first <= 7; first += 2) {
-        const int held = int(p.ORPellets[first]) + int(p.ORPellets[first + 1]);
-        p.ORPellets[first] = held >= 1;
-        p.ORPellets[first + 1] = held == 2;
+        const int held = int(p.State.ORPellets[first]) + int(p.State.ORPellets[first + 1]);
+        p.State.ORPellets[first] = held >= 1;
+        p.State.ORPellets[first + 1] = held == 2;
     }
     return p;
 }

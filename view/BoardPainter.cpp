@@ -210,10 +210,11 @@ void TBoardPainter::PaintDoors(QPainter& p, const TTorvanelEngine& e, qreal dpr)
         DoorSide = g.SideSize;
         DoorDpr = dpr;
     }
+    const TDoorGrid doors = e.ShownDoors();
     for (int y = 0; y <= 9; ++y)
         for (int x = 0; x <= 9; ++x) {
             if ((x == 0 && y == 0) || (x == 9 && y == 9)) continue;
-            const uint8_t b = e.State.Doors[y][x];
+            const uint8_t b = doors[y][x];
             if (b == 0) continue;
             const TPointF c = g.CellToPoint({x, y});
             for (size_t k = 0; k < spots.size(); ++k) {
@@ -360,7 +361,7 @@ void TBoardPainter::PaintOverlay(QPainter& p, const TTorvanelEngine& e, qreal dp
         {{4, imgWallLeft}, QRectF(QPointF(gr - slant, h - f), QPointF(gr, h - d))},
     }};
     for (const auto& [piece, r] : walls) {
-        if (e.State.SaveCellDoors & piece.Bit) continue;
+        if (e.SaveCellDoors & piece.Bit) continue;
         const QPixmap pm = Art.Image(piece.Image, r.size(), dpr);
         p.drawPixmap(r, pm, QRectF(QPointF(0, 0), QSizeF(pm.size())));
     }

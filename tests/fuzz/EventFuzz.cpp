@@ -43,7 +43,7 @@ TPosition PlacedStart(uint32_t seed, TByteSource& source) {
         if (what < 4) {
             s.PawnCoord[1 + what] = cell;
         } else if (what < 12) {
-            p.ORPellets[what - 3] = false;
+            s.ORPellets[what - 3] = false;
         } else {
             // A yellow pellet held: the side to begin has begun.
             TPoint& pellet = s.YPelletsCoord[1 + arg % 8];
@@ -54,7 +54,7 @@ TPosition PlacedStart(uint32_t seed, TByteSource& source) {
         }
         const int32_t mode = s.GameMode;
         const bool stuck = (mode == 1 || mode == 2) && s.Players[mode].RemainingActions > 0 &&
-                           !SideCanAct(s, SideHoldsRed(p.ORPellets, mode));
+                           !SideCanAct(s, SideHoldsRed(s.ORPellets, mode));
         if (stuck || !CheckPosition(p)) p = was;
     }
     return p;
