@@ -356,10 +356,9 @@ int32_t BlockedGoals(const TGameState& s, int32_t side, const TEvalWeights& w) {
         const TPoint c = s.PawnCoord[pawn];
         if (!(c == a) && !(c == b)) continue;
         cost += w.Blocked;
-        TGameState probe = s;
-        probe.CurPawn = pawn;
+        const TPawnOffer offered = PawnOffer(s, pawn, false);
         bool door = false;
-        for (const TCellActionRegion& e : ComputeActionList(probe, false).List) door = door || e.Move.IsOffered();
+        for (size_t i = 0; i < offered.Count; ++i) door = door || offered.Cells[i].Move;
         if (!door) cost += w.Walled;
     }
     return cost;

@@ -13,6 +13,7 @@
 #include "rules/NewBoard.h"
 #include "rules/Record.h"
 #include "rules/Turn.h"
+#include "view/ActionRegions.h"
 #include "view/Geometry.h"
 
 namespace torvanel {

@@ -7,12 +7,13 @@ namespace torvanel {
 namespace {
 
 void AppendPawnActions(TGameState& s, int32_t pawn, std::vector<TPlainAction>& out) {
-    const TComputedActions offered = ComputeActionList(s, pawn, false);
-    for (const TCellActionRegion& e : offered.List) {
-        if (e.Move.IsOffered()) out.push_back({ActionMove, pawn, e.CellCoord});
-        if (e.TurnLeft.IsOffered()) {
-            out.push_back({ActionTurnLeft, pawn, e.CellCoord});
-            out.push_back({ActionTurnRight, pawn, e.CellCoord});
+    const TPawnOffer offered = PawnOffer(s, pawn, false);
+    for (size_t i = 0; i < offered.Count; ++i) {
+        const TCellOffer& o = offered.Cells[i];
+        if (o.Move) out.push_back({ActionMove, pawn, o.Cell});
+        if (o.Turn) {
+            out.push_back({ActionTurnLeft, pawn, o.Cell});
+            out.push_back({ActionTurnRight, pawn, o.Cell});
         }
     }
 }

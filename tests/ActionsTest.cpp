@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include "rules/Actions.h"
+#include "view/ActionRegions.h"
 
 using namespace torvanel;
 
