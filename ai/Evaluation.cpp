@@ -315,7 +315,7 @@ TSideDistances PawnDistances(const TGameState& s, const std::array<bool, 3>& own
 TSideDistances Distances(const TGameState& s) { return PawnDistances(s, {true, true, true}); }
 
 TSideDistances Distances(const TPosition& p) {
-    return PawnDistances(p.State, {false, SideHoldsRed(p.ORPellets, 1), SideHoldsRed(p.ORPellets, 2)});
+    return PawnDistances(p.State, {false, SideHoldsRed(p.State.ORPellets, 1), SideHoldsRed(p.State.ORPellets, 2)});
 }
 
 int32_t MovesToWin(const TGameState& s, int32_t side) {
@@ -356,10 +356,9 @@ int32_t BlockedGoals(const TGameState& s, int32_t side, const TEvalWeights& w) {
         const TPoint c = s.PawnCoord[pawn];
         if (!(c == a) && !(c == b)) continue;
         cost += w.Blocked;
-        TGameState probe = s;
-        probe.CurPawn = pawn;
+        const TPawnOffer offered = PawnOffer(s, pawn, false);
         bool door = false;
-        for (const TCellActionRegion& e : ComputeActionList(probe, false).List) door = door || e.Move.IsOffered();
+        for (size_t i = 0; i < offered.Count; ++i) door = door || offered.Cells[i].Move;
         if (!door) cost += w.Walled;
     }
     return cost;

@@ -32,7 +32,7 @@ uint64_t PositionKey(const TPosition& p) {
     h = Mix(h, pawns);
     uint64_t pellets = 0;
     for (int i = 1; i <= 8; ++i) pellets = (pellets << 1) | uint64_t(s.YPelletsCoord[i].X < 0);
-    for (int k = 1; k <= 8; ++k) pellets = (pellets << 1) | uint64_t(p.ORPellets[k]);
+    for (int k = 1; k <= 8; ++k) pellets = (pellets << 1) | uint64_t(p.State.ORPellets[k]);
     h = Mix(h, pellets);
     const auto lock = SidePlays(s.GameMode) ? LockReferencePawn(s.Players[s.GameMode].Actions) : 0;
     const uint64_t book =

@@ -72,7 +72,7 @@ void BM_UpdateHover(benchmark::State& st) {
     for (auto _ : st) {
         const TPoint p = points[i];
         f.Engine.UpdateHover(p.X, p.Y);
-        benchmark::DoNotOptimize(f.Engine.State.PendingAction);
+        benchmark::DoNotOptimize(f.Engine.PendingAction);
         if (++i == points.size()) i = 0;
     }
 }

@@ -19,12 +19,12 @@ void TTorvanelEngine::UpdateActions(int32_t n) {
         p.Passed = 0;
         (side == sdBlue ? Controls.lNbActionsG : Controls.lNbActionsB).clear();
     } else {
-        const int32_t d = State.PendingAction.Action == ActionYPellet ? -n : n;
+        const int32_t d = PendingAction.Action == ActionYPellet ? -n : n;
         p.RemainingActions -= d;
         if (n < 0) {
             if (!p.Actions.empty()) p.Actions.pop_back();
         } else {
-            p.Actions.push_back(State.PendingAction);
+            p.Actions.push_back(PendingAction);
             if (p.RemainingActions == 0) SpendBudget();
         }
     }
@@ -43,8 +43,7 @@ void TTorvanelEngine::SpendBudget() {
 
 bool TTorvanelEngine::RedHeld() const {
     if (!SidePlays(State.GameMode)) return false;
-    const int first = FirstPellet(State.GameMode, ptRed);
-    return Controls.ORPellets[first].Visible || Controls.ORPellets[first + 1].Visible;
+    return SideHoldsRed(State.ORPellets, State.GameMode);
 }
 
 // Neither pawn of the side to play can act while actions remain: they are
@@ -104,7 +103,7 @@ void TTorvanelEngine::AddYPellets(int32_t n) {
 void TTorvanelEngine::ClearPendingAction() {
     Controls.rActionIndicator.Visible = false;
     Controls.WindowCursor = crDefault;
-    State.PendingAction.Action = ActionNone;
+    PendingAction.Action = ActionNone;
 }
 
 }  // namespace torvanel

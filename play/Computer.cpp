@@ -62,7 +62,7 @@ std::vector<TComputerStep> TTorvanelEngine::ComputerSteps(const TTurnAction& a, 
         if (k == 0) {
             // The last pellet of the pair still held, as the rules take it.
             const int32_t first = FirstPellet(side, a.Kind == TTurnActionKind::Red ? ptRed : ptOrange);
-            k = Controls.ORPellets[first + 1].Visible ? first + 1 : first;
+            k = State.ORPellets[first + 1] ? first + 1 : first;
         }
         steps.push_back({TComputerStepKind::Pellet, ActionNone, {}, 0, k});
         for (int32_t i = 0; i < std::abs(a.Steps); ++i) click(a.Steps > 0 ? ActionTurnRight : ActionTurnLeft);
@@ -77,7 +77,7 @@ std::vector<TComputerStep> TTorvanelEngine::ComputerSteps(const TTurnAction& a, 
 }
 
 void TTorvanelEngine::PlayAnyComputerStep() {
-    if (ComputerSide == 0 || State.Animating) return;
+    if (ComputerSide == 0 || Animating) return;
     if (PelletInUse()) {
         PlayComputerStep({TComputerStepKind::Pellet, ActionNone, {}, 0, faFading.Parent});
         return;
@@ -97,12 +97,12 @@ void TTorvanelEngine::PlayAnyComputerStep() {
 }
 
 bool TTorvanelEngine::PlayComputerStep(const TComputerStep& step) {
-    if (ComputerSide == 0 || State.Animating || LMouseIsDown) return false;
+    if (ComputerSide == 0 || Animating || LMouseIsDown) return false;
     ComputerActing = true;
     const bool played = PlayGesture(step, ComputerSide);
     ComputerActing = false;
     // The hover under the person's pointer follows what the computer did.
-    if (played && !State.Animating) HoverAtPointer();
+    if (played && !Animating) HoverAtPointer();
     return played;
 }
 
@@ -117,7 +117,7 @@ bool TTorvanelEngine::PlayGesture(const TComputerStep& step, int32_t side) {
     switch (step.Kind) {
     case TComputerStepKind::SelectPawn:
     case TComputerStepKind::Action: {
-        TAction& a = State.PendingAction;
+        TAction& a = PendingAction;
         if (step.Kind == TComputerStepKind::SelectPawn) {
             a.Action = ActionSelectPawn;
             a.Pawn = step.Pawn;
@@ -155,7 +155,7 @@ bool TTorvanelEngine::GestureOffered(const TComputerStep& step, int32_t side) co
                 return step.Action == ActionMove ? e.Move.IsOffered() : e.TurnLeft.IsOffered();
         return false;
     case TComputerStepKind::Pellet:
-        return step.Pellet >= 1 && step.Pellet <= 8 && Controls.ORPellets[step.Pellet].Visible &&
+        return step.Pellet >= 1 && step.Pellet <= 8 && State.ORPellets[step.Pellet] &&
                Controls.ORPellets[step.Pellet].Cursor == crHandPoint && !ComputerBarsSide(SideOfPellet(step.Pellet));
     case TComputerStepKind::YellowBox: {
         const TBoxControl& box = side == sdBlue ? Controls.pbYPelletB : Controls.pbYPelletG;

@@ -56,9 +56,9 @@ struct TFloatAnimationState {
     float To() const { return Inverse ? StartValue : StopValue; }
 };
 
-// An orange or red pellet: Tag 0 orange, 1 red; hidden once used up.
+// An orange or red pellet's control: Tag 0 orange, 1 red. It is shown while
+// the rules state holds the pellet (TGameState::ORPellets).
 struct TPelletControl {
-    bool Visible = false;
     TCursor Cursor = crDefault;
     int32_t Tag = 0;
     TRectF Bounds;  // inside its side's pellet box

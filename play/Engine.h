@@ -13,6 +13,7 @@
 #include "rules/NewBoard.h"
 #include "rules/Record.h"
 #include "rules/Turn.h"
+#include "view/ActionRegions.h"
 #include "view/Geometry.h"
 
 namespace torvanel {
@@ -233,12 +234,29 @@ public:
     TRectF PawnSquare(TPoint cell) const;
     // The rectangle that contains the turning overlay at any angle.
     TRectF OverlayArea() const;
+    // The doors as the board shows them: while a turn is animated, the
+    // turning cell's walls are the overlay's, and its six edges show open.
+    TDoorGrid ShownDoors() const;
     // The pellet's mark is shown: it is marked and a person may click it.
     bool PelletMarkShown(int32_t k) const;
     // The rectangle, in board coordinates, of a pellet with its mark.
     TRectF PelletMarkArea(int32_t k) const;
 
+    // The rules state: what decides what can happen next.
     TGameState State;
+    // The action in progress, kept beside the rules state: what the pointer
+    // or the keyboard offers, then the action being played until it is
+    // logged (or taken back).
+    TAction PendingAction;
+    // The turning cell's six doors as they turn: the rules state keeps the
+    // cell's doors until the turn is complete.
+    uint8_t SaveCellDoors = 0;
+    // The cell the moving pawn left.
+    TPoint SavePawnCoord;
+    // The action being played takes the last one back ("Annuler").
+    bool IsUndo = false;
+    // A move or a turn is being animated.
+    bool Animating = false;
     TGeometry Geometry;
     TActionRegionList ActionRegionList;
     TControls Controls;

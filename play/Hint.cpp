@@ -9,7 +9,7 @@ namespace torvanel {
 
 bool TTorvanelEngine::ShowHint(const TTurnAction& a, int32_t side) {
     ClearHint();
-    if (State.Animating || PelletInUse() || (side != 1 && side != 2)) return false;
+    if (Animating || PelletInUse() || (side != 1 && side != 2)) return false;
     std::vector<TComputerStep> steps = ComputerSteps(a, side);
     if (a.Kind == TTurnActionKind::Yellow && State.GameMode != side) {
         // A turn not begun yet begins with the selection of one of its pawns.
@@ -53,13 +53,13 @@ void TTorvanelEngine::PlayHint() {
 // Without animations the whole action is played at once; with them, each
 // tick after an animation plays the next gesture.
 void TTorvanelEngine::tHintStepTimer() {
-    while (HintShown() && Hint.Playing && !State.Animating && !LMouseIsDown && !KeyHeld) {
+    while (HintShown() && Hint.Playing && !Animating && !LMouseIsDown && !KeyHeld) {
         const TComputerStep step = Hint.Steps.front();
         if (!PlayGesture(step, Hint.Side)) {
             ClearHint();
             break;
         }
-        if (!State.Animating) HoverAtPointer();
+        if (!Animating) HoverAtPointer();
     }
     if (!HintShown() || !Hint.Playing) tHintStep.Disable();
 }
@@ -91,7 +91,7 @@ bool TTorvanelEngine::HintTargetAt(float x, float y) const {
 
 THintMark TTorvanelEngine::HintMark() const {
     THintMark mark;
-    if (!HintShown() || State.Animating || Geometry.SideSize <= 0) return mark;
+    if (!HintShown() || Animating || Geometry.SideSize <= 0) return mark;
     const TTurnAction& a = Hint.Action;
     int32_t turns = 0, pellet = 0;
     TActionType action = ActionNone;

@@ -96,7 +96,7 @@ void CheckOffered(const TTorvanelEngine& e, TReport& r) {
     if (s.CurPawn < 1 || s.CurPawn > 4) return;
     // A move or a turn animation shows a change already made; the list
     // follows when it ends.
-    if (s.Animating) return;
+    if (e.Animating) return;
     const TPoint pawn = s.PawnCoord[s.CurPawn];
     const bool redInUse = e.PelletInUse() && e.faFading.Tag == ptRed;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -153,7 +153,7 @@ void CheckPellets(const TTorvanelEngine& e, TReport& r) {
         const int k = e.faFading.Parent;
         if (k < 1 || k > 8)
             r.Fail("pellet in use ", k);
-        else if (!pellets[k].Visible || SideOfPellet(k) != s.GameMode || pellets[k].Tag != e.faFading.Tag)
+        else if (!s.ORPellets[k] || SideOfPellet(k) != s.GameMode || pellets[k].Tag != e.faFading.Tag)
             r.Fail("pellet ", k, " in use by side ", s.GameMode);
         if (s.CurPawn == 0) r.Fail("pellet in use with no pawn selected");
     } else if (e.faFading.Parent != 0) {
@@ -210,15 +210,15 @@ void CheckBookkeeping(const TTorvanelEngine& e, TReport& r) {
 
 void CheckAnimations(const TTorvanelEngine& e, TReport& r) {
     const bool running = e.tMove.Enabled || e.tRotate.Enabled || e.aRotate.Running;
-    if (running != e.State.Animating)
-        r.Fail("animating flag ", e.State.Animating, " with move ", e.tMove.Enabled, ", turn ", e.tRotate.Enabled,
-               ", angle ", e.aRotate.Running);
+    if (running != e.Animating)
+        r.Fail("animating flag ", e.Animating, " with move ", e.tMove.Enabled, ", turn ", e.tRotate.Enabled, ", angle ",
+               e.aRotate.Running);
     if (int(e.tMove.Enabled) + int(e.tRotate.Enabled) + int(e.aRotate.Running) > 1) r.Fail("two animations at once");
     if (e.Controls.rPawnMove.Visible && !e.tMove.Enabled) r.Fail("a moving pawn shown at rest");
     if (e.Controls.rCellRotate.Visible != (e.tRotate.Enabled || e.aRotate.Running))
         r.Fail("turning cell shown ", e.Controls.rCellRotate.Visible, " while turning ",
                e.tRotate.Enabled || e.aRotate.Running);
-    const TAction& a = e.State.PendingAction;
+    const TAction& a = e.PendingAction;
     if (a.Action == ActionSelectPawn && (a.Pawn < 1 || a.Pawn > 4)) r.Fail("pending selection of pawn ", a.Pawn);
 }
 
@@ -226,7 +226,7 @@ void CheckAnimations(const TTorvanelEngine& e, TReport& r) {
 // shows a change already made; the focus follows when it ends.
 void CheckKeyFocus(const TTorvanelEngine& e, TReport& r) {
     const TKeyTarget& f = e.KeyFocus;
-    if (!e.HasKeyFocus() || e.State.Animating) return;
+    if (!e.HasKeyFocus() || e.Animating) return;
     const std::vector<TKeyTarget> targets = e.KeyTargets();
     if (std::find(targets.begin(), targets.end(), f) == targets.end())
         r.Fail("keyboard focus on ", int(f.Action), " pawn ", f.Pawn, " cell ", Cell(f.CellCoord),
@@ -243,7 +243,7 @@ int32_t CountDoors(const TDoorGrid& doors) {
 }
 
 bool EngineAtRest(const TTorvanelEngine& e) {
-    return !e.State.Animating && !e.tMove.Enabled && !e.tRotate.Enabled && !e.aRotate.Running && !e.tRepeat.Enabled &&
+    return !e.Animating && !e.tMove.Enabled && !e.tRotate.Enabled && !e.aRotate.Running && !e.tRepeat.Enabled &&
            !e.PelletInUse();
 }
 
@@ -267,7 +267,7 @@ std::vector<std::string> TInvariantChecker::Check(const TTorvanelEngine& e) {
     // A fresh board sets the door count; turns only move doors around.
     if (s.GameMode == gmFreshBoard || s.GameMode == gmNoGame) {
         DoorBaseline = CountDoors(s.Doors);
-    } else if (!s.Animating) {
+    } else {
         const int32_t n = CountDoors(s.Doors);
         if (DoorBaseline < 0) DoorBaseline = n;
         if (n != DoorBaseline) r.Fail(n, " doors on the board, ", DoorBaseline, " drawn");

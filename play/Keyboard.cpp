@@ -30,7 +30,7 @@ void TTorvanelEngine::KeyFocusPrev() { KeyStep(-1); }
 // The focus does not move while an action runs or is held, as the pointer's
 // hover does not.
 void TTorvanelEngine::KeyStep(int32_t dir) {
-    if (State.Animating || KeyHeld) return;
+    if (Animating || KeyHeld) return;
     KeyTakeOver();
     const std::vector<TKeyTarget> targets = KeyTargets();
     const auto at = std::find(targets.begin(), targets.end(), KeyFocus);
@@ -59,8 +59,8 @@ void TTorvanelEngine::KeyActivate() {
     CloseWaitingSeries();
     KeyHeld = true;
     LMouseIsDown = true;
-    if (State.Animating || !HasKeyFocus()) return;
-    TAction& a = State.PendingAction;
+    if (Animating || !HasKeyFocus()) return;
+    TAction& a = PendingAction;
     a.Action = KeyFocus.Action;
     if (KeyFocus.Action == ActionSelectPawn)
         a.Pawn = KeyFocus.Pawn;
@@ -86,7 +86,7 @@ void TTorvanelEngine::KeyPellet(int32_t tag) {
         const int first = FirstPellet(State.GameMode, ptOrange);
         for (int k = first; k < first + 4; ++k) {
             const TPelletControl& p = Controls.ORPellets[k];
-            if (p.Tag == tag && p.Visible && p.Cursor == crHandPoint) {
+            if (p.Tag == tag && State.ORPellets[k] && p.Cursor == crHandPoint) {
                 rPelletClick(k);
                 break;
             }
@@ -108,7 +108,7 @@ void TTorvanelEngine::KeyYPellet() {
 // A key that found nothing to act on says so, unless an action running
 // makes it wait, as a click then would.
 void TTorvanelEngine::AnswerNothingDone(const char* text) {
-    if (State.Animating) return;
+    if (Animating) return;
     const bool computerPlays = SidePlays(State.GameMode) && ComputerBarsSide(State.GameMode);
     Answer(computerPlays ? msg::ComputerPlaying : text);
 }
@@ -146,7 +146,7 @@ void TTorvanelEngine::KeyFollow() {
 }
 
 TPictureRect TTorvanelEngine::KeyFocusMark() const {
-    if (!HasKeyFocus() || State.Animating || Geometry.SideSize <= 0) return {};
+    if (!HasKeyFocus() || Animating || Geometry.SideSize <= 0) return {};
     if (KeyFocus.Action == ActionSelectPawn) return {true, 0, PawnRing(KeyFocus.Pawn)};
     return IndicatorAt(KeyFocus.Action, KeyFocus.CellCoord);
 }

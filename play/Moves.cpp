@@ -7,11 +7,11 @@ namespace torvanel {
 void TTorvanelEngine::ClickPrologue() {
     Controls.btnUndoEnabled = false;
     Controls.rActionIndicator.Visible = false;
-    State.IsUndo = false;
+    IsUndo = false;
 }
 
 void TTorvanelEngine::MoveBranch() {
-    State.SavePawnCoord = State.PawnCoord[State.CurPawn];
+    SavePawnCoord = State.PawnCoord[State.CurPawn];
     SetCurPawn(-1);
     if (!Controls.cbAnimationChecked) EndMove();
 }
@@ -27,7 +27,7 @@ void TTorvanelEngine::MovePawnTo(TPoint cell) {
         PlaceMoveSteps();
         StepN = 0;
         tMove.Tag = State.CurPawn;
-        State.Animating = true;
+        Animating = true;
         tMove.Enable();
     }
     State.PawnCoord[State.CurPawn] = cell;
@@ -46,10 +46,10 @@ void TTorvanelEngine::tMoveTimer() {
     if (StepN == 10) {
         tMove.Disable();
         tMove.Tag = 0;
-        State.Animating = false;
+        Animating = false;
         pic.Visible = false;
         Host.Invalidate(pic.Bounds);
-        if (!State.IsUndo) EndMove();
+        if (!IsUndo) EndMove();
         return;
     }
     const int32_t n = ++StepN;
@@ -67,7 +67,7 @@ void TTorvanelEngine::EndMove() {
     const int32_t side = State.GameMode == gmBlue ? sdBlue : sdGreen;
     if (HasWon(State, side)) {
         // The winning entry names the pawn that moved, for the record.
-        State.PendingAction.Pawn = State.CurPawn;
+        PendingAction.Pawn = State.CurPawn;
         UpdateActions(+1);
         NoteActionDone();
         if (ComputerSide == 0)
@@ -80,17 +80,17 @@ void TTorvanelEngine::EndMove() {
         btnPlayClick();
         return;
     }
-    State.PendingAction.Pellet = 0;
+    PendingAction.Pellet = 0;
     for (int i = 1; i <= 8; ++i) {
-        if (State.YPelletsCoord[i] == State.PendingAction.CellCoord) {
-            State.PendingAction.Pellet = 1;
+        if (State.YPelletsCoord[i] == PendingAction.CellCoord) {
+            PendingAction.Pellet = 1;
             State.YPelletsCoord[i].X = -State.YPelletsCoord[i].X;
             AddYPellets(+1);
-            Host.Invalidate(PawnSquare(State.PendingAction.CellCoord));
+            Host.Invalidate(PawnSquare(PendingAction.CellCoord));
             break;
         }
     }
-    State.PendingAction.CellCoord = State.SavePawnCoord;
+    PendingAction.CellCoord = SavePawnCoord;
     EndAction();
 }
 

@@ -5,7 +5,7 @@
 namespace torvanel {
 
 void TTorvanelEngine::btnPlayClick() {
-    if (PelletInUse() || State.Animating) return;
+    if (PelletInUse() || Animating) return;
     if (SidePlays(State.GameMode)) {
         if (Host.ShowMsg(msg::AbandonGame, mtQuestion) != mrYes) return;
     }
@@ -24,10 +24,9 @@ void TTorvanelEngine::btnPlayClick() {
     Controls.pbYPelletG.Bounds.Width = 0;
     PlaceYPelletBox(1);
     PlaceYPelletBox(2);
-    for (int k = 1; k <= 8; ++k) {
-        Controls.ORPellets[k].Visible = true;
-        Controls.ORPellets[k].Cursor = crDefault;
-    }
+    State.ORPellets.fill(true);
+    State.ORPellets[0] = false;
+    for (int k = 1; k <= 8; ++k) Controls.ORPellets[k].Cursor = crDefault;
     State.CurPawn = 0;
     ComputeActions();
     State.GameMode = gmFreshBoard;

@@ -7,17 +7,17 @@ namespace torvanel {
 void TTorvanelEngine::rPelletClick(int32_t k) {
     if (k < 1 || k > 8 || ComputerBarsSide(SideOfPellet(k))) return;
     TPelletControl& pellet = Controls.ORPellets[k];
-    if (State.Animating) return;
+    if (Animating) return;
     // The marked pellet of a hint plays the whole advised use.
     if (HintTarget({TComputerStepKind::Pellet, ActionNone, {}, 0, k})) {
         PlayHint();
         return;
     }
-    if (!pellet.Visible || pellet.Cursor == crDefault) return;
+    if (!State.ORPellets[k] || pellet.Cursor == crDefault) return;
     FollowHint({TComputerStepKind::Pellet, ActionNone, {}, 0, k});
     if (!PelletInUse()) {
         Controls.btnUndoEnabled = false;
-        State.PendingAction.Pellet = 0;
+        PendingAction.Pellet = 0;
         faFading.Parent = k;
         faFading.Tag = pellet.Tag;
         faFading.Enabled = true;
@@ -43,16 +43,16 @@ void TTorvanelEngine::rPelletClick(int32_t k) {
     // A held turn's repeat ends with the use: the tick that closes it would
     // otherwise record the turns a second time once no pellet is in use.
     tRepeat.Disable();
-    const int32_t n = std::abs(State.PendingAction.Pellet) % 6;
+    const int32_t n = std::abs(PendingAction.Pellet) % 6;
     if (n == 0) {
         // A full turn or none: the cell stands as before; nothing recorded.
         ComputeActions();
         Controls.btnUndoEnabled = !State.Players[State.GameMode].Actions.empty();
         return;
     }
-    State.PendingAction.Action = State.PendingAction.Pellet > 0 ? ActionTurnRight : ActionTurnLeft;
-    State.PendingAction.Pellet = n;
-    if (pellet.Tag == ptRed || n > 1) pellet.Visible = false;
+    PendingAction.Action = PendingAction.Pellet > 0 ? ActionTurnRight : ActionTurnLeft;
+    PendingAction.Pellet = n;
+    if (pellet.Tag == ptRed || n > 1) State.ORPellets[k] = false;
     EndAction();
 }
 
@@ -61,13 +61,12 @@ void TTorvanelEngine::MarkRedPellets(bool on) {
     const int first = FirstPellet(State.GameMode, ptRed);
     for (int k = 1; k <= 8; ++k) {
         TPelletControl& pellet = Controls.ORPellets[k];
-        pellet.Marked = on && (k == first || k == first + 1) && pellet.Visible;
+        pellet.Marked = on && (k == first || k == first + 1) && State.ORPellets[k];
     }
 }
 
 bool TTorvanelEngine::PelletMarkShown(int32_t k) const {
-    return k >= 1 && k <= 8 && Controls.ORPellets[k].Marked && Controls.ORPellets[k].Visible &&
-           !ComputerBarsSide(SideOfPellet(k));
+    return k >= 1 && k <= 8 && Controls.ORPellets[k].Marked && State.ORPellets[k] && !ComputerBarsSide(SideOfPellet(k));
 }
 
 // The mark is a ring just outside the pellet, within the gap to the next.
@@ -79,7 +78,7 @@ TRectF TTorvanelEngine::PelletMarkArea(int32_t k) const {
 }
 
 void TTorvanelEngine::CountPelletRotation() {
-    TAction& a = State.PendingAction;
+    TAction& a = PendingAction;
     if (a.Pellet == 0 && faFading.Tag == ptOrange) {
         // The first step with an orange pellet fixes the cell.
         std::erase_if(ActionRegionList, [&](const TCellActionRegion& e) { return !(e.CellCoord == a.CellCoord); });
@@ -90,7 +89,7 @@ void TTorvanelEngine::CountPelletRotation() {
 
 void TTorvanelEngine::pbYPelletClick(int32_t side) {
     const TBoxControl& box = side == sdBlue ? Controls.pbYPelletB : Controls.pbYPelletG;
-    if (State.Animating || PelletInUse() || ComputerBarsSide(side)) return;
+    if (Animating || PelletInUse() || ComputerBarsSide(side)) return;
     if (HintTarget({TComputerStepKind::YellowBox, ActionNone, {}, 0, 0}) && Hint.Side == side) {
         PlayHint();
         return;
@@ -98,7 +97,7 @@ void TTorvanelEngine::pbYPelletClick(int32_t side) {
     if (box.Cursor != crHandPoint || side != State.GameMode || State.Players[side].NbYPellets <= 0) return;
     FollowHint({TComputerStepKind::YellowBox, ActionNone, {}, 0, 0});
     AddYPellets(-1);
-    State.PendingAction.Action = ActionYPellet;
+    PendingAction.Action = ActionYPellet;
     UpdateActions(+1);
     NoteActionDone();
     if (!GiveUpIfStuck()) SelectLockedPawn();

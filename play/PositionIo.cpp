@@ -5,7 +5,7 @@ namespace torvanel {
 namespace {
 
 bool AtRest(const TTorvanelEngine& e) {
-    return !e.State.Animating && !e.PelletInUse() && !e.tMove.Enabled && !e.tRotate.Enabled && !e.aRotate.Running &&
+    return !e.Animating && !e.PelletInUse() && !e.tMove.Enabled && !e.tRotate.Enabled && !e.aRotate.Running &&
            !e.tRepeat.Enabled;
 }
 
@@ -16,14 +16,7 @@ std::optional<TPosition> ReadPosition(const TTorvanelEngine& e, int32_t freshBoa
     const TGameState& s = e.State;
     if (s.GameMode < gmBlue || s.GameMode > gmFreshBoard) return std::nullopt;
     TPosition p;
-    TGameState& t = p.State;
-    t.Doors = s.Doors;
-    t.GameMode = s.GameMode;
-    t.CurPawn = s.CurPawn;
-    t.PawnCoord = s.PawnCoord;
-    t.Players = s.Players;
-    t.YPelletsCoord = s.YPelletsCoord;
-    for (int k = 1; k <= 8; ++k) p.ORPellets[k] = e.Controls.ORPellets[k].Visible;
+    p.State = s;
     p.Side = s.GameMode == gmFreshBoard ? freshBoardSide : NextSide(s);
     return p;
 }
@@ -34,10 +27,7 @@ bool LoadPosition(TTorvanelEngine& e, const TPosition& p) {
     TGameState& s = e.State;
     s = p.State;
     TControls& c = e.Controls;
-    for (int k = 1; k <= 8; ++k) {
-        c.ORPellets[k].Visible = p.ORPellets[k];
-        c.ORPellets[k].Cursor = crDefault;
-    }
+    for (int k = 1; k <= 8; ++k) c.ORPellets[k].Cursor = crDefault;
     // A side's counter shows from the start of its turn until the other
     // side's turn starts; the yellow box of the side whose turn it is, or
     // was last, takes clicks.

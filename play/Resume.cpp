@@ -2,7 +2,6 @@
 
 #include "play/Invariants.h"
 #include "play/PositionIo.h"
-#include "rules/Actions.h"
 #include "rules/SaveFile.h"
 
 namespace torvanel {

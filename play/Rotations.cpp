@@ -4,18 +4,16 @@
 namespace torvanel {
 
 void TTorvanelEngine::TurnBranch() {
-    if (!PelletInUse()) State.PendingAction.Pellet = 0;
+    if (!PelletInUse()) PendingAction.Pellet = 0;
     StartRotation();
 }
 
 // Single turns that an undo takes back: the pellet count, at least one.
-int32_t TTorvanelEngine::UndoTurnCount() const {
-    return State.IsUndo && State.PendingAction.Pellet > 1 ? State.PendingAction.Pellet : 1;
-}
+int32_t TTorvanelEngine::UndoTurnCount() const { return IsUndo && PendingAction.Pellet > 1 ? PendingAction.Pellet : 1; }
 
 void TTorvanelEngine::RotateTimes(int32_t k) {
-    const bool left = State.PendingAction.Action == ActionTurnLeft;
-    for (int32_t i = 0; i < k; ++i) State.SaveCellDoors = RotateCellDoors(State.SaveCellDoors, left);
+    const bool left = PendingAction.Action == ActionTurnLeft;
+    for (int32_t i = 0; i < k; ++i) SaveCellDoors = RotateCellDoors(SaveCellDoors, left);
 }
 
 TRectF TTorvanelEngine::OverlayArea() const {
@@ -29,16 +27,23 @@ TRectF TTorvanelEngine::OverlayArea() const {
 // Centres the overlay on the turning cell and sizes the walls' movement.
 void TTorvanelEngine::PlaceRotateOverlay() {
     auto& ov = Controls.rCellRotate;
-    const TPointF c = Geometry.CellToPoint(State.PendingAction.CellCoord);
+    const TPointF c = Geometry.CellToPoint(PendingAction.CellCoord);
     ov.Bounds.Left = c.X - ov.Bounds.Width / 2;
     ov.Bounds.Top = c.Y - ov.Bounds.Height / 2;
     StepX = static_cast<float>(0.58 * Geometry.SideSize);
     StepY = static_cast<float>(Geometry.SideSize / 12.0);
 }
 
+TDoorGrid TTorvanelEngine::ShownDoors() const {
+    TDoorGrid doors = State.Doors;
+    // The only walls of the cell on the screen are the overlay's.
+    if (Controls.rCellRotate.Visible) OpenCellDoors(doors, PendingAction.CellCoord);
+    return doors;
+}
+
 void TTorvanelEngine::StartRotation() {
-    const TPoint cell = State.PendingAction.CellCoord;
-    State.SaveCellDoors = GetCellDoors(State.Doors, cell);
+    const TPoint cell = PendingAction.CellCoord;
+    SaveCellDoors = GetCellDoors(State.Doors, cell);
     auto& ov = Controls.rCellRotate;
     PlaceRotateOverlay();
     if (Controls.cbAnimationChecked) {
@@ -46,9 +51,7 @@ void TTorvanelEngine::StartRotation() {
         // closing tick; the animation repeats by itself now, and that tick
         // would turn the cell under it.
         tRepeat.Disable();
-        State.Animating = true;
-        // The only walls of the cell on the screen are the overlay's.
-        OpenCellDoors(State.Doors, cell);
+        Animating = true;
         StepN = 2;
         ov.RotationAngle = 0;
         ov.Visible = true;
@@ -68,11 +71,11 @@ void TTorvanelEngine::tRotateTimer() {
         Controls.rCellRotate.Visible = false;
         Host.Invalidate(OverlayArea());
         EndRotation();
-        State.Animating = false;
+        Animating = false;
     } else if (StepN == 5) {
         tRotate.Disable();
         const float k = float(UndoTurnCount());
-        if (State.PendingAction.Action == ActionTurnLeft) {
+        if (PendingAction.Action == ActionTurnLeft) {
             aRotate.StartValue = -60 * k;
             aRotate.StopValue = 0;
             aRotate.Inverse = true;
@@ -99,7 +102,7 @@ void TTorvanelEngine::aRotateFinish() {
     RotateTimes(UndoTurnCount());
     Controls.rCellRotate.RotationAngle = 0;
     Host.Invalidate(OverlayArea());
-    if (!State.IsUndo && PelletInUse() && LMouseIsDown) {
+    if (!IsUndo && PelletInUse() && LMouseIsDown) {
         CountPelletRotation();
         Controls.rCellRotate.RotationAngle = aRotate.From();
         aRotate.Start();
@@ -109,9 +112,9 @@ void TTorvanelEngine::aRotateFinish() {
 }
 
 void TTorvanelEngine::EndRotation() {
-    StoreCellDoors(State.Doors, State.PendingAction.CellCoord, State.SaveCellDoors);
+    StoreCellDoors(State.Doors, PendingAction.CellCoord, SaveCellDoors);
     if (!Controls.cbAnimationChecked) Host.Invalidate(OverlayArea());
-    if (State.IsUndo) {
+    if (IsUndo) {
         EndUndoRotation();
         return;
     }
@@ -128,7 +131,7 @@ void TTorvanelEngine::EndRotation() {
 void TTorvanelEngine::tRepeatTimer() {
     if (!tRepeat.Enabled) return;
     if (LMouseIsDown) {
-        FollowHint({TComputerStepKind::Action, State.PendingAction.Action, State.PendingAction.CellCoord, 0, 0});
+        FollowHint({TComputerStepKind::Action, PendingAction.Action, PendingAction.CellCoord, 0, 0});
         RotateTimes(1);
         EndRotation();
     } else {

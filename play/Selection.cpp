@@ -8,7 +8,7 @@ void TTorvanelEngine::SelectPawnBranch(float x, float y) {
     if (State.GameMode == gmFreshBoard) {
         // The side of the first selected pawn begins; the other side will
         // have 3 - (-1) = 4 actions on its first turn.
-        State.GameMode = State.PendingAction.Pawn >= 3 ? 1 : 2;
+        State.GameMode = PendingAction.Pawn >= 3 ? 1 : 2;
         State.Players[State.GameMode].RemainingActions = -1;
     }
     const bool handOver = State.Players[State.GameMode].RemainingActions < 1;
@@ -21,7 +21,7 @@ void TTorvanelEngine::SelectPawnBranch(float x, float y) {
         Controls.pbYPelletG.Cursor = State.GameMode == gmGreen ? crHandPoint : crDefault;
         Recorder.BeginTurn(State.GameMode);
     }
-    SetCurPawn(State.PendingAction.Pawn);
+    SetCurPawn(PendingAction.Pawn);
     ComputeActions();
     if (ActionRegionList.empty() && !GiveUpIfStuck()) Host.ShowMsg(msg::NoAction, mtWarning);
     // Kept once a side that cannot act has given its actions up.
@@ -35,7 +35,7 @@ void TTorvanelEngine::SetCurPawn(int32_t pawn) {
     if (pawn >= 0)
         State.CurPawn = pawn;
     else
-        MovePawnTo(State.PendingAction.CellCoord);
+        MovePawnTo(PendingAction.CellCoord);
     if (State.CurPawn != 0) InvalidatePawn();
 }
 
@@ -49,7 +49,7 @@ void TTorvanelEngine::InvalidatePawn() { Host.Invalidate(PawnSquare(State.PawnCo
 
 void TTorvanelEngine::EndAction() {
     if (!PelletInUse()) {
-        State.PendingAction.Pawn = State.CurPawn;
+        PendingAction.Pawn = State.CurPawn;
         UpdateActions(+1);
         NoteActionDone();
         if (MustSwitchPawn(State, RedHeld())) {

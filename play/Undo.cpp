@@ -6,7 +6,7 @@ namespace torvanel {
 
 void TTorvanelEngine::btnUndoClick() {
     // The computer never takes back, and the person takes back only their own.
-    if (State.Animating || PelletInUse() || ComputerBarsSide(State.GameMode)) return;
+    if (Animating || PelletInUse() || ComputerBarsSide(State.GameMode)) return;
     ClearHint();
     // The computer is no longer to act: it has nothing to wait for.
     tComputerWait.Disable();
@@ -16,22 +16,22 @@ void TTorvanelEngine::btnUndoClick() {
     if (p.Actions.empty()) return;
     const TTurnAction takenBack = ActionOfEntry(p.Actions.back(), State);
     TakeBackGivenUp();
-    State.PendingAction = p.Actions.back();
-    switch (State.PendingAction.Action) {
+    PendingAction = p.Actions.back();
+    switch (PendingAction.Action) {
     case ActionYPellet:
         AddYPellets(+1);
         break;
     case ActionTurnLeft:
     case ActionTurnRight:
-        State.IsUndo = true;
-        SetCurPawn(State.PendingAction.Pawn);
-        State.PendingAction.Action = State.PendingAction.Action == ActionTurnLeft ? ActionTurnRight : ActionTurnLeft;
+        IsUndo = true;
+        SetCurPawn(PendingAction.Pawn);
+        PendingAction.Action = PendingAction.Action == ActionTurnLeft ? ActionTurnRight : ActionTurnLeft;
         StartRotation();
         return;  // closed by EndRotation
     case ActionMove: {
-        State.IsUndo = true;
-        SetCurPawn(State.PendingAction.Pawn);
-        if (State.PendingAction.Pellet > 0) {
+        IsUndo = true;
+        SetCurPawn(PendingAction.Pawn);
+        if (PendingAction.Pellet > 0) {
             const TPoint here = State.PawnCoord[State.CurPawn];
             for (int i = 1; i <= 8; ++i) {
                 if (State.YPelletsCoord[i] == TPoint{-here.X, here.Y}) {
@@ -61,7 +61,7 @@ void TTorvanelEngine::btnUndoClick() {
 
 void TTorvanelEngine::EndUndoRotation() {
     const TTurnAction takenBack = ActionOfEntry(State.Players[State.GameMode].Actions.back(), State);
-    const TAction& a = State.PendingAction;
+    const TAction& a = PendingAction;
     const bool ownCell = State.CurPawn != 0 && a.CellCoord == State.PawnCoord[State.CurPawn];
     if (ownCell && a.Pellet >= 1)
         GiveBackPellet(1);
@@ -76,10 +76,7 @@ void TTorvanelEngine::EndUndoRotation() {
 
 void TTorvanelEngine::GiveBackPellet(int32_t tag) {
     const int first = FirstPellet(State.GameMode, tag);
-    if (Controls.ORPellets[first].Visible)
-        Controls.ORPellets[first + 1].Visible = true;
-    else
-        Controls.ORPellets[first].Visible = true;
+    State.ORPellets[State.ORPellets[first] ? first + 1 : first] = true;
 }
 
 // The pawn lock hands the last action to the other pawn: it is selected, as

@@ -2,67 +2,10 @@
 #pragma once
 
 #include <array>
-#include <vector>
 
 #include "rules/GameState.h"
 
 namespace torvanel {
-
-// A hit region field: not offered, offered but not built yet, or a built
-// convex pentagon in window pixels. The entry owns its polygon.
-class TRegion {
-public:
-    enum TState : uint8_t { None = 0, Allowed = 1, Built = 2 };
-
-    TRegion() = default;
-    static TRegion Offered() {
-        TRegion r;
-        r.State = Allowed;
-        return r;
-    }
-
-    bool IsOffered() const { return State != None; }
-    bool IsBuilt() const { return State == Built; }
-    TState GetState() const { return State; }
-    void Build(const std::array<TPoint, 5>& pts) {
-        Points = pts;
-        State = Built;
-    }
-    void Release() {
-        if (State == Built) State = Allowed;
-    }
-    void Clear() { State = None; }
-    const std::array<TPoint, 5>& Polygon() const { return Points; }
-    // Inside or on the boundary; a field that is not built contains nothing.
-    bool Contains(TPoint p) const;
-
-private:
-    TState State = None;
-    std::array<TPoint, 5> Points{};
-};
-
-struct TCellActionRegion {
-    TPoint CellCoord;
-    TRegion TurnLeft;   // offered: the cell may be turned both ways
-    TRegion TurnRight;  // built together with TurnLeft
-    TRegion Move;
-};
-
-using TActionRegionList = std::vector<TCellActionRegion>;
-
-struct TComputedActions {
-    TActionRegionList List;
-    bool OrangeUsable = false;  // some entry offers a turn
-    bool RedUsable = false;     // the pawn's own cell may be turned
-};
-
-// The neighbours of the selected pawn that may be entered or turned, in the
-// order upper-left, top, upper-right, lower-right, bottom, lower-left.
-// Empty when no pawn is selected.
-TComputedActions ComputeActionList(const TGameState& s, bool pelletInUse);
-
-// The same for the given pawn as if it were selected.
-TComputedActions ComputeActionList(const TGameState& s, int32_t pawn, bool pelletInUse);
 
 // What a pawn is offered on one neighbour: a move, the turns of the cell
 // (either way, and with an orange pellet), or both.
@@ -72,8 +15,9 @@ struct TCellOffer {
     bool Turn = false;
 };
 
-// The neighbours ComputeActionList offers the pawn (1..4), in its order,
-// as plain values with nothing to allocate: the first Count of Cells.
+// The neighbours of the pawn (1..4) that may be entered or turned, in the
+// order upper-left, top, upper-right, lower-right, bottom, lower-left, as
+// plain values with nothing to allocate: the first Count of Cells.
 struct TPawnOffer {
     std::array<TCellOffer, 6> Cells{};
     size_t Count = 0;
@@ -81,10 +25,10 @@ struct TPawnOffer {
 TPawnOffer PawnOffer(const TGameState& s, int32_t pawn, bool pelletInUse);
 
 // Some neighbour of the pawn may be entered or turned (no pellet in use):
-// ComputeActionList(s, pawn, false).List is not empty.
+// PawnOffer(s, pawn, false).Count is not 0.
 bool NeighbourOffered(const TGameState& s, int32_t pawn);
 
-// The pawn's own cell may be turned with a red pellet: RedUsable.
+// The pawn's own cell may be turned with a red pellet.
 bool OwnCellTurnable(const TGameState& s, int32_t pawn);
 
 }  // namespace torvanel

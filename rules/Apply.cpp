@@ -7,12 +7,13 @@ namespace torvanel {
 namespace {
 
 void AppendPawnActions(TGameState& s, int32_t pawn, std::vector<TPlainAction>& out) {
-    const TComputedActions offered = ComputeActionList(s, pawn, false);
-    for (const TCellActionRegion& e : offered.List) {
-        if (e.Move.IsOffered()) out.push_back({ActionMove, pawn, e.CellCoord});
-        if (e.TurnLeft.IsOffered()) {
-            out.push_back({ActionTurnLeft, pawn, e.CellCoord});
-            out.push_back({ActionTurnRight, pawn, e.CellCoord});
+    const TPawnOffer offered = PawnOffer(s, pawn, false);
+    for (size_t i = 0; i < offered.Count; ++i) {
+        const TCellOffer& o = offered.Cells[i];
+        if (o.Move) out.push_back({ActionMove, pawn, o.Cell});
+        if (o.Turn) {
+            out.push_back({ActionTurnLeft, pawn, o.Cell});
+            out.push_back({ActionTurnRight, pawn, o.Cell});
         }
     }
 }
@@ -79,7 +80,7 @@ void BeginTurnToPlay(TGameState& s, int32_t side, bool sideHoldsRed) {
 
 TGameState StateToPlay(const TPosition& p) {
     TGameState s = p.State;
-    BeginTurnToPlay(s, p.Side, SideHoldsRed(p.ORPellets, p.Side));
+    BeginTurnToPlay(s, p.Side, SideHoldsRed(p.State.ORPellets, p.Side));
     return s;
 }
 
@@ -149,14 +150,14 @@ void UndoAction(TGameState& s, const TAppliedAction& a) {
 
 uint64_t Perft(const TPosition& p, int depth) {
     TGameState s = StateToPlay(p);
-    return CountFrom(s, SideHoldsRed(p.ORPellets, p.Side), depth);
+    return CountFrom(s, SideHoldsRed(p.State.ORPellets, p.Side), depth);
 }
 
 std::vector<TDivideEntry> PerftDivide(const TPosition& p, int depth) {
     std::vector<TDivideEntry> out;
     if (depth <= 0) return out;
     TGameState s = StateToPlay(p);
-    const bool red = SideHoldsRed(p.ORPellets, p.Side);
+    const bool red = SideHoldsRed(p.State.ORPellets, p.Side);
     std::vector<TPlainAction> actions;
     AppendActions(s, red, actions);
     for (const TPlainAction& a : actions) {

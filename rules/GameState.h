@@ -38,18 +38,18 @@ constexpr int32_t FirstPellet(int32_t side, int32_t tag) { return (side == sdGre
 
 constexpr int32_t SideOfPellet(int32_t k) { return k <= 4 ? sdBlue : sdGreen; }
 
+// Everything that decides what can happen next, and nothing else: two
+// states that compare equal offer the same actions with the same results.
 struct TGameState {
     TDoorGrid Doors{};
-    uint8_t SaveCellDoors = 0;
     int32_t GameMode = gmNoGame;  // a TGameModeValue
     int32_t CurPawn = 0;
-    std::array<TPoint, 5> PawnCoord{};  // [1..4]
-    std::array<TPlayer, 3> Players{};   // [1..2]
-    TAction PendingAction;
+    std::array<TPoint, 5> PawnCoord{};      // [1..4]
+    std::array<TPlayer, 3> Players{};       // [1..2]
     std::array<TPoint, 9> YPelletsCoord{};  // [1..8]; X negated while taken
-    TPoint SavePawnCoord;
-    bool IsUndo = false;
-    bool Animating = false;
+    // [1..8]: the orange or red pellet is still held (see FirstPellet); slot
+    // 0 unused, as the position line and the saved game number them.
+    std::array<bool, 9> ORPellets{};
 
     friend bool operator==(const TGameState&, const TGameState&) = default;
 };

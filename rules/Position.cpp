@@ -68,7 +68,7 @@ TPosition FreshPosition(const TDoorGrid& doors, int32_t side) {
     p.State.GameMode = gmFreshBoard;
     for (int i = 1; i <= 4; ++i) p.State.PawnCoord[i] = PawnStartCells[i];
     for (int i = 1; i <= 8; ++i) p.State.YPelletsCoord[i] = YPelletStartCells[i];
-    for (int k = 1; k <= 8; ++k) p.ORPellets[k] = true;
+    for (int k = 1; k <= 8; ++k) p.State.ORPellets[k] = true;
     p.Side = side;
     return p;
 }
@@ -108,7 +108,7 @@ bool CheckPosition(const TPosition& p, std::string* error) {
                 return Fail(error,
                             "yellow pellets " + std::to_string(j) + " and " + std::to_string(i) + " share a cell");
     }
-    if (p.ORPellets[0]) return Fail(error, "pellet slot 0 in use");
+    if (p.State.ORPellets[0]) return Fail(error, "pellet slot 0 in use");
 
     for (int side = 1; side <= 2; ++side) {
         const TPlayer& pl = s.Players[side];
@@ -155,12 +155,12 @@ bool CheckPosition(const TPosition& p, std::string* error) {
     // They are given up only when no pawn of the side can act, and nothing
     // on the board changes before the turn passes; while actions remain,
     // some pawn can take one.
-    if (pl.Passed != 0 && SideCanAct(s, SideHoldsRed(p.ORPellets, s.GameMode)))
+    if (pl.Passed != 0 && SideCanAct(s, SideHoldsRed(p.State.ORPellets, s.GameMode)))
         return Fail(error, "actions given up while a pawn can act");
-    if (pl.RemainingActions > 0 && !SideCanAct(s, SideHoldsRed(p.ORPellets, s.GameMode)))
+    if (pl.RemainingActions > 0 && !SideCanAct(s, SideHoldsRed(p.State.ORPellets, s.GameMode)))
         return Fail(error, "actions left and no pawn that can act");
     // The pawn lock hands the last action to the other pawn when it can act.
-    const auto locked = LockedPawn(s, SideHoldsRed(p.ORPellets, s.GameMode));
+    const auto locked = LockedPawn(s, SideHoldsRed(p.State.ORPellets, s.GameMode));
     if (locked && s.CurPawn != *locked) return Fail(error, "the pawn lock selects pawn " + std::to_string(*locked));
     return true;
 }
@@ -231,7 +231,7 @@ void FormatPosition(const TPosition& p, std::string& out) {
     out += " o";
     for (int k = 1; k <= 8; ++k) {
         if (k == 5) out += ',';
-        out += p.ORPellets[k] ? '1' : '0';
+        out += p.State.ORPellets[k] ? '1' : '0';
     }
     for (int side = 1; side <= 2; ++side) {
         out += ' ';
@@ -393,7 +393,7 @@ bool ParsePosition(std::string_view text, TPosition& p, std::string* error) {
     for (int k = 1; k <= 8; ++k) {
         int32_t v = 0;
         if ((k == 5 && !r.Accept(',')) || !r.Digit(0, 1, v)) return fail("expected the pellets as 1111,1111");
-        p.ORPellets[k] = v == 1;
+        p.State.ORPellets[k] = v == 1;
     }
     for (int side = 1; side <= 2; ++side)
         if (!r.Accept(' ') || !ParsePlayer(r, s.Players[side])) return fail("expected a side as REMAINING:YELLOW:LOG");

@@ -11,8 +11,8 @@
 // - MODE: GameMode 1, 2 or 3. PAWN: CurPawn 0..4.
 // - P1..P4: the cells of the four pawns. A cell is two digits, X then Y.
 // - Y1..Y8: the cells of the yellow pellets, '-' before a taken one.
-// - BBBB, GGGG: the orange and red pellets of each side, ORPellets[1..4]
-//   and [5..8]: 1 still held, 0 used up.
+// - BBBB, GGGG: the orange and red pellets of each side, State.ORPellets
+//   [1..4] and [5..8]: 1 still held, 0 used up.
 // - BLUE, GREEN: REMAINING:YELLOW:LOG, the side's RemainingActions,
 //   NbYPellets and action log: '-' when empty, else its entries joined by
 //   ','. An entry is a letter (L turn left, R turn right, M move, Y yellow
@@ -35,11 +35,8 @@
 namespace torvanel {
 
 struct TPosition {
-    // The transient fields (SaveCellDoors, PendingAction, SavePawnCoord,
-    // IsUndo, Animating) stay at their defaults: a position is at rest.
     TGameState State;
-    std::array<bool, 9> ORPellets{};  // [1..8]: the pellet is still held
-    int32_t Side = 1;                 // the side that acts next, 1 or 2
+    int32_t Side = 1;  // the side that acts next, 1 or 2
 
     friend bool operator==(const TPosition&, const TPosition&) = default;
 };

@@ -36,31 +36,29 @@ std::string Refusal(const TPosition& p, const TTurnAction& a) {
     const int32_t side = s.GameMode;
     if (a.Pawn < 1 || a.Pawn > 4 || SideOfPawn(a.Pawn) != side)
         return "pawn " + std::to_string(a.Pawn) + " is not " + SideName(side) + "'s";
-    if (const auto locked = LockedPawn(s, SideHoldsRed(p.ORPellets, side)); locked && *locked != a.Pawn)
+    if (const auto locked = LockedPawn(s, SideHoldsRed(p.State.ORPellets, side)); locked && *locked != a.Pawn)
         return "the pawn lock hands the last action to pawn " + std::to_string(*locked);
-    TGameState t = s;
-    t.CurPawn = a.Pawn;
-    const TComputedActions offered = ComputeActionList(t, false);
-    const TCellActionRegion* region = nullptr;
-    for (const TCellActionRegion& e : offered.List)
-        if (e.CellCoord == a.Cell) region = &e;
+    const TPawnOffer offered = PawnOffer(s, a.Pawn, false);
+    const TCellOffer* offer = nullptr;
+    for (size_t i = 0; i < offered.Count; ++i)
+        if (offered.Cells[i].Cell == a.Cell) offer = &offered.Cells[i];
     const bool pellet = a.Kind == TTurnActionKind::Orange || a.Kind == TTurnActionKind::Red;
     if (pellet && (a.Steps == 0 || std::abs(a.Steps) > 5)) return "a pellet turns a cell 1 to 5 steps either way";
     switch (a.Kind) {
     case TTurnActionKind::Move:
-        if (region && region->Move.IsOffered()) return {};
+        if (offer && offer->Move) return {};
         return "the pawn cannot move there";
     case TTurnActionKind::TurnLeft:
     case TTurnActionKind::TurnRight:
-        if (region && region->TurnLeft.IsOffered()) return {};
+        if (offer && offer->Turn) return {};
         return "the pawn cannot turn that cell";
     case TTurnActionKind::Orange:
         if (PelletToUse(p, side, 0) == 0) return std::string(SideName(side)) + " holds no orange pellet";
-        if (offered.OrangeUsable && region && region->TurnLeft.IsOffered()) return {};
+        if (offer && offer->Turn) return {};
         return "the pawn cannot turn that cell";
     case TTurnActionKind::Red:
         if (PelletToUse(p, side, 1) == 0) return std::string(SideName(side)) + " holds no red pellet";
-        if (offered.RedUsable && a.Cell == s.PawnCoord[a.Pawn]) return {};
+        if (OwnCellTurnable(s, a.Pawn) && a.Cell == s.PawnCoord[a.Pawn]) return {};
         return "a red pellet turns the pawn's own cell, when it may";
     case TTurnActionKind::Yellow:
         break;
@@ -200,9 +198,9 @@ TPosition ByActions(TPosition p) {
             if (a.Action == ActionYPellet) a = {ActionYPellet, {}, 0, 0};
     p.State.CurPawn = 0;
     for (int first = 1; first <= 7; first += 2) {
-        const int held = int(p.ORPellets[first]) + int(p.ORPellets[first + 1]);
-        p.ORPellets[first] = held >= 1;
-        p.ORPellets[first + 1] = held == 2;
+        const int held = int(p.State.ORPellets[first]) + int(p.State.ORPellets[first + 1]);
+        p.State.ORPellets[first] = held >= 1;
+        p.State.ORPellets[first + 1] = held == 2;
     }
     return p;
 }

@@ -37,10 +37,10 @@ void RecordAction(TPosition& p, const TAction& entry) {
     pl.Actions.push_back(entry);
     if (pl.RemainingActions == 0)
         s.CurPawn = 0;
-    else if (const auto locked = LockedPawn(s, SideHoldsRed(p.ORPellets, s.GameMode)))
+    else if (const auto locked = LockedPawn(s, SideHoldsRed(p.State.ORPellets, s.GameMode)))
         s.CurPawn = *locked;
     else
-        PassIfStuck(s, SideHoldsRed(p.ORPellets, s.GameMode));
+        PassIfStuck(s, SideHoldsRed(p.State.ORPellets, s.GameMode));
     p.Side = NextSide(s);
 }
 
@@ -89,13 +89,13 @@ std::string DescribeTurnAction(const TTurnAction& a) {
 
 int32_t PelletsHeld(const TPosition& p, int32_t side, int32_t tag) {
     const int32_t first = FirstPellet(side, tag);
-    return int32_t(p.ORPellets[first]) + int32_t(p.ORPellets[first + 1]);
+    return int32_t(p.State.ORPellets[first]) + int32_t(p.State.ORPellets[first + 1]);
 }
 
 int32_t PelletToUse(const TPosition& p, int32_t side, int32_t tag) {
     const int32_t first = FirstPellet(side, tag);
-    if (p.ORPellets[first + 1]) return first + 1;
-    return p.ORPellets[first] ? first : 0;
+    if (p.State.ORPellets[first + 1]) return first + 1;
+    return p.State.ORPellets[first] ? first : 0;
 }
 
 TPosition PositionToPlay(const TPosition& p) {
@@ -106,7 +106,7 @@ TPosition PositionToPlay(const TPosition& p) {
 
 void PositionToPlay(const TPosition& p, TPosition& out) {
     out = p;
-    BeginTurnToPlay(out.State, p.Side, SideHoldsRed(p.ORPellets, p.Side));
+    BeginTurnToPlay(out.State, p.Side, SideHoldsRed(p.State.ORPellets, p.Side));
     if (SidePlays(out.State.GameMode)) out.Side = NextSide(out.State);
 }
 
@@ -126,7 +126,7 @@ void TurnActionsToPlay(const TPosition& p, std::vector<TTurnAction>& out) {
     if (pl.RemainingActions < 1) return;
     // Room for the offer of most positions: the list grows once at most.
     out.reserve(32);
-    if (const auto locked = LockedPawn(s, SideHoldsRed(p.ORPellets, s.GameMode))) {
+    if (const auto locked = LockedPawn(s, SideHoldsRed(p.State.ORPellets, s.GameMode))) {
         AppendPawnActions(p, *locked, out);
     } else {
         const int32_t first = FirstPawnOf(s.GameMode);
@@ -149,10 +149,10 @@ TAppliedTurnAction ApplyTurnAction(TPosition& p, const TTurnAction& a) {
         --pl.NbYPellets;
         ++pl.RemainingActions;
         pl.Actions.push_back({ActionYPellet, {}, s.CurPawn, 0});
-        if (const auto locked = LockedPawn(s, SideHoldsRed(p.ORPellets, side)))
+        if (const auto locked = LockedPawn(s, SideHoldsRed(p.State.ORPellets, side)))
             s.CurPawn = *locked;
         else
-            PassIfStuck(s, SideHoldsRed(p.ORPellets, side));
+            PassIfStuck(s, SideHoldsRed(p.State.ORPellets, side));
         p.Side = NextSide(s);
         return applied;
     case TTurnActionKind::Move: {
@@ -197,7 +197,7 @@ TAppliedTurnAction ApplyTurnAction(TPosition& p, const TTurnAction& a) {
         // A red pellet is always used up, an orange one unless its net
         // result is a single step.
         if (tag == ptRed || n > 1) {
-            p.ORPellets[pellet] = false;
+            p.State.ORPellets[pellet] = false;
             applied.PelletUsed = pellet;
         }
         RecordAction(p, {a.Steps > 0 ? ActionTurnRight : ActionTurnLeft, a.Cell, a.Pawn, n});
@@ -249,13 +249,13 @@ void UndoTurnAction(TPosition& p, const TAppliedTurnAction& a) {
                 tag = 0;
             if (tag >= 0) {
                 const int32_t first = FirstPellet(side, tag);
-                p.ORPellets[p.ORPellets[first] ? first + 1 : first] = true;
+                p.State.ORPellets[p.State.ORPellets[first] ? first + 1 : first] = true;
             }
         }
     }
     if (pl.RemainingActions == 0) s.CurPawn = 0;
     // The pawn the undo selected may be the one the lock bars.
-    if (const auto locked = LockedPawn(s, SideHoldsRed(p.ORPellets, side))) s.CurPawn = *locked;
+    if (const auto locked = LockedPawn(s, SideHoldsRed(p.State.ORPellets, side))) s.CurPawn = *locked;
     p.Side = NextSide(s);
 }
 

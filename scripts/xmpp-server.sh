@@ -85,7 +85,9 @@ EOF
   echo "$domain" > "$dir/domain"
   nohup prosody --config "$dir/prosody.cfg.lua" > "$dir/prosody.out" 2>&1 &
   echo $! > "$dir/prosody.pid"
-  for _ in $(seq 100); do
+  # Up to 30 s: Prosody starts in well under a second, but a loaded
+  # machine may take longer.
+  for _ in $(seq 300); do
     listening "$port" && break
     if ! kill -0 "$(cat "$dir/prosody.pid")" 2>/dev/null; then
       echo "xmpp-server: prosody stopped at once; see $dir/prosody.out and $dir/prosody.log" >&2

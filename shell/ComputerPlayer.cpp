@@ -172,7 +172,7 @@ void TComputerPlayer::Step() {
     }
     // A dialog open, an animation, or the person's moment to take their
     // last action back: the next gesture waits.
-    if (Window.InEvent() || Eng.State.Animating || Eng.LMouseIsDown || Eng.KeyHeld || !Eng.ComputerMayBegin()) {
+    if (Window.InEvent() || Eng.Animating || Eng.LMouseIsDown || Eng.KeyHeld || !Eng.ComputerMayBegin()) {
         StepTimer.start(40);
         return;
     }

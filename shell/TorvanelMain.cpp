@@ -429,7 +429,7 @@ void TTorvanelMain::Sync() {
         ORPellets[k]->setGeometry(PixelRect(pc.Bounds));
         const bool usable = pc.Cursor == crHandPoint && !Eng.ComputerBarsSide(SideOfPellet(k));
         ORPellets[k]->setCursor(usable ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        ORPellets[k]->setVisible(pc.Visible);
+        ORPellets[k]->setVisible(Eng.State.ORPellets[k]);
         // The red pellets' ring is painted by the board, around the pellet.
         const bool marked = Eng.PelletMarkShown(k);
         const QRect area = marked ? Covering(Eng.PelletMarkArea(k)) : QRect();

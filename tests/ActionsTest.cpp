@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include "rules/Actions.h"
+#include "view/ActionRegions.h"
 
 using namespace torvanel;
 
@@ -282,7 +282,7 @@ TEST_F(PelletCursorTest, TheSideToPlayGetsItsPelletCursorsOnSelection) {
     StartWalledGame();
     S.PawnCoord[1] = {4, 4};
     OpenEdge({4, 4}, {4, 5});
-    Engine.Controls.ORPellets[2].Visible = false;  // used up: set like the others
+    Engine.State.ORPellets[2] = false;  // used up: set like the others
 
     SelectPawn(1);
 

@@ -37,7 +37,7 @@ std::string Line(const std::vector<std::pair<TPoint, TPoint>>& doors, std::array
     s.GameMode = 2;
     for (int i = 1; i <= 4; ++i) s.PawnCoord[i] = pawns[size_t(i - 1)];
     for (int i = 1; i <= 8; ++i) s.YPelletsCoord[i] = YPelletStartCells[i];
-    for (int k = 1; k <= 8; ++k) p.ORPellets[k] = pellets[size_t(k <= 4 ? k - 1 : k)] == '1';
+    for (int k = 1; k <= 8; ++k) p.State.ORPellets[k] = pellets[size_t(k <= 4 ? k - 1 : k)] == '1';
     p.Side = 1;
     return FormatPosition(p);
 }

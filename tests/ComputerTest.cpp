@@ -102,7 +102,7 @@ TEST_F(ComputerTest, APersonsHeldButtonDoesNotRepeatTheComputersPelletTurns) {
         RunAnimations();
         Engine.FormMouseUp();
         Engine.KeyRelease();
-        EXPECT_EQ(S.PendingAction.Pellet, 1) << "one single turn, the computer's";
+        EXPECT_EQ(Engine.PendingAction.Pellet, 1) << "one single turn, the computer's";
         ASSERT_TRUE(Engine.PlayComputerStep({TComputerStepKind::Pellet, ActionNone, {}, 0, 2}));
         ASSERT_EQ(S.Players[1].Actions.size(), 1u);
         EXPECT_EQ(S.Players[1].Actions[0].Pellet, 1);

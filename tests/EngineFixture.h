@@ -71,7 +71,7 @@ protected:
     // A table of cases may start a game over one already under way: the
     // players agree to abandon it.
     void StartGame(uint32_t seed = 1) {
-        EXPECT_FALSE(S.Animating || Engine.PelletInUse()) << "a new game cannot start now";
+        EXPECT_FALSE(Engine.Animating || Engine.PelletInUse()) << "a new game cannot start now";
         Engine.FormShow(seed);
         if (S.GameMode == 1 || S.GameMode == 2) Host.Answers.push_front(mrYes);
         Engine.btnPlayClick();

@@ -181,13 +181,13 @@ TEST(GivenUpAfterLastEntry, OnlyWhatFollowedTheLastEntry) {
 
 TEST_F(GameStateTest, ClearingThePendingActionKeepsItsOtherFields) {
     StartGame();
-    S.PendingAction = {ActionMove, {3, 4}, 2, 5};
+    Engine.PendingAction = {ActionMove, {3, 4}, 2, 5};
     Engine.Controls.rActionIndicator.Visible = true;
     Engine.Controls.WindowCursor = crNone;
 
     Engine.ClearPendingAction();
 
-    EXPECT_EQ(S.PendingAction, (TAction{ActionNone, {3, 4}, 2, 5}));
+    EXPECT_EQ(Engine.PendingAction, (TAction{ActionNone, {3, 4}, 2, 5}));
     EXPECT_FALSE(Engine.Controls.rActionIndicator.Visible);
     EXPECT_EQ(Engine.Controls.WindowCursor, crDefault);
 }

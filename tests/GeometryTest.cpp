@@ -168,20 +168,20 @@ TEST_F(GeometryTest, RegionsOfTheCell44) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "(" << c.Point.X << "," << c.Point.Y << ")");
         Hover({float(c.Point.X), float(c.Point.Y)});
-        EXPECT_EQ(S.PendingAction.Action, c.Action);
-        EXPECT_EQ(S.PendingAction.CellCoord, (TPoint{4, 4}));
+        EXPECT_EQ(Engine.PendingAction.Action, c.Action);
+        EXPECT_EQ(Engine.PendingAction.CellCoord, (TPoint{4, 4}));
     }
     for (const TPoint outside : {TPoint{535, 350}, TPoint{580, 397}, TPoint{625, 350}}) {
         Hover({float(outside.X), float(outside.Y)});
-        EXPECT_EQ(S.PendingAction.Action, ActionNone) << "(" << outside.X << "," << outside.Y << ")";
+        EXPECT_EQ(Engine.PendingAction.Action, ActionNone) << "(" << outside.X << "," << outside.Y << ")";
     }
     // The fixture's points for any cell.
     Hover(MovePoint({4, 4}));
-    EXPECT_EQ(S.PendingAction.Action, ActionMove);
+    EXPECT_EQ(Engine.PendingAction.Action, ActionMove);
     Hover(TurnLeftPoint({4, 4}));
-    EXPECT_EQ(S.PendingAction.Action, ActionTurnLeft);
+    EXPECT_EQ(Engine.PendingAction.Action, ActionTurnLeft);
     Hover(TurnRightPoint({4, 4}));
-    EXPECT_EQ(S.PendingAction.Action, ActionTurnRight);
+    EXPECT_EQ(Engine.PendingAction.Action, ActionTurnRight);
 }
 
 TEST_F(GeometryTest, APawnSquareIsHitWithItsBounds) {
@@ -199,11 +199,11 @@ TEST_F(GeometryTest, APawnSquareIsHitWithItsBounds) {
         SCOPED_TRACE(::testing::Message() << "(" << c.Point.X << "," << c.Point.Y << ")");
         Hover({float(c.Point.X), float(c.Point.Y)});
         if (c.Hit) {
-            EXPECT_EQ(S.PendingAction.Action, ActionSelectPawn);
-            EXPECT_EQ(S.PendingAction.Pawn, 3);
+            EXPECT_EQ(Engine.PendingAction.Action, ActionSelectPawn);
+            EXPECT_EQ(Engine.PendingAction.Pawn, 3);
             EXPECT_EQ(Engine.Controls.WindowCursor, crHandPoint);
         } else {
-            EXPECT_EQ(S.PendingAction.Action, ActionNone);
+            EXPECT_EQ(Engine.PendingAction.Action, ActionNone);
             EXPECT_EQ(Engine.Controls.WindowCursor, crDefault);
         }
     }
@@ -298,10 +298,10 @@ TEST_F(GeometryTest, HitRegionsFollowALayoutDuringAGame) {
     const TPoint c = G().CellToPixel({4, 4});
     EXPECT_EQ(c, (TPoint{290, 180}));
     Hover({290, 180});
-    EXPECT_EQ(S.PendingAction.Action, ActionMove);
-    EXPECT_EQ(S.PendingAction.CellCoord, (TPoint{4, 4}));
+    EXPECT_EQ(Engine.PendingAction.Action, ActionMove);
+    EXPECT_EQ(Engine.PendingAction.CellCoord, (TPoint{4, 4}));
     Hover({285, 168});
-    EXPECT_EQ(S.PendingAction.Action, ActionTurnLeft);
+    EXPECT_EQ(Engine.PendingAction.Action, ActionTurnLeft);
     Hover({580, 360});
-    EXPECT_EQ(S.PendingAction.Action, ActionNone) << "the old position is no longer offered";
+    EXPECT_EQ(Engine.PendingAction.Action, ActionNone) << "the old position is no longer offered";
 }

@@ -117,11 +117,10 @@ TEST_F(KeyboardTest, EnterPlaysTheFocusedTargetAsAClickWould) {
             SelectByKeys(1);
             FocusOn(c.Focus);
             Engine.KeyActivate();
-            EXPECT_EQ(S.Animating, animated);
+            EXPECT_EQ(Engine.Animating, animated);
             Engine.KeyRelease();
             RunAnimations();
             Check();
-            byClick.PendingAction = S.PendingAction;  // each hover follows its own pointer
             EXPECT_EQ(S, byClick);
             ASSERT_EQ(Log(1).size(), 1u);
         }
@@ -223,7 +222,7 @@ TEST_F(KeyboardTest, AHeldKeyKeepsTurningWithAPelletAndItsRepeatsStartNothing) {
             else
                 Engine.tRepeatTimer();
             EXPECT_FALSE(Engine.tRepeat.Enabled);
-            EXPECT_EQ(S.PendingAction.Pellet, c.Recorded);
+            EXPECT_EQ(Engine.PendingAction.Pellet, c.Recorded);
             EXPECT_EQ(Engine.KeyFocus, c.Focus) << "the focus did not move while the key was held";
             Check();
 
@@ -247,7 +246,7 @@ TEST_F(KeyboardTest, ThePelletKeysUseTheSidesPelletsLikeTheirClicks) {
     EXPECT_TRUE(Engine.HasKeyFocus()) << "a key press shows the focus";
 
     SelectByKeys(1);
-    Engine.Controls.ORPellets[1].Visible = false;
+    Engine.State.ORPellets[1] = false;
     Engine.KeyPellet(0);
     EXPECT_EQ(Engine.faFading.Parent, 2) << "the first usable orange pellet";
     Engine.KeyPellet(1);
@@ -292,11 +291,11 @@ TEST_F(KeyboardTest, ThePointerAndTheKeyboardTakeTurns) {
     EXPECT_EQ(S.PawnCoord[1], (TPoint{4, 4}));
 
     Hover(over);  // the pointer over the left turn of (3,4) once more
-    ASSERT_EQ(S.PendingAction.Action, ActionTurnLeft);
+    ASSERT_EQ(Engine.PendingAction.Action, ActionTurnLeft);
     Engine.KeyFocusNext();
     Engine.PointerLeft();
     EXPECT_TRUE(Engine.HasKeyFocus()) << "leaving the board is no move over it";
-    EXPECT_EQ(S.PendingAction.Action, ActionNone) << "but the pointer offers nothing any more";
+    EXPECT_EQ(Engine.PendingAction.Action, ActionNone) << "but the pointer offers nothing any more";
     Hover(MovePoint({4, 5}));
     EXPECT_FALSE(Engine.HasKeyFocus()) << "the pointer moved over the board: it takes over";
     EXPECT_TRUE(Engine.Controls.rActionIndicator.Visible);
@@ -327,8 +326,8 @@ TEST_F(KeyboardTest, TheMarkShowsTheFocusWhereThePointerWouldShowIt) {
         const TKeyTarget focus = Engine.KeyFocus;
         Engine.KeyClearFocus();
         Hover(spot);
-        EXPECT_EQ(S.PendingAction.Action, t.Action);
-        EXPECT_EQ(S.PendingAction.CellCoord, t.CellCoord);
+        EXPECT_EQ(Engine.PendingAction.Action, t.Action);
+        EXPECT_EQ(Engine.PendingAction.CellCoord, t.CellCoord);
         Engine.KeyFocus = focus;
     }
     FocusOn(PawnTarget(2));
@@ -344,7 +343,7 @@ TEST_F(KeyboardTest, NoKeyPlaysWhatIsNotOfferedNow) {
     SelectByKeys(1);
     FocusOn(Target(ActionMove, {4, 5}));
     Engine.KeyActivate();
-    ASSERT_TRUE(S.Animating);
+    ASSERT_TRUE(Engine.Animating);
     const TKeyTarget during = Engine.KeyFocus;
     Engine.KeyRelease();
     Engine.KeyFocusNext();
@@ -364,7 +363,5 @@ TEST_F(KeyboardTest, NoKeyPlaysWhatIsNotOfferedNow) {
     Engine.KeyFocus = PawnTarget(S.CurPawn);
     Engine.KeyActivate();
     Engine.KeyRelease();
-    TGameState after = S;
-    after.PendingAction = before.PendingAction;
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(S, before);
 }

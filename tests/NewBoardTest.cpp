@@ -207,7 +207,7 @@ TEST_F(NewBoardTest, ANewBoardAbandonsTheTurnInProgress) {
     for (int i = 1; i <= 4; ++i) EXPECT_EQ(S.PawnCoord[i], PawnStartCells[i]) << "pawn " << i;
     for (int i = 1; i <= 8; ++i) EXPECT_EQ(S.YPelletsCoord[i], YPelletStartCells[i]) << "yellow pellet " << i;
     for (int k = 1; k <= 8; ++k) {
-        EXPECT_TRUE(Engine.Controls.ORPellets[k].Visible) << "pellet " << k;
+        EXPECT_TRUE(Engine.State.ORPellets[k]) << "pellet " << k;
         EXPECT_EQ(Engine.Controls.ORPellets[k].Cursor, crDefault) << "pellet " << k;
     }
     EXPECT_FLOAT_EQ(Engine.Controls.pbYPelletB.Bounds.Width, 0);
@@ -319,14 +319,14 @@ TEST_F(NewBoardTest, NothingHappensDuringAnAnimationOrAPelletUse) {
              OpenEdge({1, 0}, {1, 1});
              SelectPawn(1);
              Click(MovePoint({1, 1}));
-             ASSERT_TRUE(S.Animating);
+             ASSERT_TRUE(Engine.Animating);
          }},
         {"a cell turning",
          [&] {
              OpenEdge({1, 0}, {1, 1});
              SelectPawn(1);
              Click(TurnLeftPoint({1, 1}));
-             ASSERT_TRUE(S.Animating);
+             ASSERT_TRUE(Engine.Animating);
          }},
         {"an orange pellet in use",
          [&] {

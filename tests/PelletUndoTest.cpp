@@ -69,7 +69,7 @@ protected:
         return mask;
     }
 
-    bool Visible(int k) const { return Engine.Controls.ORPellets[k].Visible; }
+    bool Visible(int k) const { return Engine.State.ORPellets[k]; }
 };
 
 struct TSteps {
@@ -119,7 +119,7 @@ TEST_F(PelletUndoTest, AnOrangeOrRedPelletRecordsItsNetTurnAsOneAction) {
                     PelletSteps(cell, s.Right, s.Count, held);
                     net += s.Right ? s.Count : -s.Count;
                 }
-                EXPECT_EQ(S.PendingAction.Pellet, net);
+                EXPECT_EQ(Engine.PendingAction.Pellet, net);
                 EXPECT_TRUE(Log(1).empty()) << "nothing is recorded before the pellet is clicked again";
                 EXPECT_EQ(Side(1).RemainingActions, 3);
                 Engine.rPelletClick(c.Pellet);
@@ -156,9 +156,9 @@ TEST_F(PelletUndoTest, TheFirstStepOfAnOrangePelletFixesTheCell) {
     ASSERT_EQ(Engine.ActionRegionList.size(), 1u);
     EXPECT_EQ(Engine.ActionRegionList[0].CellCoord, (TPoint{3, 4}));
     Hover(TurnLeftPoint({4, 5}));
-    EXPECT_EQ(S.PendingAction.Action, ActionNone) << "the other neighbour is no longer offered";
+    EXPECT_EQ(Engine.PendingAction.Action, ActionNone) << "the other neighbour is no longer offered";
     PelletSteps({3, 4}, false, 1, false);
-    EXPECT_EQ(S.PendingAction.Pellet, 0);
+    EXPECT_EQ(Engine.PendingAction.Pellet, 0);
     EXPECT_EQ(Engine.ActionRegionList.size(), 1u) << "back at zero, still that one cell";
 }
 
@@ -169,7 +169,7 @@ TEST_F(PelletUndoTest, ARedPelletOffersThePawnsOwnCellOnly) {
     EXPECT_EQ(Engine.ActionRegionList[0].CellCoord, (TPoint{4, 4}));
     EXPECT_FALSE(Engine.ActionRegionList[0].Move.IsOffered());
     Hover(TurnRightPoint({4, 4}));
-    EXPECT_EQ(S.PendingAction.Action, ActionTurnRight) << "the pawn's square does not hide its cell now";
+    EXPECT_EQ(Engine.PendingAction.Action, ActionTurnRight) << "the pawn's square does not hide its cell now";
 }
 
 TEST_F(PelletUndoTest, DuringAUseNothingElseResponds) {
@@ -335,7 +335,7 @@ TEST_F(PelletUndoTest, ANewPressElsewhereDoesNotContinueAReleasedSeries) {
 TEST_F(PelletUndoTest, APelletIsNotUsableWhileAnAnimationRuns) {
     StartPelletGame(true);
     Click(MovePoint({4, 5}));
-    ASSERT_TRUE(S.Animating);
+    ASSERT_TRUE(Engine.Animating);
     Engine.rPelletClick(1);
     EXPECT_FALSE(Engine.PelletInUse());
     RunAnimations();
@@ -368,8 +368,8 @@ TEST_F(PelletUndoTest, TakingBackAPelletTurnGivesBackWhatItUsedUp) {
             StartPelletGame(animated, pawn);
             // One pellet of each pair of the side used up earlier in the game.
             const int first = c.Side == 1 ? 1 : 5;
-            Engine.Controls.ORPellets[first + 1].Visible = false;
-            Engine.Controls.ORPellets[first + 3].Visible = false;
+            Engine.State.ORPellets[first + 1] = false;
+            Engine.State.ORPellets[first + 3] = false;
             std::vector<bool> visible;
             for (int k = 1; k <= 8; ++k) visible.push_back(Visible(k));
             const bool red = c.Pellet == 3 || c.Pellet == 7;
@@ -390,7 +390,7 @@ TEST_F(PelletUndoTest, TakingBackAPelletTurnGivesBackWhatItUsedUp) {
 
             Engine.btnUndoClick();
             if (animated) {
-                ASSERT_TRUE(S.Animating);
+                ASSERT_TRUE(Engine.Animating);
                 for (int guard = 0; guard < 10 && !Engine.aRotate.Running; ++guard) Engine.tRotateTimer();
                 ASSERT_TRUE(Engine.aRotate.Running);
                 // One animation turns the overlay through every single turn taken back.
@@ -496,7 +496,7 @@ TEST_F(PelletUndoTest, AMoveGlidesBackWhileTheButtonIsAlreadyEnabledAgain) {
     MoveTo({1, 2});
 
     Engine.btnUndoClick();
-    EXPECT_TRUE(S.Animating);
+    EXPECT_TRUE(Engine.Animating);
     EXPECT_EQ(S.PawnCoord[1], (TPoint{1, 1})) << "back at once";
     EXPECT_TRUE(Engine.Controls.btnUndoEnabled) << "one entry remains";
     EXPECT_EQ(Log(1).size(), 1u);
@@ -566,7 +566,7 @@ TEST_F(PelletUndoTest, UndoKeepsThePawnLock) {
             EXPECT_EQ(S.CurPawn, 2) << "pawn 1 made every move of the turn";
             EXPECT_NE(EntryFor({0, 2}), nullptr);
             Hover(PawnPoint(1));
-            EXPECT_EQ(S.PendingAction.Action, ActionNone) << "pawn 1 is still barred";
+            EXPECT_EQ(Engine.PendingAction.Action, ActionNone) << "pawn 1 is still barred";
         } else {
             EXPECT_FALSE(MustSwitchPawn(S, Engine.RedHeld())) << "pawn 2 could not take the last action";
             EXPECT_EQ(S.CurPawn, 1) << "the pawn of the move taken back";
@@ -583,13 +583,15 @@ protected:
     std::mt19937 Rnd;
     int R(int n) { return std::uniform_int_distribution<int>(0, n - 1)(Rnd); }
 
-    // What undo restores: everything but the selection, the pending action,
-    // the undo flag and the working copies of a turning cell and a moving pawn.
+    // What undo restores: everything but the selection (the pending action,
+    // the undo flag and the working copies of a turning cell and a moving
+    // pawn are the engine's, beside the state).
     // Orange and red pellets are counted per pair: a pellet given back takes
     // the first slot of its pair when that one is empty, which need not be
     // the slot it was used from.
     struct TKept {
         TGameState State;
+        bool Animating;
         std::vector<int> PairCounts;  // blue orange, blue red, green orange, green red
         bool UndoEnabled;
         std::string CounterB, CounterG;
@@ -597,6 +599,7 @@ protected:
     };
     TKept Keep() const {
         TKept k{S,
+                Engine.Animating,
                 {},
                 Engine.Controls.btnUndoEnabled,
                 Engine.Controls.lNbActionsB,
@@ -604,13 +607,9 @@ protected:
                 Engine.Controls.pbYPelletB.Bounds.Width,
                 Engine.Controls.pbYPelletG.Bounds.Width};
         k.State.CurPawn = 0;
-        k.State.PendingAction = {};
-        k.State.IsUndo = false;
-        k.State.SaveCellDoors = 0;
-        k.State.SavePawnCoord = {};
+        k.State.ORPellets = {};  // counted per pair below
         for (int pair = 0; pair < 4; ++pair) {
-            k.PairCounts.push_back(Engine.Controls.ORPellets[2 * pair + 1].Visible +
-                                   Engine.Controls.ORPellets[2 * pair + 2].Visible);
+            k.PairCounts.push_back(Engine.State.ORPellets[2 * pair + 1] + Engine.State.ORPellets[2 * pair + 2]);
         }
         return k;
     }
@@ -620,7 +619,7 @@ protected:
         EXPECT_EQ(got.State.YPelletsCoord, want.State.YPelletsCoord);
         EXPECT_EQ(got.State.Players, want.State.Players);
         EXPECT_EQ(got.State.GameMode, want.State.GameMode);
-        EXPECT_EQ(got.State.Animating, want.State.Animating);
+        EXPECT_EQ(got.Animating, want.Animating);
         EXPECT_TRUE(got.State == want.State);
         EXPECT_EQ(got.PairCounts, want.PairCounts) << "orange and red pellets";
         EXPECT_EQ(got.UndoEnabled, want.UndoEnabled);
@@ -633,7 +632,7 @@ protected:
     // Hovers a pawn and selects it if the pointer offers it.
     bool TrySelect(int pawn) {
         Hover(PawnPoint(pawn));
-        if (S.PendingAction.Action != ActionSelectPawn) return false;
+        if (Engine.PendingAction.Action != ActionSelectPawn) return false;
         Press(PawnPoint(pawn));
         Release();
         return S.CurPawn == pawn;
@@ -660,7 +659,7 @@ protected:
             p = R(2) ? TurnLeftPoint(e.CellCoord) : TurnRightPoint(e.CellCoord);
         }
         Hover(p);
-        EXPECT_NE(S.PendingAction.Action, ActionNone) << "an offered action is not under its own point";
+        EXPECT_NE(Engine.PendingAction.Action, ActionNone) << "an offered action is not under its own point";
         Press(p);
         Release();
         RunAnimations();
@@ -673,8 +672,7 @@ protected:
         const int first = S.GameMode == 2 ? 5 : 1;
         std::vector<int> usable;
         for (int k = first; k < first + 4; ++k)
-            if (Engine.Controls.ORPellets[k].Visible && Engine.Controls.ORPellets[k].Cursor == crHandPoint)
-                usable.push_back(k);
+            if (Engine.State.ORPellets[k] && Engine.Controls.ORPellets[k].Cursor == crHandPoint) usable.push_back(k);
         if (usable.empty()) return false;
         const int k = usable[R(int(usable.size()))];
         Engine.rPelletClick(k);

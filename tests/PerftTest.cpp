@@ -54,7 +54,7 @@ TPosition Fresh(uint32_t seed, int side) {
 TPosition AtRest(const TGameState& s) {
     TPosition p;
     p.State = s;
-    for (int k = 1; k <= 8; ++k) p.ORPellets[k] = true;
+    for (int k = 1; k <= 8; ++k) p.State.ORPellets[k] = true;
     p.Side = NextSide(s);
     return p;
 }
@@ -153,7 +153,7 @@ protected:
                 }
                 const TPosition before = *ReadPosition(Engine);
                 TGameState expected = before.State;
-                ApplyAction(expected, a, SideHoldsRed(before.ORPellets, before.Side));
+                ApplyAction(expected, a, SideHoldsRed(before.State.ORPellets, before.Side));
                 Click(PointOf(a));
                 RunAnimations();
                 uint64_t n = 0;

@@ -137,7 +137,7 @@ TEST_F(PlayTest, AnAnimatedMoveChangesTheCellAtOnceAndEndsAfterTheEleventhTick) 
     Click(MovePoint({4, 4}));
 
     EXPECT_EQ(S.PawnCoord[1], (TPoint{4, 4})) << "the state changes at once";
-    EXPECT_TRUE(S.Animating);
+    EXPECT_TRUE(Engine.Animating);
     EXPECT_TRUE(Engine.tMove.Enabled);
     EXPECT_EQ(Engine.tMove.Tag, 1);
     EXPECT_EQ(Engine.Controls.rPawnMove.Tag, 1) << "blue's picture";
@@ -158,7 +158,7 @@ TEST_F(PlayTest, AnAnimatedMoveChangesTheCellAtOnceAndEndsAfterTheEleventhTick) 
         EXPECT_EQ(S.YPelletsCoord[3], (TPoint{4, 4})) << "the pellet stays until the end";
     }
     Engine.tMoveTimer();
-    EXPECT_FALSE(S.Animating);
+    EXPECT_FALSE(Engine.Animating);
     EXPECT_FALSE(Engine.tMove.Enabled);
     EXPECT_EQ(Engine.tMove.Tag, 0);
     EXPECT_FALSE(Engine.Controls.rPawnMove.Visible);
@@ -215,7 +215,7 @@ TEST_F(PlayTest, AMoveWithoutAnimationIsDoneWithinTheClick) {
     Host.Invalidated.clear();
     Click(MovePoint({4, 4}));
 
-    EXPECT_FALSE(S.Animating);
+    EXPECT_FALSE(Engine.Animating);
     EXPECT_FALSE(Engine.tMove.Enabled);
     EXPECT_EQ(S.PawnCoord[1], (TPoint{4, 4}));
     EXPECT_EQ(S.YPelletsCoord[3], (TPoint{-4, 4}));
@@ -236,8 +236,8 @@ TEST_F(PlayTest, TheHoverAfterAnActionFollowsThePointer) {
     Hover(MovePoint({1, 2}));
     EXPECT_FALSE(Engine.Controls.rActionIndicator.Visible);
     RunAnimations();
-    EXPECT_EQ(S.PendingAction.Action, ActionMove);
-    EXPECT_EQ(S.PendingAction.CellCoord, (TPoint{1, 2}));
+    EXPECT_EQ(Engine.PendingAction.Action, ActionMove);
+    EXPECT_EQ(Engine.PendingAction.CellCoord, (TPoint{1, 2}));
     EXPECT_TRUE(Engine.Controls.rActionIndicator.Visible);
     EXPECT_EQ(Engine.Controls.WindowCursor, crNone);
 }
@@ -282,7 +282,7 @@ TEST_F(PlayTest, AWinIsAnnouncedAndANewBoardFollows) {
         EXPECT_TRUE(Log(1).empty());
         EXPECT_TRUE(Log(2).empty());
         EXPECT_EQ(S.CurPawn, 0);
-        EXPECT_FALSE(S.Animating);
+        EXPECT_FALSE(Engine.Animating);
         EXPECT_EQ(S.Doors[0][1], 4) << "a freshly drawn board";
         Host.Answers.clear();
     }
@@ -323,13 +323,14 @@ TEST_F(PlayTest, AnAnimatedTurnGoesThroughItsSteps) {
         Click(TurnPoint({1, 1}, c.Right));
 
         auto allDoorsDuring = [&] {
-            EXPECT_EQ(GetCellDoors(S.Doors, {1, 1}), 63) << "all six edges open during the animation";
-            EXPECT_TRUE(S.Animating);
+            EXPECT_EQ(GetCellDoors(Engine.ShownDoors(), {1, 1}), 63) << "all six edges show open during the animation";
+            EXPECT_EQ(S.Doors, before) << "the rules keep the doors until the turn is complete";
+            EXPECT_TRUE(Engine.Animating);
             EXPECT_TRUE(Engine.Controls.rCellRotate.Visible);
             EXPECT_TRUE(Log(1).empty());
         };
         EXPECT_EQ(Engine.StepN, 2);
-        EXPECT_EQ(S.SaveCellDoors, 32);
+        EXPECT_EQ(Engine.SaveCellDoors, 32);
         allDoorsDuring();
         for (int step = 3; step <= 4; ++step) {
             Engine.tRotateTimer();
@@ -347,7 +348,7 @@ TEST_F(PlayTest, AnAnimatedTurnGoesThroughItsSteps) {
         allDoorsDuring();
 
         Engine.aRotateFinish();
-        EXPECT_EQ(S.SaveCellDoors, c.After);
+        EXPECT_EQ(Engine.SaveCellDoors, c.After);
         EXPECT_EQ(Engine.Controls.rCellRotate.RotationAngle, 0);
         EXPECT_TRUE(Engine.tRotate.Enabled);
         for (int step = 6; step <= 9; ++step) {
@@ -357,7 +358,7 @@ TEST_F(PlayTest, AnAnimatedTurnGoesThroughItsSteps) {
         }
         Engine.tRotateTimer();
         EXPECT_EQ(Engine.StepN, 10);
-        EXPECT_FALSE(S.Animating);
+        EXPECT_FALSE(Engine.Animating);
         EXPECT_FALSE(Engine.tRotate.Enabled);
         EXPECT_FALSE(Engine.Controls.rCellRotate.Visible);
         EXPECT_EQ(GetCellDoors(S.Doors, {1, 1}), c.After);
@@ -390,7 +391,7 @@ TEST_F(PlayTest, ATurnWithoutAnimationIsDoneWithinTheClick) {
         Host.Invalidated.clear();
         Click(TurnPoint({4, 4}, c.Right));
 
-        EXPECT_FALSE(S.Animating);
+        EXPECT_FALSE(Engine.Animating);
         EXPECT_EQ(GetCellDoors(S.Doors, {4, 4}), c.After);
         ASSERT_EQ(Log(1).size(), 1u);
         EXPECT_EQ(Log(1)[0].CellCoord, (TPoint{4, 4}));
@@ -415,7 +416,7 @@ TEST_F(PlayTest, CellsWithSixDoorsOrNoneTurnIntoThemselves) {
     const TDoorGrid six = S.Doors;
     Click(TurnLeftPoint({4, 4}));
     int ticks = 0;
-    while (S.Animating && ticks < 100) {
+    while (Engine.Animating && ticks < 100) {
         if (Engine.aRotate.Running)
             Engine.aRotateFinish();
         else
@@ -424,7 +425,7 @@ TEST_F(PlayTest, CellsWithSixDoorsOrNoneTurnIntoThemselves) {
     }
     EXPECT_EQ(ticks, 9) << "three steps in, the turn, five steps out";
     EXPECT_EQ(S.Doors, six);
-    EXPECT_EQ(S.PendingAction.Pellet, -1);
+    EXPECT_EQ(Engine.PendingAction.Pellet, -1);
     Engine.rPelletClick(3);
 
     // Six walls: no such cell is ever offered for turning, but the mechanics
@@ -433,10 +434,10 @@ TEST_F(PlayTest, CellsWithSixDoorsOrNoneTurnIntoThemselves) {
     S.PawnCoord[1] = {4, 4};
     SelectPawn(1);  // warned: nothing to do in a walled board
     const TDoorGrid none = S.Doors;
-    S.PendingAction = {ActionTurnRight, {5, 5}, 0, 0};
+    Engine.PendingAction = {ActionTurnRight, {5, 5}, 0, 0};
     Engine.StartRotation();
     ticks = 0;
-    while (S.Animating && ticks < 100) {
+    while (Engine.Animating && ticks < 100) {
         if (Engine.aRotate.Running)
             Engine.aRotateFinish();
         else
@@ -492,7 +493,7 @@ TEST_F(PlayTest, ThePawnLockHandsTheLastActionToTheOtherPawn) {
     EXPECT_TRUE(EntryFor({0, 2})->Move.IsOffered());
     Hover(PawnPoint(1));
     EXPECT_EQ(Engine.Controls.WindowCursor, crDefault);
-    EXPECT_EQ(S.PendingAction.Action, ActionNone);
+    EXPECT_EQ(Engine.PendingAction.Action, ActionNone);
 }
 
 TEST_F(PlayTest, ThePawnThatActedKeepsTheLastActionWhenTheOtherCannotAct) {

@@ -30,6 +30,7 @@ protected:
     // Everything a stray press could change.
     struct TSnapshot {
         TGameState State;
+        TAction PendingAction;
         size_t Offered;
         bool UndoEnabled;
         std::string CounterB, CounterG;
@@ -39,13 +40,13 @@ protected:
     };
     TSnapshot Snapshot() const {
         const auto& c = Engine.Controls;
-        return {Engine.State,   Engine.ActionRegionList.size(), c.btnUndoEnabled,    c.lNbActionsB, c.lNbActionsG,
-                c.WindowCursor, c.rActionIndicator.Visible,     Host.Messages.size()};
+        return {Engine.State,  Engine.PendingAction, Engine.ActionRegionList.size(), c.btnUndoEnabled,    c.lNbActionsB,
+                c.lNbActionsG, c.WindowCursor,       c.rActionIndicator.Visible,     Host.Messages.size()};
     }
     void ExpectUnchanged(const TSnapshot& before) {
         const TSnapshot now = Snapshot();
         EXPECT_TRUE(now.State == before.State) << "the game state changed";
-        EXPECT_EQ(now.State.PendingAction, before.State.PendingAction);
+        EXPECT_EQ(now.PendingAction, before.PendingAction);
         EXPECT_EQ(now.State.PawnCoord, before.State.PawnCoord);
         EXPECT_EQ(now.State.CurPawn, before.State.CurPawn);
         EXPECT_EQ(now.Offered, before.Offered);
@@ -134,7 +135,7 @@ TEST_F(PointerTest, StrayInputDoesNothing) {
         {"a press during a move's glide",
          [&] {
              Click(MovePoint({1, 1}));
-             ASSERT_TRUE(S.Animating);
+             ASSERT_TRUE(Engine.Animating);
          },
          [&] {
              Press(MovePoint({2, 0}));
@@ -143,7 +144,7 @@ TEST_F(PointerTest, StrayInputDoesNothing) {
         {"a press during a turn",
          [&] {
              Click(TurnLeftPoint({1, 1}));
-             ASSERT_TRUE(S.Animating);
+             ASSERT_TRUE(Engine.Animating);
              Engine.tRotateTimer();
          },
          [&] {
@@ -157,7 +158,7 @@ TEST_F(PointerTest, StrayInputDoesNothing) {
              Engine.PlaceYPelletBox(1);
              Hover(MovePoint({1, 1}));
              Engine.pbYPelletClick(1);
-             ASSERT_EQ(S.PendingAction.Action, ActionYPellet);
+             ASSERT_EQ(Engine.PendingAction.Action, ActionYPellet);
          },
          [&] {
              Press(MovePoint({1, 1}));
@@ -283,11 +284,11 @@ TEST_F(PointerTest, HoverOffersSelectablePawns) {
         Hover(PawnPoint(c.Pawn));
         if (c.Offered) {
             EXPECT_EQ(Engine.Controls.WindowCursor, crHandPoint);
-            EXPECT_EQ(S.PendingAction.Action, ActionSelectPawn);
-            EXPECT_EQ(S.PendingAction.Pawn, c.Pawn);
+            EXPECT_EQ(Engine.PendingAction.Action, ActionSelectPawn);
+            EXPECT_EQ(Engine.PendingAction.Pawn, c.Pawn);
         } else {
             EXPECT_EQ(Engine.Controls.WindowCursor, crDefault);
-            EXPECT_EQ(S.PendingAction.Action, ActionNone);
+            EXPECT_EQ(Engine.PendingAction.Action, ActionNone);
             EXPECT_FALSE(Engine.Controls.rActionIndicator.Visible);
         }
         if (Engine.PelletInUse()) Engine.rPelletClick(1);
@@ -318,7 +319,7 @@ TEST_F(PointerTest, ACellOffersOnlyTheRegionsOfItsActions) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         Hover(c.Point);
-        EXPECT_EQ(S.PendingAction.Action, c.Action);
+        EXPECT_EQ(Engine.PendingAction.Action, c.Action);
         EXPECT_EQ(Engine.Controls.rActionIndicator.Visible, c.Action != ActionNone);
         EXPECT_EQ(Engine.Controls.WindowCursor, c.Action != ActionNone ? crNone : crDefault);
     }
@@ -368,14 +369,14 @@ TEST_F(PointerTest, LeavingTheWindowClearsTheHover) {
     Engine.PointerLeft();
     EXPECT_FALSE(Engine.Controls.rActionIndicator.Visible);
     EXPECT_EQ(Engine.Controls.WindowCursor, crDefault);
-    EXPECT_EQ(S.PendingAction.Action, ActionNone);
+    EXPECT_EQ(Engine.PendingAction.Action, ActionNone);
 }
 
 TEST_F(PointerTest, NothingIsOfferedBeforeTheFirstGame) {
     Engine.FormShow(1);
-    S.PendingAction.Action = ActionSelectPawn;
+    Engine.PendingAction.Action = ActionSelectPawn;
     Hover(PawnPoint(1));
-    EXPECT_EQ(S.PendingAction.Action, ActionSelectPawn) << "pointer moves are ignored with no game";
+    EXPECT_EQ(Engine.PendingAction.Action, ActionSelectPawn) << "pointer moves are ignored with no game";
     Press(PawnPoint(1));
     EXPECT_EQ(S.GameMode, 0);
     EXPECT_EQ(S.CurPawn, 0);

@@ -144,7 +144,7 @@ protected:
         seen.ModeFresh |= S.GameMode == 3;
         seen.ModeBlue |= S.GameMode == 1;
         seen.ModeGreen |= S.GameMode == 2;
-        for (int k = 1; k <= 8; ++k) seen.PelletUsed |= !pos->ORPellets[k];
+        for (int k = 1; k <= 8; ++k) seen.PelletUsed |= !pos->State.ORPellets[k];
         for (int side = 1; side <= 2; ++side)
             for (const TAction& e : S.Players[side].Actions) {
                 seen.PickUp |= e.Action == ActionMove && e.Pellet == 1;
@@ -201,7 +201,7 @@ TEST_F(PositionTest, ALoadedPositionPlaysOnLikeThePlayedOne) {
     EXPECT_EQ(Engine.Controls.lNbActionsB, "1");
     EXPECT_TRUE(Engine.Controls.btnUndoEnabled);
     Hover(PawnPoint(1));
-    EXPECT_EQ(S.PendingAction.Action, ActionNone) << "the pawn lock bars pawn 1";
+    EXPECT_EQ(Engine.PendingAction.Action, ActionNone) << "the pawn lock bars pawn 1";
 
     OpenEdge({0, 1}, {0, 2});
     Engine.ComputeActions();
@@ -230,7 +230,7 @@ TEST_F(PositionTest, UndoTakesBackTheActionsOfALoadedLog) {
     EXPECT_EQ(Side(1).NbYPellets, 2);
     Undo();  // two turns with an orange pellet: the pellet comes back
     EXPECT_EQ(GetCellDoors(S.Doors, {2, 2}), RotateCellDoors(RotateCellDoors(turned, true), true));
-    EXPECT_TRUE(Engine.Controls.ORPellets[1].Visible);
+    EXPECT_TRUE(Engine.State.ORPellets[1]);
     EXPECT_EQ(Side(1).RemainingActions, 1);
     EXPECT_EQ(Log(1).size(), 1u);
 }
@@ -246,7 +246,7 @@ TEST_F(PositionTest, ThePositionIsNotReadOrLoadedDuringAnActionOrWithoutAGame) {
     OpenEdge({0, 1}, {0, 2});
     Engine.ComputeActions();
     Click(MovePoint({0, 2}));
-    ASSERT_TRUE(S.Animating);
+    ASSERT_TRUE(Engine.Animating);
     EXPECT_FALSE(ReadPosition(Engine).has_value());
     EXPECT_FALSE(LoadPosition(Engine, *pos));
     RunAnimations();
@@ -385,7 +385,7 @@ TPosition BoxedInBlue(int32_t remaining, int32_t givenUp) {
     p.State.Players[1].RemainingActions = remaining;
     p.State.Players[1].Passed = givenUp;
     p.State.Players[2].RemainingActions = -1;
-    p.ORPellets[3] = p.ORPellets[4] = false;
+    p.State.ORPellets[3] = p.State.ORPellets[4] = false;
     p.Side = NextSide(p.State);
     return p;
 }
@@ -399,7 +399,7 @@ TEST(PositionCheck, ActionsRemainOnlyWhileAPawnCanAct) {
         bool Valid;
     };
     TPosition redHeld = BoxedInBlue(4, 0);
-    redHeld.ORPellets[4] = true;
+    redHeld.State.ORPellets[4] = true;
     const TCase cases[] = {
         {"four actions left, no pawn that can act", BoxedInBlue(4, 0), false},
         {"one action left, no pawn that can act", BoxedInBlue(1, 0), false},

@@ -51,7 +51,7 @@ TRecorder RandomGame(uint32_t seed, int actions) {
     static constexpr TPoint Near[9] = {{0, 0}, {1, 1}, {2, 0}, {1, 2}, {2, 1}, {8, 8}, {7, 9}, {8, 7}, {7, 8}};
     for (int i = 1; i <= 8; ++i) start.State.YPelletsCoord[i] = Near[i];
     if (seed % 2 == 0)
-        for (const int k : {3, 4, 7, 8}) start.ORPellets[k] = false;
+        for (const int k : {3, 4, 7, 8}) start.State.ORPellets[k] = false;
     TRecorder r;
     r.Start(start);
     std::mt19937 pick(seed);

@@ -164,10 +164,7 @@ void ExpectSameGame(const TTorvanelEngine& a, const TTorvanelEngine& b) {
     EXPECT_EQ(y.pbYPelletG.Cursor, x.pbYPelletG.Cursor);
     EXPECT_FLOAT_EQ(y.pbYPelletB.Bounds.Width, x.pbYPelletB.Bounds.Width);
     EXPECT_FLOAT_EQ(y.pbYPelletG.Bounds.Width, x.pbYPelletG.Bounds.Width);
-    for (int k = 1; k <= 8; ++k) {
-        EXPECT_EQ(y.ORPellets[k].Visible, x.ORPellets[k].Visible) << "pellet " << k;
-        EXPECT_EQ(y.ORPellets[k].Cursor, x.ORPellets[k].Cursor) << "pellet " << k;
-    }
+    for (int k = 1; k <= 8; ++k) EXPECT_EQ(y.ORPellets[k].Cursor, x.ORPellets[k].Cursor) << "pellet " << k;
     ASSERT_EQ(b.ActionRegionList.size(), a.ActionRegionList.size());
     for (size_t i = 0; i < a.ActionRegionList.size(); ++i) {
         EXPECT_EQ(b.ActionRegionList[i].CellCoord, a.ActionRegionList[i].CellCoord);
@@ -424,7 +421,7 @@ TEST_F(CloseMidActionTest, ClosingInTheMiddleOfAnActionKeepsTheStateAfterIt) {
              MoveTo(b);
              Engine.btnUndoClick();
              Step(3);
-             ASSERT_TRUE(S.Animating);
+             ASSERT_TRUE(Engine.Animating);
          },
          {},
          0b1111},
@@ -453,7 +450,7 @@ TEST_F(CloseMidActionTest, ClosingInTheMiddleOfAnActionKeepsTheStateAfterIt) {
         EXPECT_TRUE(broken.empty()) << (broken.empty() ? "" : broken[0]);
         EXPECT_EQ(Log(1), c.Log);
         EXPECT_EQ(Side(1).RemainingActions, 3 - int(c.Log.size()));
-        for (int k = 1; k <= 4; ++k) EXPECT_EQ(Engine.Controls.ORPellets[k].Visible, bool(c.Pellets & (1 << (k - 1))));
+        for (int k = 1; k <= 4; ++k) EXPECT_EQ(Engine.State.ORPellets[k], bool(c.Pellets & (1 << (k - 1))));
 
         const auto kept = GameInProgress(Engine);
         ASSERT_TRUE(kept.has_value());

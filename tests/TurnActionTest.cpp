@@ -161,9 +161,9 @@ TEST(TurnAction, PelletUseOfTheLastHeldSoUndoShowsItAgain) {
     TPosition p = Fresh(1, 1);
     EXPECT_EQ(PelletToUse(p, 1, 0), 2);
     EXPECT_EQ(PelletToUse(p, 2, 1), 8);
-    p.ORPellets[8] = false;
+    p.State.ORPellets[8] = false;
     EXPECT_EQ(PelletToUse(p, 2, 1), 7);
-    p.ORPellets[7] = false;
+    p.State.ORPellets[7] = false;
     EXPECT_EQ(PelletToUse(p, 2, 1), 0);
     EXPECT_EQ(PelletsHeld(p, 2, 1), 0);
     EXPECT_EQ(PelletsHeld(p, 1, 0), 2);

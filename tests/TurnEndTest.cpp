@@ -71,7 +71,7 @@ protected:
         S.PawnCoord[1] = own;
         S.PawnCoord[2] = pawn2;
         OpenEdge(own, plan->first);
-        Engine.Controls.ORPellets[4].Visible = false;
+        Engine.State.ORPellets[4] = false;
         SelectPawn(1);
         Engine.rPelletClick(3);
         if (plan->second)
@@ -94,7 +94,7 @@ protected:
         OpenEdge({3, 3}, {3, 4});
         OpenEdge({3, 4}, {4, 4});
         OpenEdge({3, 5}, {3, 6});
-        for (const int k : {3, 4}) Engine.Controls.ORPellets[k].Visible = false;
+        for (const int k : {3, 4}) Engine.State.ORPellets[k] = false;
         SelectPawn(1);
         TurnLeft({3, 5});
         TurnRight({3, 5});
@@ -186,7 +186,7 @@ TEST_F(TurnEndTest, TheLockHandsTheLastActionOnlyToAPawnThatCanAct) {
             OpenEdge({3, 6}, {3, 5});
             OpenEdge({3, 5}, {3, 4});
             OpenEdge({3, 4}, {3, 3});
-            if (!c.RedHeld) Engine.Controls.ORPellets[3].Visible = Engine.Controls.ORPellets[4].Visible = false;
+            if (!c.RedHeld) Engine.State.ORPellets[3] = Engine.State.ORPellets[4] = false;
             SelectPawn(1);
             MoveTo({3, 5});
             MoveTo({3, 4});
@@ -261,7 +261,7 @@ TEST_F(TurnEndTest, AnnulerTakesBackTheActionsGivenUpWithTheActionBefore) {
         S.PawnCoord[1] = own;
         S.PawnCoord[2] = pawn2;
         OpenEdge(own, plan->first);
-        Engine.Controls.ORPellets[4].Visible = false;
+        Engine.State.ORPellets[4] = false;
         SelectPawn(1);
         const TPosition start = *ReadPosition(Engine);
         Engine.rPelletClick(3);
@@ -283,7 +283,7 @@ TEST_F(TurnEndTest, AnnulerTakesBackTheActionsGivenUpWithTheActionBefore) {
         EXPECT_EQ(Side(1).RemainingActions, 3);
         EXPECT_EQ(Side(1).Passed, 0);
         EXPECT_EQ(Engine.Controls.lNbActionsB, "3");
-        EXPECT_TRUE(Engine.Controls.ORPellets[3].Visible) << "the red pellet is given back";
+        EXPECT_TRUE(Engine.State.ORPellets[3]) << "the red pellet is given back";
         const auto back = ReadPosition(Engine);
         ASSERT_TRUE(back);
         EXPECT_EQ(FormatPosition(*back), FormatPosition(start));
@@ -347,7 +347,7 @@ TEST_F(TurnEndTest, AYellowPelletBoughtAfterTheBudgetHandsTheLastActionToTheLock
         EXPECT_EQ(S.CurPawn, 2) << "pawn 1 made every move and turn of the turn";
         EXPECT_NE(EntryFor({3, 4}), nullptr) << "pawn 2 is offered its move";
         Hover(PawnPoint(1));
-        EXPECT_EQ(S.PendingAction.Action, ActionNone) << "pawn 1 cannot be selected";
+        EXPECT_EQ(Engine.PendingAction.Action, ActionNone) << "pawn 1 cannot be selected";
         for (const TKeyTarget& t : Engine.KeyTargets())
             EXPECT_FALSE(t.Action == ActionSelectPawn && t.Pawn == 1) << "the keyboard cannot select pawn 1";
         EXPECT_TRUE(TInvariantChecker().Check(Engine).empty());
@@ -402,7 +402,7 @@ TEST(TurnEnd, ThePositionCheckAndTheRulesAgreeOnTheLockAfterAYellowPellet) {
                             {ActionTurnRight, {3, 5}, 1, 0},
                             {ActionMove, {3, 4}, 1, 1},
                             {ActionYPellet, {}, 0, 0}};
-    p.ORPellets[3] = p.ORPellets[4] = false;
+    s.ORPellets[3] = s.ORPellets[4] = false;
     p.Side = 1;
     for (const int32_t pawn : {0, 1, 2}) {
         s.CurPawn = pawn;
@@ -456,7 +456,7 @@ TEST_F(TurnEndTest, TheRedPelletsAreMarkedWhenTheyAreTheSelectedPawnsOnlyAction)
         Engine.ComputerSide = 0;
 
         // With one red pellet left, only that one is marked.
-        Engine.Controls.ORPellets[4].Visible = false;
+        Engine.State.ORPellets[4] = false;
         Engine.ComputeActions();
         EXPECT_EQ(marked(), std::vector<int>{3});
     }

@@ -12,8 +12,8 @@ TBoardScene SceneOf(const TTorvanelEngine& e) {
     s.PawnMove = c.rPawnMove;
     s.Turning = c.rCellRotate;
     if (s.Turning.Visible) {
-        s.TurningCell = e.State.PendingAction.CellCoord;
-        s.TurningDoors = e.State.SaveCellDoors;
+        s.TurningCell = e.PendingAction.CellCoord;
+        s.TurningDoors = e.SaveCellDoors;
         s.WallInset = (e.StepN <= 5 ? e.StepN : 10 - e.StepN) * double(e.StepY);
         s.WallWidth = e.StepX;
     }

@@ -69,8 +69,8 @@ void TTorvanelEngine::HoverAt(int32_t x, int32_t y) {
                 return;
             }
             Controls.WindowCursor = crHandPoint;
-            State.PendingAction.Action = ActionSelectPawn;
-            State.PendingAction.Pawn = i;
+            PendingAction.Action = ActionSelectPawn;
+            PendingAction.Pawn = i;
             return;
         }
     }
@@ -80,20 +80,20 @@ void TTorvanelEngine::HoverAt(int32_t x, int32_t y) {
     }
     const TPoint p{x, y};
     for (const auto& e : ActionRegionList) {
-        State.PendingAction.CellCoord = e.CellCoord;
+        PendingAction.CellCoord = e.CellCoord;
         if (e.TurnLeft.Contains(p)) {
             ShowActionIndicator(4, x, y);
-            State.PendingAction.Action = ActionTurnLeft;
+            PendingAction.Action = ActionTurnLeft;
             return;
         }
         if (e.TurnRight.Contains(p)) {
             ShowActionIndicator(5, x, y);
-            State.PendingAction.Action = ActionTurnRight;
+            PendingAction.Action = ActionTurnRight;
             return;
         }
         if (e.Move.Contains(p)) {
             ShowActionIndicator(6, x, y);
-            State.PendingAction.Action = ActionMove;
+            PendingAction.Action = ActionMove;
             return;
         }
     }
@@ -115,7 +115,7 @@ void TTorvanelEngine::ShowActionIndicator(int32_t index, int32_t x, int32_t y) {
 
 void TTorvanelEngine::FormMouseMove(TShiftState shift, float x, float y) {
     // A held Enter or Space holds its action as the button does.
-    if (shift != 0 || State.GameMode == gmNoGame || State.Animating || KeyHeld) return;
+    if (shift != 0 || State.GameMode == gmNoGame || Animating || KeyHeld) return;
     const int32_t px = RoundEven(x), py = RoundEven(y);
     if (HasKeyFocus()) {
         // The pointer takes over once it really moves.
@@ -132,7 +132,7 @@ void TTorvanelEngine::PointerLeft() {
     if (LMouseIsDown) return;
     if (HasKeyFocus()) {
         // The keyboard keeps its focus; the pointer offers nothing any more.
-        if (State.GameMode != gmNoGame && !State.Animating && !KeyHeld) ClearPendingAction();
+        if (State.GameMode != gmNoGame && !Animating && !KeyHeld) ClearPendingAction();
         return;
     }
     FormMouseMove(0, -1, -1);
@@ -143,12 +143,12 @@ void TTorvanelEngine::FormMouseDown(TMouseButton button, TShiftState shift, floa
     // pellet turns as if the computer held it.
     if (button != mbLeft || !LeftAlone(shift) || ComputerTurnUnderway()) return;
     CloseWaitingSeries();
-    if (HintShown() && !Hint.Playing && !State.Animating && HintTargetAt(x, y)) {
+    if (HintShown() && !Hint.Playing && !Animating && HintTargetAt(x, y)) {
         PlayHint();
         return;
     }
     // A click acts where the pointer is, not on the keyboard's focus.
-    if (HasKeyFocus() && !KeyHeld && !State.Animating) {
+    if (HasKeyFocus() && !KeyHeld && !Animating) {
         KeyFocus = {};
         UpdateHover(RoundEven(x), RoundEven(y));
     }
@@ -166,11 +166,11 @@ void TTorvanelEngine::CloseWaitingSeries() {
 
 // Carries out the pending action of a press, with the press position.
 void TTorvanelEngine::PlayPending(float x, float y) {
-    if (State.PendingAction.Action == ActionNone || State.Animating || !PendingIsOffered()) return;
-    const TAction& a = State.PendingAction;
+    if (PendingAction.Action == ActionNone || Animating || !PendingIsOffered()) return;
+    const TAction& a = PendingAction;
     FollowHint(a.Action == ActionSelectPawn ? TComputerStep{TComputerStepKind::SelectPawn, ActionNone, {}, a.Pawn, 0}
                                             : TComputerStep{TComputerStepKind::Action, a.Action, a.CellCoord, 0, 0});
-    switch (State.PendingAction.Action) {
+    switch (PendingAction.Action) {
     case ActionSelectPawn:
         SelectPawnBranch(x, y);
         break;
@@ -192,7 +192,7 @@ void TTorvanelEngine::PlayPending(float x, float y) {
 // current; this guards clicks that come before the hover could follow a
 // change made by a button or a dialog.
 bool TTorvanelEngine::PendingIsOffered() const {
-    const TAction& a = State.PendingAction;
+    const TAction& a = PendingAction;
     if (a.Action == ActionSelectPawn) return PawnSelectable(a.Pawn);
     if (ComputerBarsBoard()) return false;
     for (const auto& e : ActionRegionList) {

@@ -41,7 +41,7 @@ TPosition PlacedStart(uint32_t seed, TByteSource& source) {
         if (what < 4) {
             s.PawnCoord[1 + what] = cell;
         } else if (what < 12) {
-            p.ORPellets[what - 3] = false;
+            s.ORPellets[what - 3] = false;
         } else {
             // A yellow pellet held: the side to begin has begun.
             TPoint& pellet = s.YPelletsCoord[1 + arg % 8];

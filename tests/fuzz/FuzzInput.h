@@ -62,7 +62,7 @@ inline TPosition StartPosition(TBytes& in, uint32_t& seed, uint8_t& flags) {
         for (int i = 1; i <= 8; ++i) p.State.YPelletsCoord[i] = Near[i];
     }
     if (flags & 64) {
-        for (const int k : {3, 4, 7, 8}) p.ORPellets[k] = false;
+        for (const int k : {3, 4, 7, 8}) p.State.ORPellets[k] = false;
     }
     TGameState& st = p.State;
     auto taken = [&](TPoint c) {
@@ -135,9 +135,9 @@ inline TAppliedTurnAction ApplySeen(TPosition& p, const TTurnAction& a, bool lat
 // player gets back, only how many.
 inline TPosition PelletsByCount(TPosition p) {
     for (int first = 1; first <= 7; first += 2) {
-        const int held = int(p.ORPellets[first]) + int(p.ORPellets[first + 1]);
-        p.ORPellets[first] = held >= 1;
-        p.ORPellets[first + 1] = held == 2;
+        const int held = int(p.State.ORPellets[first]) + int(p.State.ORPellets[first + 1]);
+        p.State.ORPellets[first] = held >= 1;
+        p.State.ORPellets[first + 1] = held == 2;
     }
     return p;
 }

@@ -73,7 +73,7 @@ uint64_t Digest(const TPosition& p) {
     mix(uint64_t(s.GameMode) << 8 | uint64_t(s.CurPawn) << 4 | uint64_t(p.Side));
     for (const TPoint c : s.PawnCoord) mix(uint64_t(uint32_t(c.X)) << 32 | uint32_t(c.Y));
     for (const TPoint c : s.YPelletsCoord) mix(uint64_t(uint32_t(c.X)) << 32 | uint32_t(c.Y));
-    for (const bool held : p.ORPellets) mix(held);
+    for (const bool held : s.ORPellets) mix(held);
     for (const TPlayer& pl : s.Players) {
         mix(uint64_t(uint32_t(pl.RemainingActions)) << 32 | uint32_t(pl.NbYPellets));
         mix(uint64_t(uint32_t(pl.Passed)) << 32 | pl.Actions.size());

@@ -87,7 +87,7 @@ void Compare(const TRun& run, TTorvanelEngine& e, TInvariantChecker& checker, co
         const std::vector<TKeyTarget> targets = copy.KeyTargets();
         const int32_t red = side == 1 ? 3 : 7;
         auto usable = [&](int32_t k) {
-            return copy.Controls.ORPellets[k].Visible && copy.Controls.ORPellets[k].Cursor == crHandPoint;
+            return copy.State.ORPellets[k] && copy.Controls.ORPellets[k].Cursor == crHandPoint;
         };
         const bool acts = usable(red) || usable(red + 1) ||
                           std::any_of(targets.begin(), targets.end(),

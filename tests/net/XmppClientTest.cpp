@@ -44,9 +44,9 @@ quint16 FreePort() {
 
 QString RandomPassword() { return QString::number(QRandomGenerator::system()->generate64(), 36); }
 
-// Runs the event loop until `done` or ten seconds.
+// Runs the event loop until `done`, or thirty seconds on a loaded machine.
 bool WaitFor(const std::function<bool()>& done) {
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(30000);
     while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     return done();
 }

@@ -106,8 +106,7 @@ void SnapInto(const TTorvanelEngine& e, TSnapshot& s, bool withCurPawn) {
     s.Players = e.State.Players;
     s.PelletsLeft = {};
     for (int k = 1; k <= 8; ++k) {
-        const TPelletControl& p = e.Controls.ORPellets[k];
-        if (p.Visible) ++s.PelletsLeft[(k <= 4 ? 0 : 2) + p.Tag];
+        if (e.State.ORPellets[k]) ++s.PelletsLeft[(k <= 4 ? 0 : 2) + e.Controls.ORPellets[k].Tag];
     }
     s.UndoEnabled = e.Controls.btnUndoEnabled;
 }
@@ -368,9 +367,10 @@ void TDriver::AfterEvent(const char* what, bool check) {
                 *Trace << " " << int(a.Action) << "@" << a.CellCoord.X << "," << a.CellCoord.Y << "p" << a.Pawn << "x"
                        << a.Pellet;
         }
-        if (Engine.PelletInUse()) *Trace << " pellet " << Engine.faFading.Parent << " count " << s.PendingAction.Pellet;
+        if (Engine.PelletInUse())
+            *Trace << " pellet " << Engine.faFading.Parent << " count " << Engine.PendingAction.Pellet;
         if (Engine.LMouseIsDown) *Trace << " held";
-        if (s.Animating) *Trace << " animating";
+        if (Engine.Animating) *Trace << " animating";
         *Trace << "]\n";
     }
     Remember({what, {}});
@@ -514,14 +514,15 @@ void TDriver::Click(float x, float y, uint32_t hold) {
 void TDriver::KeyPress(uint32_t hold) {
     const TKeyTarget focus = Engine.KeyFocus;
     const TGameState before = Engine.State;
+    const int32_t stepsBefore = Engine.PendingAction.Pellet;
     Engine.KeyActivate();
     SyncTimers();
     AfterEvent("key press");
     const TGameState& s = Engine.State;
     if (focus.Action == ActionSelectPawn && s.CurPawn == focus.Pawn && before.CurPawn != focus.Pawn)
         Count("keyboard selects a pawn");
-    const bool played = s.Animating || s.PendingAction.Pellet != before.PendingAction.Pellet ||
-                        s.Players != before.Players || s.PawnCoord != before.PawnCoord;
+    const bool played = Engine.Animating || Engine.PendingAction.Pellet != stepsBefore || s.Players != before.Players ||
+                        s.PawnCoord != before.PawnCoord;
     if (focus.Action != ActionNone && focus.Action != ActionSelectPawn && played) {
         Count("keyboard plays a move or a turn");
         if (hold >= 500 && Engine.PelletInUse()) Count("keyboard holds a pellet turn");
@@ -706,7 +707,7 @@ void TDriver::Deliver(const TEvent& e) {
     case ekPellet: {
         if (e.A < 1 || e.A > 8) return;
         const TPelletControl& p = c.ORPellets[e.A];
-        if (!p.Visible) {
+        if (!Engine.State.ORPellets[e.A]) {
             // A hidden pellet leaves the board beneath to take the click.
             Click(p.Bounds.Left + p.Bounds.Width / 2, p.Bounds.Top + p.Bounds.Height / 2, 0);
             return;
@@ -854,7 +855,7 @@ void TDriver::SetComputer(int32_t side, bool begins) {
 // A turn under way goes on between animations, also while its pellet is in
 // use; a new one begins with the game at rest.
 bool TDriver::ComputerWanted() const {
-    if (Engine.ComputerSide == 0 || Engine.State.Animating || Engine.LMouseIsDown || Engine.KeyHeld) return false;
+    if (Engine.ComputerSide == 0 || Engine.Animating || Engine.LMouseIsDown || Engine.KeyHeld) return false;
     const bool underway = ComputerGame == Engine.GameNumber && (!ComputerTurn.empty() || !ComputerGestures.empty());
     return underway || (EngineAtRest(Engine) && Engine.ComputerToAct());
 }

@@ -161,7 +161,7 @@ TEST(SelfPlay, TheCheckerReportsCorruptedStates) {
          }},
         {"yellow pellet held but not taken", [](TTorvanelEngine& e) { e.State.Players[1].NbYPellets = 9; }},
         {"budget broken", [](TTorvanelEngine& e) { e.State.Players[e.State.GameMode].RemainingActions += 2; }},
-        {"animating with nothing running", [](TTorvanelEngine& e) { e.State.Animating = true; }},
+        {"animating with nothing running", [](TTorvanelEngine& e) { e.Animating = true; }},
         {"keyboard focus on the selected pawn",
          [](TTorvanelEngine& e) {
              e.KeyFocus = {ActionSelectPawn, {}, e.State.CurPawn};
@@ -198,7 +198,7 @@ bool TakeAction(TDriver& d, ISource& source) {
     } else if (kind == 1) {
         const int first = mode == 1 ? 1 : 5;
         for (int k = first; k < first + 4; ++k) {
-            if (!e.Controls.ORPellets[k].Visible || e.Controls.ORPellets[k].Cursor != crHandPoint) continue;
+            if (!e.State.ORPellets[k] || e.Controls.ORPellets[k].Cursor != crHandPoint) continue;
             TEvent pellet;
             pellet.Kind = ekPellet;
             pellet.A = k;

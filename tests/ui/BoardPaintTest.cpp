@@ -240,8 +240,11 @@ TEST_F(BoardPaint, TheTurningCellShowsOpenFromTheSceneAlone) {
     ASSERT_TRUE(now.Turning.Visible);
     TGameState closed = E().State;
     StoreCellDoors(closed.Doors, now.TurningCell, now.TurningDoors);
-    ASSERT_FALSE(closed.Doors == E().State.Doors) << "the engine opened the cell";
-    const TBoardScene fromRules{closed,          E().Geometry,     now.MovingPawn, now.PawnMove,  now.Turning,
+    ASSERT_TRUE(closed.Doors == E().State.Doors) << "the rules keep the cell's doors until the turn is complete";
+    // The picture shows the cell open, as a grid with its doors open would.
+    TGameState opened = E().State;
+    OpenCellDoors(opened.Doors, now.TurningCell);
+    const TBoardScene fromRules{opened,          E().Geometry,     now.MovingPawn, now.PawnMove,  now.Turning,
                                 now.TurningCell, now.TurningDoors, now.WallInset,  now.WallWidth, now.ActionIndicator,
                                 now.KeyFocus,    now.Hint,         now.PelletMarks};
     auto paint = [&](const TBoardScene& scene) {

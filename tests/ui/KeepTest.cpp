@@ -200,7 +200,7 @@ TEST_F(KeepAcrossRuns, ClosingDuringAnAnimatedMoveKeepsTheMoveMade) {
     OpenEveryDoor();
     SelectPawn(1);
     ClickCell({1, 1});
-    ASSERT_TRUE(E().State.Animating) << "the pawn is on its way";
+    ASSERT_TRUE(E().Animating) << "the pawn is on its way";
     ASSERT_TRUE(Main->tMove.isActive());
     Close();
 

@@ -41,7 +41,7 @@ protected:
         ASSERT_EQ(E().State.CurPawn, 1);
     }
     bool AtRest() {
-        return !E().State.Animating && !Main->tMove.isActive() && !Main->tRotate.isActive() &&
+        return !E().Animating && !Main->tMove.isActive() && !Main->tRotate.isActive() &&
                Main->aRotate.state() != QAbstractAnimation::Running;
     }
     static void SetEdge(TDoorGrid& d, TPoint a, TPoint b, bool door) {
@@ -140,7 +140,7 @@ TEST_F(KeyboardWindow, RealTimersRunAnAnimatedMoveAndTurnToTheirEnd) {
     const TPoint c = E().Geometry.CellToPixel({4, 5});
     QTest::mouseMove(Main->pbBoard, QPoint(c.X, c.Y));
     QTest::mouseClick(Main->pbBoard, Qt::LeftButton, {}, QPoint(c.X, c.Y));
-    ASSERT_TRUE(E().State.Animating);
+    ASSERT_TRUE(E().Animating);
     EXPECT_TRUE(Main->tMove.isActive());
     QTRY_VERIFY_WITH_TIMEOUT(AtRest(), Patience);
     EXPECT_FALSE(E().Controls.rPawnMove.Visible);
@@ -153,7 +153,7 @@ TEST_F(KeyboardWindow, RealTimersRunAnAnimatedMoveAndTurnToTheirEnd) {
     ASSERT_NE(mask, 0);
     FocusOn({ActionTurnRight, {4, 4}});
     Key(Qt::Key_Return);
-    ASSERT_TRUE(E().State.Animating);
+    ASSERT_TRUE(E().Animating);
     QSignalSpy turned(&Main->aRotate, &QVariantAnimation::finished);
     QTRY_VERIFY_WITH_TIMEOUT(AtRest(), Patience);
     EXPECT_EQ(turned.count(), 1);
@@ -189,17 +189,17 @@ TEST_F(KeyboardWindow, RealTimersRunAHeldAnimatedPelletSeriesToItsEnd) {
             QTest::mouseMove(Main->pbBoard, turnLeft);
             QTest::mousePress(Main->pbBoard, Qt::LeftButton, {}, turnLeft);
         }
-        ASSERT_TRUE(E().State.Animating);
+        ASSERT_TRUE(E().Animating);
         // Three single turns are counted while it is held.
-        QTRY_VERIFY_WITH_TIMEOUT(E().State.PendingAction.Pellet <= -3, Patience);
-        EXPECT_TRUE(E().State.Animating) << "still turning";
+        QTRY_VERIFY_WITH_TIMEOUT(E().PendingAction.Pellet <= -3, Patience);
+        EXPECT_TRUE(E().Animating) << "still turning";
         if (c.ByKey)
             QTest::keyRelease(Main.get(), Qt::Key_Return);
         else
             QTest::mouseRelease(Main->pbBoard, Qt::LeftButton, {}, turnLeft);
         QTRY_VERIFY_WITH_TIMEOUT(AtRest(), Patience);
         // The step under way when it comes up is the last.
-        const int steps = -E().State.PendingAction.Pellet;
+        const int steps = -E().PendingAction.Pellet;
         EXPECT_GE(steps, 4);
         uint8_t expected = mask;
         for (int i = 0; i < steps; ++i) expected = RotateCellDoors(expected, true);

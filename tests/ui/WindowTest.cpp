@@ -189,7 +189,7 @@ TEST_F(MainWindow, PelletUseWithAHeldButtonEndsOnTheSecondPelletClick) {
     QTest::mouseRelease(Main->pbBoard, Qt::LeftButton, {}, turnLeft);
     Main->Run([&] { E().tRepeatTimer(); });
     EXPECT_FALSE(E().tRepeat.Enabled);
-    EXPECT_EQ(E().State.PendingAction.Pellet, -2);
+    EXPECT_EQ(E().PendingAction.Pellet, -2);
 
     // The pointer goes over the pellet and clicks it: the pending turn under
     // the pointer's last board position must not run.
