@@ -1,13 +1,35 @@
 #include "net/XmppLink.h"
 
 #include <QMetaObject>
+#include <mutex>
 
 namespace torvanel {
 
-TXmppLink::TXmppLink() : Worker(std::make_unique<QObject>()) {
-    Thread.setObjectName(QStringLiteral("xmpp"));
-    Worker->moveToThread(&Thread);
-    Thread.start();
+namespace {
+
+// The network thread, started for the first link and ended with the last.
+std::shared_ptr<QThread> NetworkThread() {
+    static std::mutex lock;
+    static std::weak_ptr<QThread> shared;
+    const std::lock_guard<std::mutex> guard(lock);
+    std::shared_ptr<QThread> thread = shared.lock();
+    if (!thread) {
+        thread = std::shared_ptr<QThread>(new QThread, [](QThread* t) {
+            t->quit();
+            t->wait();
+            delete t;
+        });
+        thread->setObjectName(QStringLiteral("xmpp"));
+        thread->start();
+        shared = thread;
+    }
+    return thread;
+}
+
+}  // namespace
+
+TXmppLink::TXmppLink() : Thread(NetworkThread()), Worker(std::make_unique<QObject>()) {
+    Worker->moveToThread(Thread.get());
     Post([this] {
         Client = std::make_unique<TXmppClient>();
         Client->Connected = [this] {
@@ -39,13 +61,14 @@ TXmppLink::TXmppLink() : Worker(std::make_unique<QObject>()) {
 }
 
 TXmppLink::~TXmppLink() {
-    // The client goes in its own thread, then the thread ends; reports still
-    // queued to the owner die with it.
+    // The client goes in the network thread; reports still queued to the
+    // owner die with it. The thread ends with the last link.
     QMetaObject::invokeMethod(
         Worker.get(), [this] { Client.reset(); }, Qt::BlockingQueuedConnection);
-    Thread.quit();
-    Thread.wait();
-    Worker.reset();
+    // The worker goes in its thread too, before the thread may end.
+    QObject* worker = Worker.release();
+    QMetaObject::invokeMethod(
+        worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
 }
 
 void TXmppLink::Post(std::function<void()> f) {

@@ -1,8 +1,10 @@
-// An XMPP connection on a thread of its own: libstrophe resolves names and
+// An XMPP connection on the network thread: libstrophe resolves names and
 // connects with blocking calls, which must never hold up the window. The
-// link runs a TXmppClient in its thread's event loop and passes calls to it
+// link runs a TXmppClient in that thread's event loop and passes calls to it
 // and its reports back through queued calls, so that the link's owner sees
-// every report on its own thread.
+// every report on its own thread. All links share the one network thread,
+// which lives as long as some link does: libstrophe is not safe to run in
+// several threads at once.
 #pragma once
 
 #include <QObject>
@@ -41,7 +43,7 @@ private:
     // Runs `f` on the owner's thread.
     void Report(std::function<void()> f);
 
-    QThread Thread;
+    std::shared_ptr<QThread> Thread;
     // Lives in the connection's thread: what queued calls run against.
     std::unique_ptr<QObject> Worker;
     // Lives in the owner's thread: what reports are queued to.
