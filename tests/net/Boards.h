@@ -1,8 +1,11 @@
-// Starting positions for the online tests.
+// Starting positions and messages for the online tests.
 #pragma once
 
 #include <cstdint>
 
+#include <string>
+
+#include "net/Protocol.h"
 #include "rules/NewBoard.h"
 #include "rules/Position.h"
 
@@ -22,6 +25,16 @@ inline TPosition TestStart(uint32_t seed) {
     static constexpr TPoint Near[9] = {{0, 0}, {1, 1}, {2, 0}, {1, 2}, {2, 1}, {8, 8}, {7, 9}, {8, 7}, {7, 8}};
     for (int i = 1; i <= 8; ++i) start.State.YPelletsCoord[i] = Near[i];
     return start;
+}
+
+// A message of the game `game` with the sender's sequence number.
+inline TGameMessage GameMessage(const std::string& game, TGameMessageKind kind, uint32_t seq, std::string text = {}) {
+    TGameMessage m;
+    m.Kind = kind;
+    m.Game = game;
+    m.Seq = seq;
+    m.Text = std::move(text);
+    return m;
 }
 
 }  // namespace torvanel

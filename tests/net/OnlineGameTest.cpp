@@ -96,12 +96,7 @@ TEST(OnlineGame, WhatThePeerMayNotDoIsRefusedAndChangesNothing) {
         return pair;
     };
     auto message = [](TGameMessageKind kind, uint32_t seq, std::string text = {}) {
-        TGameMessage m;
-        m.Kind = kind;
-        m.Game = Game;
-        m.Seq = seq;
-        m.Text = std::move(text);
-        return m;
+        return GameMessage(Game, kind, seq, std::move(text));
     };
     struct TCase {
         const char* Name;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <vector>
 
+#include "Boards.h"
 #include "net/Protocol.h"
 #include "rules/Position.h"
 
@@ -16,12 +17,7 @@ const std::string Game = "0123456789abcdef0123456789abcdef";
 TEST(Protocol, EveryMessageReadsBackAsWritten) {
     const std::string start = FormatPosition(FreshPosition({}, 1));
     auto message = [](TGameMessageKind kind, uint32_t seq, std::string text = {}) {
-        TGameMessage m;
-        m.Kind = kind;
-        m.Game = Game;
-        m.Seq = seq;
-        m.Text = std::move(text);
-        return m;
+        return GameMessage(Game, kind, seq, std::move(text));
     };
     TGameMessage invite = message(gmkInvite, 1, start), sync = message(gmkSync, 7), need = message(gmkNeed, 999999999);
     invite.Side = 2;

@@ -19,14 +19,6 @@ int Distance(QColor a, QColor b) {
 
 using BoardPaint = TWindowFixture;
 
-int DifferentPixels(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return -1;
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
-    return n;
-}
-
 // Midpoint of the bottom edge and of the lower-left edge of a cell.
 QPoint BottomEdge(const TGeometry& g, TPoint c) {
     const TPointF p = g.CellToPoint(c);

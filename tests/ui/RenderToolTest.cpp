@@ -34,14 +34,6 @@ const TRenderCase RenderCases[] = {
      "0000011100 b m2 c0 p31,05,69,38 y81,18,44,55,51,84,15,-48 o1000,1011 0:0:M211,M032,M042 0:0:M793,M484,L284+2"},
 };
 
-int DifferentPixels(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return -1;
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
-    return n;
-}
-
 struct TToolRun {
     int ExitCode = -1;
     QString Stderr;

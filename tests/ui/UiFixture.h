@@ -40,4 +40,13 @@ protected:
     QStringList Shown;  // texts of the answered messages
 };
 
+// The pixels in which two pictures of one size differ; -1 for two sizes.
+inline int DifferentPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
 }  // namespace torvanel::test
