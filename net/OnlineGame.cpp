@@ -7,11 +7,12 @@ namespace torvanel {
 namespace {
 
 // The side takes the action on the recorder: after the hand-overs the
-// rules make first (the side's turn begins once the other side's budget is
-// spent, and a turn whose pawns cannot act at all is given up as it
-// begins), or after none when it is the side's late yellow pellet. The
-// recorder is a trial copy: it may be left half-way on failure.
-bool Play(TRecorder& r, int32_t side, const TTurnAction& a, std::string* why) {
+// rules make first, or after none when it is the side's late yellow
+// pellet. A turn passes only once its side said it was done (`closed`),
+// unless the rules gave it up as it began; on a fresh board only the side
+// named to begin may, unless the start leaves it open. The recorder is a
+// trial copy: it may be left half-way on failure.
+bool Play(TRecorder& r, int32_t side, const TTurnAction& a, bool closed, bool open, std::string* why) {
     auto fail = [why](const char* line) {
         if (why) *why = line;
         return false;
@@ -20,16 +21,29 @@ bool Play(TRecorder& r, int32_t side, const TTurnAction& a, std::string* why) {
         const TPosition& p = r.Position();
         const int32_t mode = p.State.GameMode;
         if (mode == gmNoGame) return fail("la partie est finie");
-        if (mode == side && (p.Side == side || a.Kind == TTurnActionKind::Yellow)) return r.Act(a, why);
+        if (mode == side && p.Side == side) return r.Act(a, why);
+        if (mode == side && a.Kind == TTurnActionKind::Yellow && !closed) return r.Act(a, why);
         // Only a hand-over may come before the action: on a fresh board, or
-        // once the side whose turn it was has spent its budget.
+        // once the side whose turn it was has spent its budget and is done.
         if (mode != gmFreshBoard && p.Side == mode) return fail("ce n'est pas son tour");
+        if (mode == gmFreshBoard && !open && side != p.Side) return fail("ce n'est pas à lui de commencer");
+        if (mode != gmFreshBoard && handOvers == 0 && !closed && !r.Record().Turns.empty() &&
+            !r.Record().Turns.back().Entries.empty())
+            return fail("le tour précédent n'est pas fini");
         const int32_t next = mode == gmFreshBoard ? side : p.Side;
         if (!r.BeginTurn(next, why)) return false;
         const TPosition& q = r.Position();
         if (next != side && q.State.GameMode == next && q.Side == next) return fail("ce n'est pas son tour");
     }
     return fail("ce n'est pas son tour");
+}
+
+// The side's turn is under way in the record with its budget spent: all it
+// may still do is take back, spend a late yellow pellet, or be done.
+bool BudgetSpent(const TRecorder& r, int32_t side) {
+    const TPosition& p = r.Position();
+    return p.State.GameMode == side && p.Side != side && !r.Record().Turns.empty() &&
+           r.Record().Turns.back().Side == side;
 }
 
 // The side's last action of its turn under way, taken back.
@@ -51,7 +65,7 @@ TReceived Refused(std::string line) {
 std::string BareAddress(const std::string& address) { return address.substr(0, address.find('/')); }
 
 TOnlineGame::TOnlineGame(std::string game, std::string peer, int32_t side, const TPosition& start, bool sideOpen)
-    : Id(std::move(game)), Peer(BareAddress(peer)), Mine(side) {
+    : Id(std::move(game)), Peer(BareAddress(peer)), Mine(side), Open(sideOpen) {
     Rec.Start(start, sideOpen);
 }
 
@@ -67,18 +81,30 @@ TGameMessage TOnlineGame::Next(TGameMessageKind kind, std::string text) {
 
 std::optional<TGameMessage> TOnlineGame::Act(const TTurnAction& a, std::string* why) {
     TRecorder trial = Rec;
-    if (!Play(trial, Mine, a, why)) return std::nullopt;
+    if (!Play(trial, Mine, a, Closed, Open, why)) return std::nullopt;
     Rec = std::move(trial);
+    Closed = false;
     return Next(gmkAction, DescribeTurnAction(Rec.Record().Turns.back().Entries.back().Action));
 }
 
 std::optional<TGameMessage> TOnlineGame::TakeBack(std::string* why) {
-    if (!TakeBackOf(Rec, Mine)) {
+    if (Closed || !TakeBackOf(Rec, Mine)) {
         if (why) *why = "rien à annuler";
         return std::nullopt;
     }
     return Next(gmkUndo);
 }
+
+std::optional<TGameMessage> TOnlineGame::Done(std::string* why) {
+    if (Closed || !BudgetSpent(Rec, Mine)) {
+        if (why) *why = "le tour n'est pas fini";
+        return std::nullopt;
+    }
+    Closed = true;
+    return Next(gmkDone);
+}
+
+bool TOnlineGame::MayDo() const { return !Closed && BudgetSpent(Rec, Mine); }
 
 TGameMessage TOnlineGame::Resign() { return Next(gmkResign); }
 
@@ -128,15 +154,21 @@ TReceived TOnlineGame::Receive(const std::string& from, const TGameMessage& m) {
         if (!a) return Refused("Action illisible de l'adversaire refusée.");
         TRecorder trial = Rec;
         std::string why;
-        if (!Play(trial, peerSide, *a, &why))
+        if (!Play(trial, peerSide, *a, Closed, Open, &why))
             return Refused("Action de l'adversaire refusée par les règles (" + m.Text + ").");
         Rec = std::move(trial);
+        Closed = false;
         r.Action = Rec.Record().Turns.back().Entries.back().Action;
         break;
     }
     case gmkUndo:
-        if (!TakeBackOf(Rec, peerSide)) return Refused("Annulation de l'adversaire refusée : rien à annuler.");
+        if (Closed || !TakeBackOf(Rec, peerSide)) return Refused("Annulation de l'adversaire refusée : rien à annuler.");
         r.TakenBack = true;
+        break;
+    case gmkDone:
+        if (Closed || !BudgetSpent(Rec, peerSide)) return Refused("Fin de tour de l'adversaire refusée : son tour n'est pas fini.");
+        Closed = true;
+        r.TurnOver = true;
         break;
     case gmkResign:
         Resigned = true;

@@ -28,6 +28,7 @@ struct TReceived {
     std::string Line;                   // for the player, in French
     std::optional<TTurnAction> Action;  // an action taken
     bool TakenBack = false;             // the peer's last action taken back
+    bool TurnOver = false;              // the peer is done: this side's turn may begin
     std::vector<TGameMessage> Reply;    // to send back, in order
 };
 
@@ -43,6 +44,12 @@ public:
     std::optional<TGameMessage> Act(const TTurnAction& a, std::string* why = nullptr);
     // "Annuler": this side's last action of its turn under way taken back.
     std::optional<TGameMessage> TakeBack(std::string* why = nullptr);
+    // This side is done with its turn, its budget spent: the peer's turn
+    // may begin. Until then it may still take back or spend a late yellow
+    // pellet; after, neither.
+    std::optional<TGameMessage> Done(std::string* why = nullptr);
+    // This side's budget is spent and it has not said it is done.
+    bool MayDo() const;
     TGameMessage Resign();
     // After a reconnection: where this side stands.
     TGameMessage Sync();
@@ -68,6 +75,10 @@ private:
     uint32_t NextIn = 1;
     std::vector<TGameMessage> Sent;
     bool Resigned = false;
+    // The side of the record's last turn said it was done: the turn passes.
+    bool Closed = false;
+    // A fresh board whose first action tells which side begins.
+    bool Open = false;
 };
 
 // The address without its resource: "name@server/home" is "name@server".

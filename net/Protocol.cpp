@@ -21,13 +21,14 @@ struct TKindSpec {
     bool Text;  // whether it carries text
 };
 
-constexpr std::array<TKindSpec, 9> Kinds{{
+constexpr std::array<TKindSpec, 10> Kinds{{
     {gmkInvite, "invite", fdGame | fdSeq | fdSide, true},
     {gmkAccept, "accept", fdGame | fdSeq, false},
     {gmkDecline, "decline", fdGame | fdSeq, false},
     {gmkCancel, "cancel", fdGame | fdSeq, false},
     {gmkAction, "action", fdGame | fdSeq, true},
     {gmkUndo, "undo", fdGame | fdSeq, false},
+    {gmkDone, "done", fdGame | fdSeq, false},
     {gmkResign, "resign", fdGame | fdSeq, false},
     {gmkSync, "sync", fdGame | fdSeq | fdCount | fdHash, false},
     {gmkNeed, "need", fdGame | fdSeq | fdCount, false},

@@ -24,6 +24,7 @@ enum TGameMessageKind : uint8_t {
     gmkCancel,   // the invitation withdrawn before an answer
     gmkAction,   // one action of the sender's turn, in the record's notation
     gmkUndo,     // the sender's last action taken back ("Annuler")
+    gmkDone,     // the sender's turn is over: its budget spent, it hands the turn over
     gmkResign,   // the sender gives the game up
     gmkSync,     // after a reconnection: how many messages the sender has received, and a hash of its record
     gmkNeed,     // the messages the sender is missing, from a sequence number on

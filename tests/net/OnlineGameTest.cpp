@@ -30,7 +30,7 @@ struct TPair {
 };
 
 TEST(OnlineGame, BothSidesKeepTheSameRecordThroughAWholeGame) {
-    int actions = 0, undos = 0, duplicates = 0;
+    int actions = 0, undos = 0, duplicates = 0, dones = 0;
     for (uint32_t seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE(seed);
         TPair pair(TestStart(seed));
@@ -51,6 +51,20 @@ TEST(OnlineGame, BothSidesKeepTheSameRecordThroughAWholeGame) {
                 const std::vector<TTurnAction> offered = TurnActions(p);
                 if (offered.empty()) break;
                 a = offered[pick() % offered.size()];
+            }
+            // A turn passes once its side is done; acting before is refused.
+            if (actor != mode && mode != gmFreshBoard && pair.Of(mode).MayDo()) {
+                if (pick() % 5 == 0) {
+                    TOnlineGame early = pair.Of(actor);
+                    EXPECT_FALSE(early.Act(a)) << "the turn passed before its side was done";
+                }
+                const auto done = pair.Of(mode).Done();
+                ASSERT_TRUE(done);
+                const TReceived over = pair.Deliver(mode, *done);
+                ASSERT_EQ(over.Kind, rkTaken) << over.Line;
+                EXPECT_TRUE(over.TurnOver);
+                EXPECT_FALSE(pair.Of(mode).TakeBack()) << "nothing is taken back once done";
+                ++dones;
             }
             std::string why;
             const auto sent = pair.Of(actor).Act(a, &why);
@@ -82,6 +96,7 @@ TEST(OnlineGame, BothSidesKeepTheSameRecordThroughAWholeGame) {
     EXPECT_GT(undos, 50);
     EXPECT_GT(duplicates, 50);
     EXPECT_GT(actions, 2000);
+    EXPECT_GT(dones, 200);
 }
 
 TEST(OnlineGame, WhatThePeerMayNotDoIsRefusedAndChangesNothing) {
@@ -123,6 +138,7 @@ TEST(OnlineGame, WhatThePeerMayNotDoIsRefusedAndChangesNothing) {
              return m;
          }(),
          rkRefused},
+        {"done before blue's budget is spent", Blue, message(gmkDone, 3), rkRefused},
         {"a message already taken", Blue, message(gmkAction, 2, "yellow"), rkDuplicate},
         {"a message after a gap", Blue, message(gmkAction, 5, "yellow"), rkMissing},
     };

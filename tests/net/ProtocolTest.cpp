@@ -30,6 +30,7 @@ TEST(Protocol, EveryMessageReadsBackAsWritten) {
                                              message(gmkAction, 3, "pawn 1 orange (4,4) +2"),
                                              message(gmkAction, 4, "yellow"),
                                              message(gmkUndo, 5),
+                                             message(gmkDone, 6),
                                              message(gmkResign, 6),
                                              sync,
                                              need};

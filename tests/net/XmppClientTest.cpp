@@ -261,13 +261,18 @@ TEST_F(XmppClient, TwoPeersPlayAGameThroughTheServerAndAStrangerIsRefused) {
             const int32_t actor = mode == gmFreshBoard || p.Side != mode ? p.Side : mode;
             TPeer& me = peers[actor == sdBlue ? 0 : 1];
             TPeer& other = peers[actor == sdBlue ? 1 : 0];
+            auto deliver = [](TPeer& from, TPeer& to, const TGameMessage& m) {
+                const int before = to.Taken;
+                ASSERT_TRUE(from.Probe.Client.SendGame(from.To, FormatGameMessage(m),
+                                                       QStringLiteral("Une partie de Torvanel est en cours.")));
+                ASSERT_TRUE(WaitFor([&] { return to.Taken == before + 1 || to.Refused > 0; }));
+                ASSERT_EQ(to.Refused, 0);
+            };
+            // The side whose budget is spent hands the turn over first.
+            if (other.Game.MayDo()) deliver(other, me, *other.Game.Done());
             const auto m = me.Game.Act(offered[pick() % offered.size()]);
             ASSERT_TRUE(m);
-            const int before = other.Taken;
-            ASSERT_TRUE(me.Probe.Client.SendGame(me.To, FormatGameMessage(*m),
-                                                 QStringLiteral("Une partie de Torvanel est en cours.")));
-            ASSERT_TRUE(WaitFor([&] { return other.Taken == before + 1 || other.Refused > 0; }));
-            ASSERT_EQ(other.Refused, 0);
+            deliver(me, other, *m);
             if (sent == 10) {
                 // Eve forges blue's next action, from her own address, in the
                 // game's identifier: refused, the game unchanged.
