@@ -162,11 +162,13 @@ TReceived TOnlineGame::Receive(const std::string& from, const TGameMessage& m) {
         break;
     }
     case gmkUndo:
-        if (Closed || !TakeBackOf(Rec, peerSide)) return Refused("Annulation de l'adversaire refusée : rien à annuler.");
+        if (Closed || !TakeBackOf(Rec, peerSide))
+            return Refused("Annulation de l'adversaire refusée : rien à annuler.");
         r.TakenBack = true;
         break;
     case gmkDone:
-        if (Closed || !BudgetSpent(Rec, peerSide)) return Refused("Fin de tour de l'adversaire refusée : son tour n'est pas fini.");
+        if (Closed || !BudgetSpent(Rec, peerSide))
+            return Refused("Fin de tour de l'adversaire refusée : son tour n'est pas fini.");
         Closed = true;
         r.TurnOver = true;
         break;

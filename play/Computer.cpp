@@ -16,6 +16,7 @@ bool TTorvanelEngine::ComputerBarsSide(int32_t side) const {
 bool TTorvanelEngine::ComputerBarsPawn(int32_t pawn) const {
     if (ComputerSide == 0 || ComputerActing) return false;
     if (State.GameMode == gmFreshBoard && ComputerBegins) return true;
+    if (ComputerHoldsTurn && State.GameMode == ComputerSide) return true;
     return SideOfPawn(pawn) == ComputerSide;
 }
 
@@ -104,6 +105,17 @@ bool TTorvanelEngine::PlayComputerStep(const TComputerStep& step) {
     // The hover under the person's pointer follows what the computer did.
     if (played && !Animating) HoverAtPointer();
     return played;
+}
+
+bool TTorvanelEngine::PlayComputerUndo() {
+    if (ComputerSide == 0 || Animating || LMouseIsDown || PelletInUse() || State.GameMode != ComputerSide ||
+        State.Players[ComputerSide].Actions.empty())
+        return false;
+    ComputerActing = true;
+    btnUndoClick();
+    ComputerActing = false;
+    if (!Animating) HoverAtPointer();
+    return true;
 }
 
 // One gesture played as a click would play it, for the side given.

@@ -187,6 +187,10 @@ public:
     // Plays one gesture of the computer's turn through the same entry points
     // as a person's click. False when it is not offered now.
     bool PlayComputerStep(const TComputerStep& step);
+    // "Annuler" for the computer's side: its last action of the turn under
+    // way taken back, as a peer over the network asks. False when it has
+    // none or something is under way.
+    bool PlayComputerUndo();
     // The first gesture the rules offer the computer now: the way on when a
     // chosen turn cannot be played.
     void PlayAnyComputerStep();
@@ -286,6 +290,12 @@ public:
     bool ComputerBegins = false;
     // A gesture of the computer is being played.
     bool ComputerActing = false;
+    // The computer's side, a peer over the network, has spent its budget but
+    // not yet handed the turn over: the person may not begin.
+    bool ComputerHoldsTurn = false;
+    // The computer's side is a person playing over the network: the win is
+    // announced by colour, as between two people at one screen.
+    bool ComputerIsPeer = false;
 
     // The record of the game on the board: a new board starts it afresh, a
     // loaded position starts it there, and every hand-over, action and

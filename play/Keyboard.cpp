@@ -110,7 +110,7 @@ void TTorvanelEngine::KeyYPellet() {
 void TTorvanelEngine::AnswerNothingDone(const char* text) {
     if (Animating) return;
     const bool computerPlays = SidePlays(State.GameMode) && ComputerBarsSide(State.GameMode);
-    Answer(computerPlays ? msg::ComputerPlaying : text);
+    Answer(!computerPlays ? text : ComputerIsPeer ? msg::PeerPlaying : msg::ComputerPlaying);
 }
 
 void TTorvanelEngine::KeyClearFocus() { KeyFocus = {}; }

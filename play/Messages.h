@@ -25,5 +25,6 @@ inline constexpr const char* NoYellowToSpend = "Pas de pastille jaune à dépens
 inline constexpr const char* NoOrangeToUse = "Pas de pastille orange utilisable";
 inline constexpr const char* NoRedToUse = "Pas de pastille rouge utilisable";
 inline constexpr const char* ComputerPlaying = "C'est au tour de l'ordinateur";
+inline constexpr const char* PeerPlaying = "C'est au tour de votre adversaire";
 
 }  // namespace torvanel::msg

@@ -70,7 +70,7 @@ void TTorvanelEngine::EndMove() {
         PendingAction.Pawn = State.CurPawn;
         UpdateActions(+1);
         NoteActionDone();
-        if (ComputerSide == 0)
+        if (ComputerSide == 0 || ComputerIsPeer)
             Host.ShowMsg(side == 1 ? msg::BlueWins : msg::GreenWins, mtFlag);
         else if (side == ComputerSide)
             Host.ShowMsg(msg::ComputerWins, mtInformation);

@@ -23,7 +23,6 @@ cmake -S . -B "$build" \
   -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_INSTALL_BINDIR=games \
   -DTORVANEL_TESTS=OFF \
-  -DTORVANEL_NET=OFF \
   -DTORVANEL_WERROR="$werror"
 cmake --build "$build" -j "$jobs"
 

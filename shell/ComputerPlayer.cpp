@@ -35,9 +35,22 @@ void TComputerPlayer::SetChoice(const TOpponentChoice& c) {
     Chosen = c;
     StopThinking();
     ClearTurn();
+    if (Paused) return;
     Eng.ComputerSide = c.Opponent == TOpponent::Humain ? 0 : c.ComputerSide;
     Eng.ComputerBegins = c.ComputerBegins;
     Poll();
+}
+
+void TComputerPlayer::Suspend(bool on) {
+    if (on == Paused) return;
+    Paused = on;
+    StopThinking();
+    ClearTurn();
+    if (!on) {
+        Eng.ComputerSide = Chosen.Opponent == TOpponent::Humain ? 0 : Chosen.ComputerSide;
+        Eng.ComputerBegins = Chosen.ComputerBegins;
+    }
+    Window.ThinkingChanged();
 }
 
 bool TComputerPlayer::AtRest() const {
@@ -52,7 +65,7 @@ void TComputerPlayer::Poll() {
 }
 
 void TComputerPlayer::PollNow() {
-    if (Eng.ComputerSide == 0) {
+    if (Paused || Eng.ComputerSide == 0) {
         StopThinking();
         ClearTurn();
         return;
@@ -84,11 +97,11 @@ void TComputerPlayer::PollNow() {
 }
 
 bool TComputerPlayer::ShowsThinking() const {
-    return Eng.ComputerToAct() && (Busy || (Playing() && Eng.State.GameMode != Eng.ComputerSide));
+    return !Paused && Eng.ComputerToAct() && (Busy || (Playing() && Eng.State.GameMode != Eng.ComputerSide));
 }
 
 bool TComputerPlayer::HintAvailable() const {
-    return Eng.ComputerSide != 0 && !Eng.ComputerToAct() && !Playing() &&
+    return !Paused && Eng.ComputerSide != 0 && !Eng.ComputerToAct() && !Playing() &&
            (SidePlays(Eng.State.GameMode) || Eng.State.GameMode == gmFreshBoard);
 }
 

@@ -45,6 +45,10 @@ public:
     ~TComputerPlayer() override;
 
     void SetChoice(const TOpponentChoice& c);
+    // A game over the network has the board: the computer neither plays nor
+    // advises until it is over, and the choice kept meanwhile then applies.
+    void Suspend(bool on);
+    bool Suspended() const { return Paused; }
     const TOpponentChoice& Choice() const { return Chosen; }
 
     // After every event: asks the computer when it is to act and the game is
@@ -78,6 +82,7 @@ private:
     TTorvanelMain& Window;
     TTorvanelEngine& Eng;
     TOpponentChoice Chosen;
+    bool Paused = false;
 
     std::thread Worker;
     std::shared_ptr<std::atomic<bool>> Stop;

@@ -7,6 +7,7 @@
 
 #include "shell/ComputerPlayer.h"
 #include "shell/Fonts.h"
+#include "shell/OnlinePlayer.h"
 #include "shell/Settings.h"
 #include "shell/TorvanelMain.h"
 
@@ -74,6 +75,13 @@ void TTorvanelMain::BuildOpponentControls() {
     slResize.Add(lThinking, QRectF(20, 98, 150, 18), 11, TextFont());
     lThinking->hide();
 
+    lOnline = new QLabel(this);
+    lOnline->setObjectName(QStringLiteral("lOnline"));
+    lOnline->setStyleSheet(QStringLiteral("color: #2D407C; background: transparent;"));
+    lOnline->setAttribute(Qt::WA_TransparentForMouseEvents);
+    slResize.Add(lOnline, QRectF(20, 98, 420, 18), 11, TextFont());
+    lOnline->hide();
+
     // The menu is made on the button's first press: many games never open it.
     connect(btnOpponent, &QPushButton::pressed, this, &TTorvanelMain::BuildOpponentMenu, Qt::SingleShotConnection);
 
@@ -111,6 +119,10 @@ void TTorvanelMain::BuildOpponentMenu() {
     }
     menu->addSeparator();
     QAction* begins = menu->addAction(QStringLiteral("L'ordinateur commence"));
+    menu->addSeparator();
+    QAction* online = menu->addAction(QStringLiteral("En ligne…"));
+    online->setObjectName(QStringLiteral("OnlineAction"));
+    connect(online, &QAction::triggered, this, [this] { OnlinePlayer->ShowDialog(); });
     begins->setCheckable(true);
     connect(begins, &QAction::toggled, this, [this](bool on) {
         TOpponentChoice c = ComputerPlayer->Choice();
@@ -119,6 +131,11 @@ void TTorvanelMain::BuildOpponentMenu() {
     });
     // The menu shows the choice in force each time it opens.
     connect(menu, &QMenu::aboutToShow, this, [this, levelActions, sideActions, begins] {
+        // An online game keeps its opponent until it is over.
+        const bool free = !OnlinePlayer->InGame();
+        for (QAction* a : levelActions) a->setEnabled(free);
+        for (int side = 1; side <= 2; ++side) sideActions[side]->setEnabled(free);
+        begins->setEnabled(free);
         const TOpponentChoice& c = ComputerPlayer->Choice();
         levelActions[size_t(c.Opponent)]->setChecked(true);
         sideActions[c.ComputerSide]->setChecked(true);
@@ -133,9 +150,24 @@ void TTorvanelMain::BuildOpponentMenu() {
 void TTorvanelMain::SetOpponent(const TOpponentChoice& c) {
     ComputerPlayer->SetChoice(c);
     SaveChoice(c);
-    btnOpponent->setText(ButtonText(c.Opponent));
-    btnHint->setVisible(c.Opponent != TOpponent::Humain);
+    OnlineChanged();
     Run([] {});
+}
+
+void TTorvanelMain::OnlineChanged() {
+    if (!btnOpponent) return;
+    const bool online = OnlinePlayer && OnlinePlayer->InGame();
+    const TOpponent o = ComputerPlayer->Choice().Opponent;
+    btnOpponent->setText(online ? QStringLiteral("A&dversaire\u00A0: en ligne ▾") : ButtonText(o));
+    btnHint->setVisible(!online && o != TOpponent::Humain);
+    QString line;
+    if (online)
+        line = QStringLiteral("%1 (%2)").arg(OnlinePlayer->PeerAddress(), OnlinePlayer->PeerState());
+    else if (OnlinePlayer)
+        line = OnlinePlayer->LastLine();
+    lOnline->setText(line);
+    lOnline->setVisible(!line.isEmpty());
+    ThinkingChanged();
 }
 
 bool TTorvanelMain::InEvent() const { return RunDepth > 0 || QApplication::activeModalWidget() != nullptr; }
@@ -145,6 +177,10 @@ void TTorvanelMain::AfterEvent() {
     // it: a new board stops its thinking at once.
     if (!ComputerPlayer) return;
     ComputerPlayer->Poll();
+    if (OnlinePlayer) {
+        OnlinePlayer->Poll();
+        OnlineChanged();
+    }
     ThinkingChanged();
 }
 

@@ -49,6 +49,33 @@ bool TSettings::ComputerBegins() const { return Bool(QStringLiteral("opponent/be
 
 void TSettings::SetComputerBegins(bool on) { Store.setValue(QStringLiteral("opponent/begins"), on); }
 
+QString TSettings::XmppAddress() const { return Store.value(QStringLiteral("online/address")).toString(); }
+
+void TSettings::SetXmppAddress(const QString& jid) { Store.setValue(QStringLiteral("online/address"), jid); }
+
+QString TSettings::XmppServer() const { return Store.value(QStringLiteral("online/server")).toString(); }
+
+void TSettings::SetXmppServer(const QString& server) { Store.setValue(QStringLiteral("online/server"), server); }
+
+// One key per domain; a domain is kept as its hexadecimal UTF-8 bytes so
+// that no character of it can reach the key's syntax.
+namespace {
+QString TrustKey(const QString& domain) {
+    return QStringLiteral("online/trusted/") + QString::fromLatin1(domain.toLower().toUtf8().toHex());
+}
+
+}  // namespace
+
+QStringList TSettings::TrustedCertificates(const QString& domain) const {
+    return Store.value(TrustKey(domain)).toStringList();
+}
+
+void TSettings::TrustCertificate(const QString& domain, const QString& fingerprint) {
+    QStringList list = TrustedCertificates(domain);
+    if (!list.contains(fingerprint)) list.append(fingerprint);
+    Store.setValue(TrustKey(domain), list);
+}
+
 bool TSettings::Animations() const { return Bool(AnimationsKey).value_or(true); }
 
 void TSettings::SetAnimations(bool on) { Store.setValue(AnimationsKey, on); }

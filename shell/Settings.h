@@ -7,6 +7,7 @@
 #include <QList>
 #include <QRect>
 #include <QSettings>
+#include <QStringList>
 #include <optional>
 
 namespace torvanel {
@@ -44,6 +45,17 @@ public:
     void SetComputerSide(int side);
     bool ComputerBegins() const;
     void SetComputerBegins(bool on);
+
+    // Online play: the XMPP address last used, the server to reach when the
+    // address's own domain does not lead to it ("hôte" or "hôte:port"; empty
+    // by default), and the SHA-256 fingerprints of certificates the player
+    // chose to trust for a server. Never a password.
+    QString XmppAddress() const;
+    void SetXmppAddress(const QString& jid);
+    QString XmppServer() const;
+    void SetXmppServer(const QString& server);
+    QStringList TrustedCertificates(const QString& domain) const;
+    void TrustCertificate(const QString& domain, const QString& fingerprint);
 
     // Writes what changed to the file now.
     void Sync() { Store.sync(); }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "play/Messages.h"
 #include "play/PositionIo.h"
 #include "shell/AboutForm.h"
 #include "shell/ComputerPlayer.h"
@@ -19,6 +20,7 @@
 #include "shell/Keeper.h"
 #include "shell/KeyInput.h"
 #include "shell/MessageForm.h"
+#include "shell/OnlinePlayer.h"
 #include "shell/RulesForm.h"
 #include "shell/Tooltips.h"
 
@@ -95,6 +97,7 @@ TTorvanelMain::TTorvanelMain(QWidget* parent)
     SetTooltips(*this);
     ConnectEvents();
     ComputerPlayer = std::make_unique<TComputerPlayer>(*this);
+    OnlinePlayer = std::make_unique<TOnlinePlayer>(*this);
     // Before the opponent's controls, whose first choice is mirrored at once.
     BuildPromptLine();
     BuildOpponentControls();
@@ -214,7 +217,13 @@ void TTorvanelMain::ConnectEvents() {
         if (aRotate.state() == QAbstractAnimation::Running) Run([&] { Eng.SetRotationAngle(v.toFloat()); });
     });
     connect(&aRotate, &QVariantAnimation::finished, this, [this] { Run([&] { Eng.aRotateFinish(); }); });
-    connect(btnPlay, &QPushButton::clicked, this, [this] { Run([&] { Eng.btnPlayClick(); }); });
+    connect(btnPlay, &QPushButton::clicked, this, [this] {
+        // A new board gives an online game up, even one nobody has begun.
+        if (OnlinePlayer && OnlinePlayer->InGame() && !SidePlays(Eng.State.GameMode) &&
+            ShowMsg(msg::AbandonGame, mtQuestion) != mrYes)
+            return;
+        Run([&] { Eng.btnPlayClick(); });
+    });
     connect(btnUndo, &QPushButton::clicked, this, [this] { Run([&] { Eng.btnUndoClick(); }); });
     connect(cbAnimation, &QCheckBox::toggled, this, [this](bool on) { Eng.Controls.cbAnimationChecked = on; });
     connect(btnClose, &QAbstractButton::clicked, this, &QWidget::close);
@@ -546,7 +555,16 @@ void TTorvanelMain::TurnHandedOver() {
 }
 
 void TTorvanelMain::GameEnded() {
+    if (OnlinePlayer) OnlinePlayer->BoardReplaced();
     if (Keeper) Keeper->KeepGame();
+}
+
+void TTorvanelMain::ActionDone(const TTurnAction& a) {
+    if (OnlinePlayer) OnlinePlayer->ActionDone(a);
+}
+
+void TTorvanelMain::ActionTakenBack(const TTurnAction& a) {
+    if (OnlinePlayer) OnlinePlayer->ActionTakenBack(a);
 }
 
 void TTorvanelMain::closeEvent(QCloseEvent* ev) {

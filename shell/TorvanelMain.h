@@ -24,6 +24,7 @@ class TAboutForm;
 class TKeeper;
 class TRulesForm;
 class TComputerPlayer;
+class TOnlinePlayer;
 struct TOpponentChoice;
 
 class TTorvanelMain : public QWidget, public IEngineHost {
@@ -40,6 +41,8 @@ public:
     void SetWindowSize(int32_t outerWidth, int32_t outerHeight) override;
     void TurnHandedOver() override;
     void GameEnded() override;
+    void ActionDone(const TTurnAction& a) override;
+    void ActionTakenBack(const TTurnAction& a) override;
 
     // Keeps the settings and the game in progress across runs: in the given
     // files, or by default in the user's own folders. Called before the
@@ -75,6 +78,11 @@ public:
     // The dialogs are made when first needed: most runs never show them.
     TMessageForm& MessageForm();
     TComputerPlayer& Computer() { return *ComputerPlayer; }
+    // The game against a friend over the network, and its dialog.
+    TOnlinePlayer& Online() { return *OnlinePlayer; }
+    // The online game or the connection changed: the label and the
+    // opponent's button follow.
+    void OnlineChanged();
     // The opponent chosen: a person, or the computer with its level, side
     // and whether it begins; kept in the settings.
     void SetOpponent(const TOpponentChoice& c);
@@ -110,6 +118,8 @@ public:
     QPushButton* btnOpponent = nullptr;
     QPushButton* btnHint = nullptr;
     QLabel* lThinking = nullptr;
+    // The friend of an online game and their state.
+    QLabel* lOnline = nullptr;
     // What to do while it is news, or a key's answer.
     QLabel* lPrompt = nullptr;
     TYPelletBoxWidget* pbYPelletB;
@@ -171,6 +181,7 @@ private:
     std::unique_ptr<TRulesForm> Rules;
     // Declared after the engine: it stops its thinking before the engine goes.
     std::unique_ptr<TComputerPlayer> ComputerPlayer;
+    std::unique_ptr<TOnlinePlayer> OnlinePlayer;
     QSequentialAnimationGroup faFading;
     QVariantAnimation* FadeIn = nullptr;
     QVariantAnimation* FadeOut = nullptr;

@@ -9,6 +9,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include "PersonClicks.h"
 #include "UiFixture.h"
 #include "ai/Ai.h"
 #include "play/PositionIo.h"
@@ -40,71 +41,8 @@ protected:
         if (Main) Main->SetOpponent({});
     }
 
-    // Runs the window's animations by their handlers, without waiting.
-    void FinishAnimations() {
-        for (int guard = 0; guard < 10000; ++guard) {
-            if (E().tMove.Enabled)
-                Main->Run([&] { E().tMoveTimer(); });
-            else if (E().tRotate.Enabled)
-                Main->Run([&] { E().tRotateTimer(); });
-            else if (E().aRotate.Running)
-                Main->Run([&] { E().aRotateFinish(); });
-            else
-                return;
-        }
-    }
-
-    void ClickBoard(TPoint p) {
-        QTest::mouseMove(Main->pbBoard, QPoint(p.X, p.Y));
-        QTest::mouseClick(Main->pbBoard, Qt::LeftButton, {}, QPoint(p.X, p.Y));
-        FinishAnimations();
-    }
-
-    static TPoint Centre(const TRegion& r) {
-        int x = 0, y = 0;
-        for (const TPoint& p : r.Polygon()) x += p.X, y += p.Y;
-        return {x / 5, y / 5};
-    }
-
-    // A gesture of the person's, as a real click on the window.
-    bool Click(const TComputerStep& step) {
-        switch (step.Kind) {
-        case TComputerStepKind::SelectPawn: {
-            // Off the centre, where the last move's click may have been: two
-            // quick presses at one spot make a double click, which selects
-            // nothing.
-            const TPoint c = E().Geometry.CellToPixel(E().State.PawnCoord[step.Pawn]);
-            const int d = int(E().Geometry.PawnSize / 4);
-            ClickBoard({c.X + d, c.Y + d});
-            return E().State.CurPawn == step.Pawn;
-        }
-        case TComputerStepKind::Action:
-            for (const auto& e : E().ActionRegionList) {
-                if (!(e.CellCoord == step.Cell)) continue;
-                const TRegion& r = step.Action == ActionMove       ? e.Move
-                                   : step.Action == ActionTurnLeft ? e.TurnLeft
-                                                                   : e.TurnRight;
-                if (!r.IsBuilt()) {
-                    ADD_FAILURE() << "no region for " << int(step.Action) << " in state " << int(r.GetState());
-                    return false;
-                }
-                ClickBoard(step.Action == ActionMove ? E().Geometry.CellToPixel(e.CellCoord) : Centre(r));
-                return true;
-            }
-            ADD_FAILURE() << "no entry for (" << step.Cell.X << "," << step.Cell.Y << "), pawn " << E().State.CurPawn
-                          << ", pellet in use " << E().PelletInUse();
-            return false;
-        case TComputerStepKind::Pellet:
-            QTest::mouseClick(Main->ORPellets[step.Pellet], Qt::LeftButton);
-            return true;
-        case TComputerStepKind::YellowBox: {
-            QWidget* box = E().State.GameMode == 1 ? static_cast<QWidget*>(Main->pbYPelletB) : Main->pbYPelletG;
-            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(3, box->height() / 2));
-            return true;
-        }
-        }
-        return false;
-    }
+    void FinishAnimations() { TPersonClicks(*Main).FinishAnimations(); }
+    bool Click(const TComputerStep& step) { return TPersonClicks(*Main).Click(step); }
 
     // The person plays the turn the easiest level would play in their place.
     bool PersonPlays(int side) {

@@ -1,0 +1,646 @@
+#include "shell/OnlinePlayer.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+#include "play/Invariants.h"
+#include "play/Messages.h"
+#include "play/PositionIo.h"
+#include "rules/NewBoard.h"
+#include "shell/ComputerPlayer.h"
+#include "shell/Keyring.h"
+#include "shell/Settings.h"
+#include "shell/TorvanelMain.h"
+
+namespace torvanel {
+
+namespace {
+
+const QString InviteBody = QStringLiteral("Invitation à une partie de Torvanel…");
+const QString GameBody = QStringLiteral("Une partie de Torvanel est en cours.");
+
+// name@server, without a resource: what a player types for an account.
+bool PlainAddress(const QString& jid) {
+    static const QRegularExpression form(QStringLiteral("^[^@/\\s]+@[A-Za-z0-9.-]+$"));
+    return form.match(jid).hasMatch();
+}
+
+QString DomainOf(const QString& jid) { return jid.mid(jid.indexOf(QLatin1Char('@')) + 1).toLower(); }
+
+QString BareOf(const QString& jid) { return jid.left(jid.indexOf(QLatin1Char('/'))); }
+
+// "hôte" or "hôte:port" into the account; false when it is neither.
+bool ReadServer(const QString& text, TXmppAccount& account) {
+    static const QRegularExpression form(QStringLiteral("^([A-Za-z0-9.-]+)(?::([0-9]{1,5}))?$"));
+    if (text.isEmpty()) return true;
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch()) return false;
+    const int port = m.captured(2).isEmpty() ? 0 : m.captured(2).toInt();
+    if (port < 0 || port > 65535 || (!m.captured(2).isEmpty() && port == 0)) return false;
+    account.Host = m.captured(1);
+    account.Port = quint16(port);
+    return true;
+}
+
+// A game's identifier: 128 random bits as 32 lowercase hexadecimal digits.
+std::string NewGameId() {
+    QByteArray bytes(16, '\0');
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), 4);
+    return bytes.toHex().toStdString();
+}
+
+QString SideName(int32_t side) { return side == sdBlue ? QStringLiteral("bleu") : QStringLiteral("vert"); }
+
+}  // namespace
+
+// --- the dialog ---
+
+TOnlineDialog::TOnlineDialog(TOnlinePlayer& online, QWidget* parent) : QDialog(parent), Online(online) {
+    setObjectName(QStringLiteral("OnlineDialog"));
+    setWindowTitle(QStringLiteral("Jouer en ligne"));
+    auto* account = new QGroupBox(QStringLiteral("Votre compte XMPP"), this);
+    auto* form = new QFormLayout(account);
+    eAddress = new QLineEdit(account);
+    eAddress->setObjectName(QStringLiteral("eAddress"));
+    eAddress->setPlaceholderText(QStringLiteral("nom@serveur"));
+    form->addRow(QStringLiteral("Adresse\u00A0:"), eAddress);
+    ePassword = new QLineEdit(account);
+    ePassword->setObjectName(QStringLiteral("ePassword"));
+    ePassword->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("Mot de passe\u00A0:"), ePassword);
+    cbRemember = new QCheckBox(QStringLiteral("Retenir le mot de passe dans le trousseau"), account);
+    cbRemember->setObjectName(QStringLiteral("cbRemember"));
+    form->addRow(cbRemember);
+    eServer = new QLineEdit(account);
+    eServer->setObjectName(QStringLiteral("eServer"));
+    eServer->setPlaceholderText(QStringLiteral("facultatif\u00A0: hôte ou hôte:port"));
+    form->addRow(QStringLiteral("Serveur\u00A0:"), eServer);
+    btnConnect = new QPushButton(QStringLiteral("Se connecter"), account);
+    btnConnect->setObjectName(QStringLiteral("btnConnect"));
+    pbConnecting = new QProgressBar(account);
+    pbConnecting->setRange(0, 0);
+    pbConnecting->setTextVisible(false);
+    pbConnecting->setMaximumHeight(12);
+    auto* row = new QHBoxLayout;
+    row->addWidget(btnConnect);
+    row->addWidget(pbConnecting, 1);
+    form->addRow(row);
+    lStatus = new QLabel(account);
+    lStatus->setObjectName(QStringLiteral("lStatus"));
+    lStatus->setWordWrap(true);
+    lStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    form->addRow(lStatus);
+    btnTrust = new QPushButton(QStringLiteral("Faire confiance à ce certificat pour ce serveur"), account);
+    btnTrust->setObjectName(QStringLiteral("btnTrust"));
+    form->addRow(btnTrust);
+
+    auto* invite = new QGroupBox(QStringLiteral("Inviter un ami"), this);
+    auto* inviteForm = new QFormLayout(invite);
+    eFriend = new QLineEdit(invite);
+    eFriend->setObjectName(QStringLiteral("eFriend"));
+    eFriend->setPlaceholderText(QStringLiteral("nom@serveur"));
+    inviteForm->addRow(QStringLiteral("Adresse de l'ami\u00A0:"), eFriend);
+    cbColour = new QComboBox(invite);
+    cbColour->setObjectName(QStringLiteral("cbColour"));
+    cbColour->addItems({QStringLiteral("Bleu"), QStringLiteral("Vert")});
+    inviteForm->addRow(QStringLiteral("Vous jouez\u00A0:"), cbColour);
+    cbIBegin = new QCheckBox(QStringLiteral("Vous commencez"), invite);
+    cbIBegin->setObjectName(QStringLiteral("cbIBegin"));
+    cbIBegin->setChecked(true);
+    inviteForm->addRow(cbIBegin);
+    btnInvite = new QPushButton(QStringLiteral("Inviter"), invite);
+    btnInvite->setObjectName(QStringLiteral("btnInvite"));
+    btnCancelInvite = new QPushButton(QStringLiteral("Retirer l'invitation"), invite);
+    btnCancelInvite->setObjectName(QStringLiteral("btnCancelInvite"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnInvite);
+    buttons->addWidget(btnCancelInvite);
+    inviteForm->addRow(buttons);
+
+    auto* close = new QPushButton(QStringLiteral("Fermer"), this);
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(account);
+    layout->addWidget(invite);
+    layout->addWidget(close, 0, Qt::AlignRight);
+
+    connect(btnConnect, &QPushButton::clicked, this, [this] {
+        if (Online.Connected() || Online.Connecting())
+            Online.Disconnect();
+        else
+            Online.Connect(eAddress->text().trimmed(), ePassword->text(), eServer->text().trimmed(),
+                           cbRemember->isChecked());
+    });
+    connect(ePassword, &QLineEdit::returnPressed, btnConnect, &QPushButton::click);
+    connect(btnTrust, &QPushButton::clicked, this, [this] { Online.TrustCertificate(); });
+    connect(btnInvite, &QPushButton::clicked, this, [this] {
+        Online.Invite(eFriend->text().trimmed(), cbColour->currentIndex() == 0 ? sdBlue : sdGreen,
+                      cbIBegin->isChecked());
+    });
+    connect(btnCancelInvite, &QPushButton::clicked, this, [this] { Online.CancelInvitation(); });
+    Refresh();
+}
+
+void TOnlineDialog::Refresh() {
+    const bool up = Online.Connected(), busy = Online.Connecting();
+    btnConnect->setText(up || busy ? QStringLiteral("Se déconnecter") : QStringLiteral("Se connecter"));
+    for (QWidget* w : {static_cast<QWidget*>(eAddress), static_cast<QWidget*>(ePassword),
+                       static_cast<QWidget*>(eServer), static_cast<QWidget*>(cbRemember)})
+        w->setEnabled(!up && !busy);
+    pbConnecting->setVisible(busy);
+    QString status = Online.ConnectionLine();
+    if (!Online.LastLine().isEmpty()) status += QLatin1Char('\n') + Online.LastLine();
+    lStatus->setText(status);
+    btnTrust->setVisible(!Online.UntrustedFingerprint().isEmpty());
+    const bool free = up && !Online.InGame() && !Online.Inviting();
+    for (QWidget* w : {static_cast<QWidget*>(eFriend), static_cast<QWidget*>(cbColour), static_cast<QWidget*>(cbIBegin),
+                       static_cast<QWidget*>(btnInvite)})
+        w->setEnabled(free);
+    btnCancelInvite->setVisible(Online.Inviting());
+}
+
+// --- the player ---
+
+TOnlinePlayer::TOnlinePlayer(TTorvanelMain& window) : Window(window), Eng(window.Engine()) {
+    StepTimer.setSingleShot(true);
+    connect(&StepTimer, &QTimer::timeout, this, &TOnlinePlayer::Step);
+    NoticeTimer.setSingleShot(true);
+    NoticeTimer.setInterval(8000);
+    connect(&NoticeTimer, &QTimer::timeout, this, [this] {
+        Notice.clear();
+        Changed();
+    });
+}
+
+TOnlinePlayer::~TOnlinePlayer() = default;
+
+void TOnlinePlayer::ShowDialog() {
+    if (!Form) {
+        Form = std::make_unique<TOnlineDialog>(*this, &Window);
+        const TSettings settings;
+        Form->eAddress->setText(settings.XmppAddress());
+        Form->eServer->setText(settings.XmppServer());
+        if (!settings.XmppAddress().isEmpty()) {
+            ReadKeptPassword(settings.XmppAddress(), this, [this](std::optional<QString> kept) {
+                if (!kept || !Form || !Form->ePassword->text().isEmpty()) return;
+                Form->ePassword->setText(*kept);
+                Form->cbRemember->setChecked(true);
+            });
+        }
+    }
+    Form->Refresh();
+    Form->show();
+    Form->raise();
+    Form->activateWindow();
+}
+
+void TOnlinePlayer::MakeLink() {
+    if (Link) return;
+    Link = std::make_unique<TXmppLink>();
+    Link->Connected = [this] { OnConnected(); };
+    Link->Failed = [this](TXmppFailure why, const QString& detail, const QString& fp) { OnFailed(why, detail, fp); };
+    Link->Disconnected = [this] {
+        Busy = false;
+        Line = QStringLiteral("Déconnecté.");
+        Changed();
+    };
+    Link->GameReceived = [this](const QString& from, const QString& payload) { OnReceived(from, payload); };
+}
+
+void TOnlinePlayer::Connect(const QString& jid, const QString& password, const QString& server, bool remember) {
+    TXmppAccount account;
+    if (!PlainAddress(jid)) {
+        Line = QStringLiteral("Adresse invalide\u00A0: écrivez nom@serveur.");
+        Changed();
+        return;
+    }
+    if (!ReadServer(server, account)) {
+        Line = QStringLiteral("Serveur invalide\u00A0: écrivez un nom d'hôte, suivi s'il le faut de :port.");
+        Changed();
+        return;
+    }
+    if (password.isEmpty()) {
+        Line = QStringLiteral("Entrez le mot de passe du compte.");
+        Changed();
+        return;
+    }
+    Jid = jid;
+    Password = password;
+    Server = server;
+    Remember = remember;
+    account.Jid = jid;
+    account.Password = password;
+    account.CaFile = CaFile;
+    for (const QString& fp : TSettings().TrustedCertificates(DomainOf(jid))) account.TrustedFingerprints.insert(fp);
+    MakeLink();
+    Busy = true;
+    Fingerprint.clear();
+    Line = QStringLiteral("Connexion à %1…").arg(DomainOf(jid));
+    Link->Connect(account);
+    Changed();
+}
+
+void TOnlinePlayer::Disconnect() {
+    if (Link) Link->Disconnect();
+    Busy = false;
+    Line = QStringLiteral("Déconnecté.");
+    Changed();
+}
+
+void TOnlinePlayer::OnConnected() {
+    Busy = false;
+    Line = QStringLiteral("Connecté\u00A0: %1").arg(BareOf(Link->BoundJid()));
+    TSettings settings;
+    settings.SetXmppAddress(Jid);
+    settings.SetXmppServer(Server);
+    if (Remember) {
+        KeepPassword(Jid, Password, this, [this](bool kept, const QString&) {
+            if (!kept) SetNotice(QStringLiteral("Aucun trousseau ne répond\u00A0: le mot de passe sera redemandé."));
+        });
+    } else {
+        ForgetPassword(Jid, this);
+    }
+    // Back after a drop: each side says where it stands.
+    if (Game) Send(Game->Sync());
+    Changed();
+}
+
+void TOnlinePlayer::OnFailed(TXmppFailure why, const QString& detail, const QString& fingerprint) {
+    Busy = false;
+    switch (why) {
+    case xfCertificate:
+        Fingerprint = fingerprint;
+        Line = QStringLiteral(
+                   "Le certificat du serveur n'est garanti par aucune autorité reconnue (%1).\n"
+                   "Empreinte SHA-256\u00A0: %2")
+                   .arg(detail, fingerprint);
+        break;
+    case xfAuthentication:
+        Line = QStringLiteral("Le serveur a refusé l'adresse ou le mot de passe.");
+        break;
+    case xfProtocol:
+        Line = QStringLiteral("Le serveur a fermé la connexion\u00A0: %1").arg(detail);
+        break;
+    default:
+        Line = QStringLiteral("Serveur introuvable ou réseau coupé\u00A0: %1").arg(detail);
+        break;
+    }
+    Changed();
+}
+
+void TOnlinePlayer::TrustCertificate() {
+    if (Fingerprint.isEmpty() || Jid.isEmpty()) return;
+    TSettings().TrustCertificate(DomainOf(Jid), Fingerprint);
+    Fingerprint.clear();
+    Connect(Jid, Password, Server, Remember);
+}
+
+QString TOnlinePlayer::PeerAddress() const {
+    return Game ? QString::fromStdString(BareAddress(PeerJid.toStdString())) : QString();
+}
+
+void TOnlinePlayer::SendTo(const QString& to, const TGameMessage& m, const QString& body) {
+    // Not connected: a game's message stays among those sent, and goes again
+    // once both sides compare where they stand.
+    if (Link) Link->SendGame(to, FormatGameMessage(m), body);
+}
+
+void TOnlinePlayer::Send(const TGameMessage& m) { SendTo(PeerJid, m, GameBody); }
+
+// --- invitations ---
+
+bool TOnlinePlayer::Invite(const QString& friendJid, int32_t side, bool iBegin) {
+    auto refuse = [this](const QString& line) {
+        SetNotice(line);
+        return false;
+    };
+    if (!Connected()) return refuse(QStringLiteral("Connectez-vous d'abord."));
+    if (Game || Outgoing) return refuse(QStringLiteral("Une seule partie en ligne à la fois."));
+    if (!PlainAddress(friendJid))
+        return refuse(QStringLiteral("Adresse de l'ami invalide\u00A0: écrivez nom@serveur."));
+    if (friendJid.compare(Jid, Qt::CaseInsensitive) == 0)
+        return refuse(QStringLiteral("Invitez un autre compte que le vôtre."));
+    if (SidePlays(Eng.State.GameMode) && Window.ShowMsg(msg::AbandonGame, mtQuestion) != mrYes) return false;
+    TDoorGrid doors{};
+    TRandom rng(QRandomGenerator::system()->generate());
+    DrawNewDoors(doors, rng);
+    TOutgoing out;
+    out.To = friendJid;
+    out.Game = NewGameId();
+    out.Side = side;
+    out.Start = FreshPosition(doors, iBegin ? side : OtherSide(side));
+    TGameMessage m;
+    m.Kind = gmkInvite;
+    m.Game = out.Game;
+    m.Seq = 1;
+    m.Text = FormatPosition(out.Start);
+    m.Side = OtherSide(side);
+    Outgoing = out;
+    SendTo(friendJid, m, InviteBody);
+    SetNotice(QStringLiteral("Invitation envoyée à %1\u00A0: en attente…").arg(friendJid));
+    return true;
+}
+
+void TOnlinePlayer::CancelInvitation() {
+    if (!Outgoing) return;
+    TGameMessage m;
+    m.Kind = gmkCancel;
+    m.Game = Outgoing->Game;
+    m.Seq = 2;
+    SendTo(Outgoing->To, m, GameBody);
+    Outgoing.reset();
+    SetNotice(QStringLiteral("Invitation retirée."));
+}
+
+void TOnlinePlayer::ShowInvitation() {
+    const TIncoming& in = *Incoming;
+    const int32_t mine = in.Invite.Side;
+    const QString from = BareOf(in.From);
+    QString text =
+        QStringLiteral("%1 vous invite à une partie de Torvanel.\nVous jouez %2\u00A0; %3.")
+            .arg(from, SideName(mine),
+                 in.Start.Side == mine ? QStringLiteral("vous commencez") : QStringLiteral("votre ami commence"));
+    if (SidePlays(Eng.State.GameMode)) text += QStringLiteral("\nLa partie en cours sera abandonnée.");
+    auto* box =
+        new QMessageBox(QMessageBox::Question, QStringLiteral("Invitation"), text, QMessageBox::NoButton, &Window);
+    box->setObjectName(QStringLiteral("InvitationBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->addButton(QStringLiteral("Accepter"), QMessageBox::AcceptRole);
+    box->addButton(QStringLiteral("Refuser"), QMessageBox::RejectRole);
+    connect(box, &QMessageBox::buttonClicked, this,
+            [this, box](QAbstractButton* b) { AnswerInvitation(box->buttonRole(b) == QMessageBox::AcceptRole); });
+    InvitationBox = box;
+    box->open();
+}
+
+void TOnlinePlayer::AnswerInvitation(bool accept) {
+    if (!Incoming) return;
+    const TIncoming in = *Incoming;
+    Incoming.reset();
+    if (InvitationBox) InvitationBox->close();
+    TGameMessage m;
+    m.Kind = accept ? gmkAccept : gmkDecline;
+    m.Game = in.Invite.Game;
+    m.Seq = 1;
+    SendTo(BareOf(in.From), m, GameBody);
+    if (accept) StartGame(in.Invite.Game, in.From, in.Invite.Side, in.Start);
+    Changed();
+}
+
+// --- what comes in ---
+
+void TOnlinePlayer::OnReceived(const QString& from, const QString& payload) {
+    std::string why;
+    const auto m = ParseGameMessage(payload, &why);
+    if (!m) {
+        SetNotice(
+            QStringLiteral("Message illisible de %1 ignoré (%2).").arg(BareOf(from), QString::fromStdString(why)));
+        return;
+    }
+    OnGameMessage(from, *m);
+}
+
+void TOnlinePlayer::OnGameMessage(const QString& from, const TGameMessage& m) {
+    const QString bare = BareOf(from);
+    switch (m.Kind) {
+    case gmkInvite: {
+        // One game at a time: an invitation that comes while busy is
+        // declined at once.
+        const auto start = ParsePosition(m.Text);
+        const bool fresh = start && start->State.GameMode == gmFreshBoard;
+        if (Game || Outgoing || Incoming || !fresh) {
+            if (Incoming && Incoming->Invite.Game == m.Game) return;
+            TGameMessage no;
+            no.Kind = gmkDecline;
+            no.Game = m.Game;
+            no.Seq = 1;
+            SendTo(bare, no, GameBody);
+            if (!fresh)
+                SetNotice(QStringLiteral("Invitation de %1 refusée\u00A0: son plateau n'est pas neuf.").arg(bare));
+            return;
+        }
+        Incoming = TIncoming{from, m, *start};
+        ShowInvitation();
+        return;
+    }
+    case gmkCancel:
+        if (Incoming && Incoming->Invite.Game == m.Game && BareOf(Incoming->From) == bare) {
+            Incoming.reset();
+            if (InvitationBox) InvitationBox->close();
+            SetNotice(QStringLiteral("%1 a retiré son invitation.").arg(bare));
+        }
+        return;
+    case gmkAccept:
+    case gmkDecline:
+        if (Outgoing && Outgoing->Game == m.Game && Outgoing->To.compare(bare, Qt::CaseInsensitive) == 0) {
+            const TOutgoing out = *Outgoing;
+            Outgoing.reset();
+            if (m.Kind == gmkAccept)
+                StartGame(out.Game, from, out.Side, out.Start);
+            else
+                SetNotice(QStringLiteral("%1 a refusé l'invitation.").arg(bare));
+            Changed();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    if (!Game) return;
+    const TReceived r = Game->Receive(from.toStdString(), m);
+    for (const TGameMessage& reply : r.Reply) Send(reply);
+    if (r.Kind == rkRefused) {
+        SetNotice(QString::fromStdString(r.Line));
+        if (r.Line.find("ne concordent plus") != std::string::npos) Stop(QString::fromStdString(r.Line));
+        return;
+    }
+    if (r.Kind != rkTaken) return;
+    if (r.Action) Queue.push_back({pkAction, *r.Action});
+    if (r.TakenBack) Queue.push_back({pkUndo, {}});
+    if (r.TurnOver) Queue.push_back({pkDone, {}});
+    if (Game->PeerResigned()) {
+        Queue.clear();
+        Steps.clear();
+        EndGame();
+        Window.ShowMsg("Votre adversaire a abandonné la partie.", mtInformation);
+        // A new board, as after any game's end.
+        TDoorGrid doors{};
+        TRandom rng(QRandomGenerator::system()->generate());
+        DrawNewDoors(doors, rng);
+        Window.Run([&] { LoadPosition(Eng, FreshPosition(doors, sdBlue)); });
+        return;
+    }
+    if (!StepTimer.isActive()) StepTimer.start(Steps.empty() && Queue.size() == 1 ? 0 : PauseMs);
+    Changed();
+}
+
+// --- the game ---
+
+void TOnlinePlayer::StartGame(const std::string& id, const QString& peer, int32_t side, const TPosition& start) {
+    Outgoing.reset();
+    Incoming.reset();
+    PeerJid = BareOf(peer);
+    Game.emplace(id, PeerJid.toStdString(), side, start, false);
+    Queue.clear();
+    Steps.clear();
+    Window.Computer().Suspend(true);
+    Eng.ComputerSide = OtherSide(side);
+    Eng.ComputerBegins = start.Side != side;
+    Eng.ComputerHoldsTurn = true;
+    Eng.ComputerIsPeer = true;
+    // A move or a pellet use of the game on the board ends first.
+    bool loaded = false;
+    Window.Run([&] { loaded = LoadPosition(Eng, start); });
+    if (!loaded) {
+        Stop(QStringLiteral("Le plateau de la partie en ligne n'a pu être posé."));
+        return;
+    }
+    SetNotice(QStringLiteral("Partie en ligne avec %1\u00A0: vous jouez %2.").arg(PeerJid, SideName(side)));
+    if (Form) Form->hide();
+    Changed();
+}
+
+void TOnlinePlayer::EndGame() {
+    Game.reset();
+    Queue.clear();
+    Steps.clear();
+    StepTimer.stop();
+    Eng.ComputerHoldsTurn = false;
+    Eng.ComputerIsPeer = false;
+    Window.Computer().Suspend(false);
+    Changed();
+}
+
+void TOnlinePlayer::Stop(const QString& why) {
+    // Nothing more goes out or comes in for this game; the board is given
+    // back once the engine call under way is over.
+    Game.reset();
+    Queue.clear();
+    Steps.clear();
+    StepTimer.stop();
+    SetNotice(QStringLiteral("La partie en ligne est arrêtée\u00A0: %1").arg(why));
+    QTimer::singleShot(0, this, [this] {
+        EndGame();
+        Window.ShowMsg(Notice.toStdString(), mtWarning);
+    });
+}
+
+void TOnlinePlayer::ActionDone(const TTurnAction& a) {
+    // The peer's actions played here come back too: they are in the game.
+    if (!Game || Eng.State.GameMode != Game->Side()) return;
+    std::string why;
+    const auto m = Game->Act(a, &why);
+    if (!m) {
+        Stop(QString::fromStdString(why));
+        return;
+    }
+    Send(*m);
+    Changed();
+}
+
+void TOnlinePlayer::ActionTakenBack(const TTurnAction&) {
+    if (!Game || Eng.State.GameMode != Game->Side()) return;
+    std::string why;
+    const auto m = Game->TakeBack(&why);
+    if (!m) {
+        Stop(QString::fromStdString(why));
+        return;
+    }
+    Send(*m);
+    Changed();
+}
+
+void TOnlinePlayer::BoardReplaced() {
+    if (!Game) return;
+    // A won game ends as it is; any other new board gives the game up.
+    if (Game->Recorder().Position().State.GameMode != gmNoGame) Send(Game->Resign());
+    EndGame();
+}
+
+void TOnlinePlayer::Poll() {
+    // This side's budget is spent and its moment to take back or to spend a
+    // late yellow pellet is over: the turn passes, on this board too.
+    if (!Game || !Queue.empty() || !Steps.empty() || !Game->MayDo()) return;
+    if (Window.InEvent() || !EngineAtRest(Eng) || Eng.LMouseIsDown || Eng.KeyHeld || !Eng.ComputerMayBegin() ||
+        Eng.State.GameMode != Game->Side())
+        return;
+    const auto done = Game->Done();
+    if (!done) return;
+    Send(*done);
+    const int32_t peer = OtherSide(Game->Side());
+    for (const int32_t pawn : {FirstPawnOf(peer), FirstPawnOf(peer) + 1}) {
+        bool played = false;
+        Window.Run([&] { played = Eng.PlayComputerStep({TComputerStepKind::SelectPawn, ActionNone, {}, pawn, 0}); });
+        if (played) break;
+    }
+    Changed();
+}
+
+void TOnlinePlayer::Step() {
+    if (!Game) return;
+    if (Window.InEvent() || Eng.Animating || Eng.LMouseIsDown || Eng.KeyHeld) {
+        StepTimer.start(40);
+        return;
+    }
+    if (Steps.empty()) {
+        if (Queue.empty()) {
+            Changed();
+            return;
+        }
+        const TPeerItem item = Queue.front();
+        Queue.pop_front();
+        if (item.Kind == pkDone) {
+            Eng.ComputerHoldsTurn = false;
+            Window.Run([] {});
+            StepTimer.start(0);
+            return;
+        }
+        if (item.Kind == pkUndo) {
+            bool played = false;
+            Window.Run([&] { played = Eng.PlayComputerUndo(); });
+            if (!played) {
+                Stop(QStringLiteral("l'annulation reçue ne peut être jouée sur ce plateau."));
+                return;
+            }
+            StepTimer.start(PauseMs);
+            return;
+        }
+        Eng.ComputerHoldsTurn = true;
+        for (const TComputerStep& s : Eng.ComputerSteps(item.Action, OtherSide(Game->Side()))) Steps.push_back(s);
+    }
+    const TComputerStep step = Steps.front();
+    Steps.pop_front();
+    bool played = false;
+    Window.Run([&] { played = Eng.PlayComputerStep(step); });
+    if (!played) {
+        Stop(QStringLiteral("l'action reçue ne peut être jouée sur ce plateau."));
+        return;
+    }
+    if (!Game) return;
+    StepTimer.start(Steps.empty() ? PauseMs : PelletStepMs);
+}
+
+QString TOnlinePlayer::PeerState() const {
+    if (!Game) return {};
+    if (!Connected()) return QStringLiteral("hors ligne");
+    const bool peerActs = Eng.ComputerToAct() || !Queue.empty() || !Steps.empty() ||
+                          (Eng.State.GameMode == Eng.ComputerSide && Eng.ComputerHoldsTurn);
+    return peerActs ? QStringLiteral("réfléchit") : QStringLiteral("en ligne");
+}
+
+void TOnlinePlayer::SetNotice(const QString& line) {
+    Notice = line;
+    NoticeTimer.start();
+    Changed();
+}
+
+void TOnlinePlayer::Changed() {
+    if (Form) Form->Refresh();
+    Window.OnlineChanged();
+}
+
+}  // namespace torvanel

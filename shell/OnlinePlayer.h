@@ -1,0 +1,169 @@
+// A game against a friend on another machine, over XMPP: the connection
+// dialog, the invitations, and the peer's actions played on the board
+// through the engine's own entry points, as the computer's are. This side's
+// actions leave the moment the engine has them complete.
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <deque>
+#include <memory>
+#include <optional>
+
+#include "net/OnlineGame.h"
+#include "net/XmppLink.h"
+#include "play/Engine.h"
+
+namespace torvanel {
+
+class TTorvanelMain;
+class TOnlinePlayer;
+
+// "En ligne…": the account, the connection, and the friend to invite.
+class TOnlineDialog : public QDialog {
+public:
+    explicit TOnlineDialog(TOnlinePlayer& online, QWidget* parent);
+    // Mirrors the connection and the invitation.
+    void Refresh();
+
+    QLineEdit* eAddress;
+    QLineEdit* ePassword;
+    QLineEdit* eServer;
+    QCheckBox* cbRemember;
+    QPushButton* btnConnect;
+    QProgressBar* pbConnecting;
+    QLabel* lStatus;
+    QPushButton* btnTrust;
+    QLineEdit* eFriend;
+    QComboBox* cbColour;
+    QCheckBox* cbIBegin;
+    QPushButton* btnInvite;
+    QPushButton* btnCancelInvite;
+
+private:
+    TOnlinePlayer& Online;
+};
+
+class TOnlinePlayer : public QObject {
+public:
+    explicit TOnlinePlayer(TTorvanelMain& window);
+    ~TOnlinePlayer() override;
+
+    void ShowDialog();
+    TOnlineDialog* Dialog() { return Form.get(); }
+
+    // --- the connection ---
+    // Connects with the address, the password and the server ("hôte" or
+    // "hôte:port", empty for the address's own); remember keeps the password
+    // in the keyring once the server took it.
+    void Connect(const QString& jid, const QString& password, const QString& server, bool remember);
+    void Disconnect();
+    bool Connected() const { return Link && Link->IsConnected(); }
+    bool Connecting() const { return Busy; }
+    // One line on the connection for the dialog.
+    QString ConnectionLine() const { return Line; }
+    // The fingerprint of a certificate the server showed and no authority
+    // vouches for; empty when none is waiting for the player's trust.
+    QString UntrustedFingerprint() const { return Fingerprint; }
+    // Trusts that certificate for the server from now on and connects again.
+    void TrustCertificate();
+    // Certificate authorities to trust besides the system's (a PEM file).
+    void SetCaFile(const QString& file) { CaFile = file; }
+
+    // --- invitations ---
+    // Invites the friend to a new board, this side playing `side` (1 blue,
+    // 2 green) and beginning or not. False, with a line, when it cannot.
+    bool Invite(const QString& friendJid, int32_t side, bool iBegin);
+    void CancelInvitation();
+    bool Inviting() const { return Outgoing.has_value(); }
+    // An invitation received and shown: taken or refused.
+    void AnswerInvitation(bool accept);
+    bool Invited() const { return Incoming.has_value(); }
+
+    // --- the game ---
+    bool InGame() const { return Game.has_value(); }
+    int32_t MySide() const { return Game ? Game->Side() : 0; }
+    QString PeerAddress() const;
+    const TOnlineGame* Current() const { return Game ? &*Game : nullptr; }
+    // The engine's reports, for every action of either side.
+    void ActionDone(const TTurnAction& a);
+    void ActionTakenBack(const TTurnAction& a);
+    // A new board replaced the game on this screen.
+    void BoardReplaced();
+    // After every event: hands the turn over once this side is done.
+    void Poll();
+    // The opponent's state for the window: "en ligne", "réfléchit", "hors
+    // ligne"; empty with no game.
+    QString PeerState() const;
+    // The last line for the player (a message refused, the game stopped).
+    QString LastLine() const { return Notice; }
+
+    // Milliseconds before each of the peer's actions, and between the single
+    // turns of its pellets, so that a person can follow them.
+    int PauseMs = 250;
+    int PelletStepMs = 300;
+
+private:
+    struct TIncoming {
+        QString From;  // full address
+        TGameMessage Invite;
+        TPosition Start;
+    };
+    struct TOutgoing {
+        QString To;  // bare address
+        std::string Game;
+        TPosition Start;
+        int32_t Side = 1;
+    };
+    enum TPeerItemKind : uint8_t { pkAction, pkUndo, pkDone };
+    struct TPeerItem {
+        TPeerItemKind Kind = pkAction;
+        TTurnAction Action;
+    };
+
+    void MakeLink();
+    void OnConnected();
+    void OnFailed(TXmppFailure why, const QString& detail, const QString& fingerprint);
+    void OnReceived(const QString& from, const QString& payload);
+    void OnGameMessage(const QString& from, const TGameMessage& m);
+    void ShowInvitation();
+    void StartGame(const std::string& id, const QString& peer, int32_t side, const TPosition& start);
+    // Ends the online game on this screen; the board goes back to the
+    // opponent chosen before.
+    void EndGame();
+    // The game cannot go on: says why, tells nothing to the peer.
+    void Stop(const QString& why);
+    void Send(const TGameMessage& m);
+    void SendTo(const QString& to, const TGameMessage& m, const QString& body);
+    void Step();
+    void SetNotice(const QString& line);
+    void Changed();
+
+    TTorvanelMain& Window;
+    TTorvanelEngine& Eng;
+    std::unique_ptr<TOnlineDialog> Form;
+    std::unique_ptr<TXmppLink> Link;
+    QString Jid, Password, Server, CaFile;
+    bool Remember = false, Busy = false;
+    QString Line, Fingerprint, Notice;
+
+    std::optional<TOutgoing> Outgoing;
+    std::optional<TIncoming> Incoming;
+    QPointer<QMessageBox> InvitationBox;
+    std::optional<TOnlineGame> Game;
+    QString PeerJid;  // the peer's full address, once it sent something
+
+    std::deque<TPeerItem> Queue;
+    std::deque<TComputerStep> Steps;
+    QTimer StepTimer, NoticeTimer;
+};
+
+}  // namespace torvanel

@@ -1,0 +1,170 @@
+// Two main windows in one process play over a real Prosody on loopback, TLS
+// on: the invitation, both boards alike, each side's clicks played on the
+// other screen, "Annuler" on both, the turn handed over only once its side
+// is done, and "Jouer" giving the game up on both screens.
+#include <QTest>
+
+#include "net/LocalProsody.h"
+#include "PersonClicks.h"
+#include "ai/Ai.h"
+#include "play/PositionIo.h"
+#include "rules/Position.h"
+#include "shell/MessageForm.h"
+#include "shell/OnlinePlayer.h"
+
+namespace torvanel::test {
+namespace {
+
+class OnlineWindow : public ::testing::Test {
+protected:
+    struct TSeat {
+        std::unique_ptr<TTorvanelMain> Main;
+        QStringList Shown;  // the messages answered
+        TTorvanelEngine& E() { return Main->Engine(); }
+        TOnlinePlayer& Online() { return Main->Online(); }
+    };
+
+    void SetUp() override {
+        ASSERT_TRUE(Server.IsUp());
+        int left = 0;
+        for (TSeat* seat : {&Alice, &Bob}) {
+            seat->Main = std::make_unique<TTorvanelMain>();
+            // Side by side: a click meant for one window never lands on the other.
+            seat->Main->setGeometry(left, 0, 1000, 700);
+            left += 1100;
+            seat->Main->show();
+            seat->Main->Run([&] { seat->E().tResizeTimer(); });
+            seat->Main->cbAnimation->setChecked(true);
+            seat->Online().SetCaFile(Server.CaFile());
+            seat->Online().PauseMs = 0;
+            seat->Online().PelletStepMs = 0;
+            // The turn passes as soon as its side's last action is complete.
+            seat->E().tComputerWait.Interval = 0;
+            seat->Main->tComputerWait.setInterval(0);
+        }
+        // Every message box is answered "Oui" and noted.
+        Answering = new QTimer(Alice.Main.get());
+        QObject::connect(Answering, &QTimer::timeout, Alice.Main.get(), [this] {
+            for (TSeat* seat : {&Alice, &Bob}) {
+                if (!seat->Main->MessageForm().isVisible()) continue;
+                seat->Shown << seat->Main->MessageForm().lMessage->text();
+                seat->Main->MessageForm().done(mrYes);
+            }
+        });
+        Answering->start(10);
+    }
+
+    void TearDown() override {
+        for (TSeat* seat : {&Alice, &Bob}) seat->Main.reset();
+    }
+
+    void ConnectBoth() {
+        for (auto [seat, name] : {std::pair{&Alice, "alice"}, std::pair{&Bob, "bob"}}) {
+            const QString n = QString::fromLatin1(name);
+            seat->Online().Connect(n + QStringLiteral("@localhost"), Server.Password(n),
+                                   QStringLiteral("127.0.0.1:%1").arg(Server.ServerPort()), false);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return Alice.Online().Connected() && Bob.Online().Connected(); }))
+            << Alice.Online().ConnectionLine().toStdString() << " / " << Bob.Online().ConnectionLine().toStdString();
+    }
+
+    // Alice invites Bob; Bob accepts.
+    void StartGame(int32_t aliceSide, bool aliceBegins) {
+        ASSERT_TRUE(Alice.Online().Invite(QStringLiteral("bob@localhost"), aliceSide, aliceBegins));
+        ASSERT_TRUE(WaitUntil([&] { return Bob.Online().Invited(); }));
+        Bob.Online().AnswerInvitation(true);
+        ASSERT_TRUE(WaitUntil([&] { return Alice.Online().InGame() && Bob.Online().InGame(); }));
+    }
+
+    // The two boards stand in one position once both are at rest (one may
+    // have handed the turn over already, the other not yet), and both keep
+    // one record.
+    bool Agree() {
+        return WaitUntil([&] {
+            for (TSeat* seat : {&Alice, &Bob}) TPersonClicks(*seat->Main).FinishAnimations();
+            const auto a = ReadPosition(Alice.E()), b = ReadPosition(Bob.E());
+            return a && b &&
+                   FormatPosition(ByActions(PositionToPlay(*a))) == FormatPosition(ByActions(PositionToPlay(*b))) &&
+                   Alice.Online().Current() && Bob.Online().Current() &&
+                   FormatRecord(Alice.Online().Current()->Recorder().Record()) ==
+                       FormatRecord(Bob.Online().Current()->Recorder().Record());
+        });
+    }
+
+    // The seat's person plays the turn the easiest level would, by clicks.
+    void PersonPlays(TSeat& seat, uint64_t seed) {
+        const int32_t side = seat.Online().MySide();
+        ASSERT_TRUE(WaitUntil([&] {
+            TPersonClicks(*seat.Main).FinishAnimations();
+            const auto p = ReadPosition(seat.E(), side);
+            return p && p->Side == side && !seat.E().ComputerBarsPawn(FirstPawnOf(side));
+        })) << "the turn never came to side "
+            << side;
+        const auto p = ReadPosition(seat.E(), side);
+        TPersonClicks hands(*seat.Main);
+        for (const TTurnAction& a : ChooseTurn({*p, TAiLevel::Facile, seed}))
+            for (const TComputerStep& step : seat.E().ComputerSteps(a, side))
+                ASSERT_TRUE(hands.Click(step)) << DescribeTurnAction(a);
+    }
+
+    TLocalProsody Server{{QStringLiteral("alice"), QStringLiteral("bob")}};
+    TSeat Alice, Bob;
+    QTimer* Answering = nullptr;
+};
+
+TEST_F(OnlineWindow, TwoScreensPlayOneGameTurnByTurn) {
+    ConnectBoth();
+    StartGame(sdGreen, false);
+    EXPECT_EQ(Alice.Online().MySide(), sdGreen);
+    EXPECT_EQ(Bob.Online().MySide(), sdBlue);
+    ASSERT_TRUE(Agree());
+    EXPECT_EQ(Alice.E().State.GameMode, gmFreshBoard);
+    // Bob begins: Alice's pawns do not answer her clicks meanwhile.
+    EXPECT_TRUE(Alice.E().ComputerBarsPawn(FirstPawnOf(sdGreen)));
+    EXPECT_TRUE(Alice.Main->lOnline->text().contains(QStringLiteral("bob@localhost")));
+
+    for (int turn = 0; turn < 6; ++turn) {
+        SCOPED_TRACE(turn);
+        TSeat& seat = turn % 2 == 0 ? Bob : Alice;
+        PersonPlays(seat, 11 + turn);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Agree()) << FormatRecord(Alice.Online().Current()->Recorder().Record()) << "\n"
+                             << FormatRecord(Bob.Online().Current()->Recorder().Record());
+        if (Alice.E().State.GameMode == gmNoGame) break;
+    }
+    EXPECT_GE(Alice.Online().Current()->Recorder().Record().Turns.size(), 6u);
+}
+
+TEST_F(OnlineWindow, AnnulerTakesBackOnBothScreensAndJouerGivesTheGameUp) {
+    ConnectBoth();
+    StartGame(sdBlue, true);
+    ASSERT_TRUE(Agree());
+    // Alice acts once, then takes it back with "Annuler".
+    const auto p = ReadPosition(Alice.E(), sdBlue);
+    ASSERT_TRUE(p);
+    const TTurnAction first = TurnActions(*p).front();
+    TPersonClicks hands(*Alice.Main);
+    for (const TComputerStep& step : Alice.E().ComputerSteps(first, sdBlue)) ASSERT_TRUE(hands.Click(step));
+    ASSERT_TRUE(Agree());
+    ASSERT_EQ(Bob.Online().Current()->Recorder().Record().Turns.back().Entries.size(), 1u);
+    // Bob's "Annuler" does nothing: the action is not his.
+    QTest::mouseClick(Bob.Main->btnUndo, Qt::LeftButton);
+    ASSERT_TRUE(Agree());
+    EXPECT_EQ(Bob.Online().Current()->Recorder().Record().Turns.back().Entries.size(), 1u);
+    QTest::mouseClick(Alice.Main->btnUndo, Qt::LeftButton);
+    ASSERT_TRUE(Agree());
+    EXPECT_TRUE(Bob.Online().Current()->Recorder().Record().Turns.back().Entries.empty());
+
+    // "Jouer" on Alice's screen asks, gives the game up, and Bob is told.
+    QTest::mouseClick(Alice.Main->btnPlay, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return !Alice.Online().InGame() && !Bob.Online().InGame(); }));
+    EXPECT_TRUE(Alice.Shown.contains(QStringLiteral("Abandonner la partie\u00A0?")));
+    ASSERT_TRUE(
+        WaitUntil([&] { return Bob.Shown.contains(QStringLiteral("Votre adversaire a abandonné la partie.")); }));
+    // Both screens are their own again: a person or the computer, as chosen.
+    EXPECT_EQ(Alice.E().ComputerSide, 0);
+    EXPECT_EQ(Bob.E().ComputerSide, 0);
+}
+
+}  // namespace
+}  // namespace torvanel::test
