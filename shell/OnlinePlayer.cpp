@@ -62,24 +62,25 @@ QString SideName(int32_t side) { return side == sdBlue ? QStringLiteral("bleu") 
 TOnlineDialog::TOnlineDialog(TOnlinePlayer& online, QWidget* parent) : QDialog(parent), Online(online) {
     setObjectName(QStringLiteral("OnlineDialog"));
     setWindowTitle(QStringLiteral("Jouer en ligne"));
+    setMinimumWidth(480);
     auto* account = new QGroupBox(QStringLiteral("Votre compte XMPP"), this);
     auto* form = new QFormLayout(account);
     eAddress = new QLineEdit(account);
     eAddress->setObjectName(QStringLiteral("eAddress"));
     eAddress->setPlaceholderText(QStringLiteral("nom@serveur"));
-    form->addRow(QStringLiteral("Adresse\u00A0:"), eAddress);
+    form->addRow(QStringLiteral("&Adresse\u00A0:"), eAddress);
     ePassword = new QLineEdit(account);
     ePassword->setObjectName(QStringLiteral("ePassword"));
     ePassword->setEchoMode(QLineEdit::Password);
-    form->addRow(QStringLiteral("Mot de passe\u00A0:"), ePassword);
-    cbRemember = new QCheckBox(QStringLiteral("Retenir le mot de passe dans le trousseau"), account);
+    form->addRow(QStringLiteral("Mot de &passe\u00A0:"), ePassword);
+    cbRemember = new QCheckBox(QStringLiteral("&Retenir le mot de passe dans le trousseau"), account);
     cbRemember->setObjectName(QStringLiteral("cbRemember"));
     form->addRow(cbRemember);
     eServer = new QLineEdit(account);
     eServer->setObjectName(QStringLiteral("eServer"));
     eServer->setPlaceholderText(QStringLiteral("facultatif\u00A0: hôte ou hôte:port"));
-    form->addRow(QStringLiteral("Serveur\u00A0:"), eServer);
-    btnConnect = new QPushButton(QStringLiteral("Se connecter"), account);
+    form->addRow(QStringLiteral("&Serveur\u00A0:"), eServer);
+    btnConnect = new QPushButton(QStringLiteral("Se &connecter"), account);
     btnConnect->setObjectName(QStringLiteral("btnConnect"));
     pbConnecting = new QProgressBar(account);
     pbConnecting->setRange(0, 0);
@@ -94,7 +95,7 @@ TOnlineDialog::TOnlineDialog(TOnlinePlayer& online, QWidget* parent) : QDialog(p
     lStatus->setWordWrap(true);
     lStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
     form->addRow(lStatus);
-    btnTrust = new QPushButton(QStringLiteral("Faire confiance à ce certificat pour ce serveur"), account);
+    btnTrust = new QPushButton(QStringLiteral("Faire con&fiance à ce certificat pour ce serveur"), account);
     btnTrust->setObjectName(QStringLiteral("btnTrust"));
     form->addRow(btnTrust);
 
@@ -103,18 +104,18 @@ TOnlineDialog::TOnlineDialog(TOnlinePlayer& online, QWidget* parent) : QDialog(p
     eFriend = new QLineEdit(invite);
     eFriend->setObjectName(QStringLiteral("eFriend"));
     eFriend->setPlaceholderText(QStringLiteral("nom@serveur"));
-    inviteForm->addRow(QStringLiteral("Adresse de l'ami\u00A0:"), eFriend);
+    inviteForm->addRow(QStringLiteral("Adresse de l'a&mi\u00A0:"), eFriend);
     cbColour = new QComboBox(invite);
     cbColour->setObjectName(QStringLiteral("cbColour"));
     cbColour->addItems({QStringLiteral("Bleu"), QStringLiteral("Vert")});
-    inviteForm->addRow(QStringLiteral("Vous jouez\u00A0:"), cbColour);
-    cbIBegin = new QCheckBox(QStringLiteral("Vous commencez"), invite);
+    inviteForm->addRow(QStringLiteral("Vous &jouez\u00A0:"), cbColour);
+    cbIBegin = new QCheckBox(QStringLiteral("Vous comme&ncez"), invite);
     cbIBegin->setObjectName(QStringLiteral("cbIBegin"));
     cbIBegin->setChecked(true);
     inviteForm->addRow(cbIBegin);
-    btnInvite = new QPushButton(QStringLiteral("Inviter"), invite);
+    btnInvite = new QPushButton(QStringLiteral("&Inviter"), invite);
     btnInvite->setObjectName(QStringLiteral("btnInvite"));
-    btnCancelInvite = new QPushButton(QStringLiteral("Retirer l'invitation"), invite);
+    btnCancelInvite = new QPushButton(QStringLiteral("Re&tirer l'invitation"), invite);
     btnCancelInvite->setObjectName(QStringLiteral("btnCancelInvite"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnInvite);
@@ -147,7 +148,7 @@ TOnlineDialog::TOnlineDialog(TOnlinePlayer& online, QWidget* parent) : QDialog(p
 
 void TOnlineDialog::Refresh() {
     const bool up = Online.Connected(), busy = Online.Connecting();
-    btnConnect->setText(up || busy ? QStringLiteral("Se déconnecter") : QStringLiteral("Se connecter"));
+    btnConnect->setText(up || busy ? QStringLiteral("Se &déconnecter") : QStringLiteral("Se &connecter"));
     for (QWidget* w : {static_cast<QWidget*>(eAddress), static_cast<QWidget*>(ePassword),
                        static_cast<QWidget*>(eServer), static_cast<QWidget*>(cbRemember)})
         w->setEnabled(!up && !busy);
@@ -275,9 +276,9 @@ void TOnlinePlayer::OnFailed(TXmppFailure why, const QString& detail, const QStr
     case xfCertificate:
         Fingerprint = fingerprint;
         Line = QStringLiteral(
-                   "Le certificat du serveur n'est garanti par aucune autorité reconnue (%1).\n"
-                   "Empreinte SHA-256\u00A0: %2")
-                   .arg(detail, fingerprint);
+                   "Le certificat du serveur n'est garanti par aucune autorité reconnue.\n"
+                   "Empreinte SHA-256\u00A0: %1")
+                   .arg(fingerprint);
         break;
     case xfAuthentication:
         Line = QStringLiteral("Le serveur a refusé l'adresse ou le mot de passe.");
@@ -369,8 +370,8 @@ void TOnlinePlayer::ShowInvitation() {
         new QMessageBox(QMessageBox::Question, QStringLiteral("Invitation"), text, QMessageBox::NoButton, &Window);
     box->setObjectName(QStringLiteral("InvitationBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->addButton(QStringLiteral("Accepter"), QMessageBox::AcceptRole);
-    box->addButton(QStringLiteral("Refuser"), QMessageBox::RejectRole);
+    box->addButton(QStringLiteral("&Accepter"), QMessageBox::AcceptRole);
+    box->addButton(QStringLiteral("Re&fuser"), QMessageBox::RejectRole);
     connect(box, &QMessageBox::buttonClicked, this,
             [this, box](QAbstractButton* b) { AnswerInvitation(box->buttonRole(b) == QMessageBox::AcceptRole); });
     InvitationBox = box;
@@ -471,7 +472,10 @@ void TOnlinePlayer::OnGameMessage(const QString& from, const TGameMessage& m) {
         TDoorGrid doors{};
         TRandom rng(QRandomGenerator::system()->generate());
         DrawNewDoors(doors, rng);
-        Window.Run([&] { LoadPosition(Eng, FreshPosition(doors, sdBlue)); });
+        Window.Run([&] {
+            LoadPosition(Eng, FreshPosition(doors, sdBlue));
+            Window.InvalidateBoard();
+        });
         return;
     }
     if (!StepTimer.isActive()) StepTimer.start(Steps.empty() && Queue.size() == 1 ? 0 : PauseMs);
@@ -494,7 +498,10 @@ void TOnlinePlayer::StartGame(const std::string& id, const QString& peer, int32_
     Eng.ComputerIsPeer = true;
     // A move or a pellet use of the game on the board ends first.
     bool loaded = false;
-    Window.Run([&] { loaded = LoadPosition(Eng, start); });
+    Window.Run([&] {
+        loaded = LoadPosition(Eng, start);
+        Window.InvalidateBoard();
+    });
     if (!loaded) {
         Stop(QStringLiteral("Le plateau de la partie en ligne n'a pu être posé."));
         return;

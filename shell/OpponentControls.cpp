@@ -120,7 +120,7 @@ void TTorvanelMain::BuildOpponentMenu() {
     menu->addSeparator();
     QAction* begins = menu->addAction(QStringLiteral("L'ordinateur commence"));
     menu->addSeparator();
-    QAction* online = menu->addAction(QStringLiteral("En ligne…"));
+    QAction* online = menu->addAction(QStringLiteral("En &ligne…"));
     online->setObjectName(QStringLiteral("OnlineAction"));
     connect(online, &QAction::triggered, this, [this] { OnlinePlayer->ShowDialog(); });
     begins->setCheckable(true);
