@@ -651,3 +651,8 @@ void TOnlinePlayer::Changed() {
 }
 
 }  // namespace torvanel
+
+// The module's entry point (see shell/OnlinePlay.h).
+extern "C" Q_DECL_EXPORT torvanel::IOnlinePlay* TorvanelCreateOnlinePlay(torvanel::TTorvanelMain& window) {
+    return new torvanel::TOnlinePlayer(window);
+}

@@ -21,6 +21,7 @@
 #include "net/OnlineGame.h"
 #include "net/XmppLink.h"
 #include "play/Engine.h"
+#include "shell/OnlinePlay.h"
 
 namespace torvanel {
 
@@ -52,12 +53,12 @@ private:
     TOnlinePlayer& Online;
 };
 
-class TOnlinePlayer : public QObject {
+class TOnlinePlayer : public QObject, public IOnlinePlay {
 public:
     explicit TOnlinePlayer(TTorvanelMain& window);
     ~TOnlinePlayer() override;
 
-    void ShowDialog();
+    void ShowDialog() override;
     TOnlineDialog* Dialog() { return Form.get(); }
 
     // --- the connection ---
@@ -89,22 +90,22 @@ public:
     bool Invited() const { return Incoming.has_value(); }
 
     // --- the game ---
-    bool InGame() const { return Game.has_value(); }
+    bool InGame() const override { return Game.has_value(); }
     int32_t MySide() const { return Game ? Game->Side() : 0; }
-    QString PeerAddress() const;
+    QString PeerAddress() const override;
     const TOnlineGame* Current() const { return Game ? &*Game : nullptr; }
     // The engine's reports, for every action of either side.
-    void ActionDone(const TTurnAction& a);
-    void ActionTakenBack(const TTurnAction& a);
+    void ActionDone(const TTurnAction& a) override;
+    void ActionTakenBack(const TTurnAction& a) override;
     // A new board replaced the game on this screen.
-    void BoardReplaced();
+    void BoardReplaced() override;
     // After every event: hands the turn over once this side is done.
-    void Poll();
+    void Poll() override;
     // The opponent's state for the window: "en ligne", "réfléchit", "hors
     // ligne"; empty with no game.
-    QString PeerState() const;
+    QString PeerState() const override;
     // The last line for the player (a message refused, the game stopped).
-    QString LastLine() const { return Notice; }
+    QString LastLine() const override { return Notice; }
 
     // Milliseconds before each of the peer's actions, and between the single
     // turns of its pellets, so that a person can follow them.

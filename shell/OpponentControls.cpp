@@ -7,7 +7,7 @@
 
 #include "shell/ComputerPlayer.h"
 #include "shell/Fonts.h"
-#include "shell/OnlinePlayer.h"
+#include "shell/OnlinePlay.h"
 #include "shell/Settings.h"
 #include "shell/TorvanelMain.h"
 
@@ -122,7 +122,9 @@ void TTorvanelMain::BuildOpponentMenu() {
     menu->addSeparator();
     QAction* online = menu->addAction(QStringLiteral("En &ligne…"));
     online->setObjectName(QStringLiteral("OnlineAction"));
-    connect(online, &QAction::triggered, this, [this] { OnlinePlayer->ShowDialog(); });
+    connect(online, &QAction::triggered, this, [this] {
+        if (IOnlinePlay* o = LoadOnline()) o->ShowDialog();
+    });
     begins->setCheckable(true);
     connect(begins, &QAction::toggled, this, [this](bool on) {
         TOpponentChoice c = ComputerPlayer->Choice();
@@ -132,7 +134,7 @@ void TTorvanelMain::BuildOpponentMenu() {
     // The menu shows the choice in force each time it opens.
     connect(menu, &QMenu::aboutToShow, this, [this, levelActions, sideActions, begins] {
         // An online game keeps its opponent until it is over.
-        const bool free = !OnlinePlayer->InGame();
+        const bool free = !OnlinePlayer || !OnlinePlayer->InGame();
         for (QAction* a : levelActions) a->setEnabled(free);
         for (int side = 1; side <= 2; ++side) sideActions[side]->setEnabled(free);
         begins->setEnabled(free);

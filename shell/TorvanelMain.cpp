@@ -20,7 +20,7 @@
 #include "shell/Keeper.h"
 #include "shell/KeyInput.h"
 #include "shell/MessageForm.h"
-#include "shell/OnlinePlayer.h"
+#include "shell/OnlinePlay.h"
 #include "shell/RulesForm.h"
 #include "shell/Tooltips.h"
 
@@ -97,7 +97,6 @@ TTorvanelMain::TTorvanelMain(QWidget* parent)
     SetTooltips(*this);
     ConnectEvents();
     ComputerPlayer = std::make_unique<TComputerPlayer>(*this);
-    OnlinePlayer = std::make_unique<TOnlinePlayer>(*this);
     // Before the opponent's controls, whose first choice is mirrored at once.
     BuildPromptLine();
     BuildOpponentControls();

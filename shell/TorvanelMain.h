@@ -24,7 +24,7 @@ class TAboutForm;
 class TKeeper;
 class TRulesForm;
 class TComputerPlayer;
-class TOnlinePlayer;
+class IOnlinePlay;
 struct TOpponentChoice;
 
 class TTorvanelMain : public QWidget, public IEngineHost {
@@ -78,8 +78,13 @@ public:
     // The dialogs are made when first needed: most runs never show them.
     TMessageForm& MessageForm();
     TComputerPlayer& Computer() { return *ComputerPlayer; }
-    // The game against a friend over the network, and its dialog.
-    TOnlinePlayer& Online() { return *OnlinePlayer; }
+    // The game against a friend over the network: nothing until the player
+    // first opens "En ligne…", which loads it. Tests give their own.
+    IOnlinePlay* Online() { return OnlinePlayer.get(); }
+    void UseOnline(std::unique_ptr<IOnlinePlay> online);
+    // Loads online play if it is not yet; nothing, after saying why, when
+    // its module cannot be loaded.
+    IOnlinePlay* LoadOnline();
     // The online game or the connection changed: the label and the
     // opponent's button follow.
     void OnlineChanged();
@@ -181,7 +186,7 @@ private:
     std::unique_ptr<TRulesForm> Rules;
     // Declared after the engine: it stops its thinking before the engine goes.
     std::unique_ptr<TComputerPlayer> ComputerPlayer;
-    std::unique_ptr<TOnlinePlayer> OnlinePlayer;
+    std::unique_ptr<IOnlinePlay> OnlinePlayer;
     QSequentialAnimationGroup faFading;
     QVariantAnimation* FadeIn = nullptr;
     QVariantAnimation* FadeOut = nullptr;

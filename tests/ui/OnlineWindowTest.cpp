@@ -21,7 +21,7 @@ protected:
         std::unique_ptr<TTorvanelMain> Main;
         QStringList Shown;  // the messages answered
         TTorvanelEngine& E() { return Main->Engine(); }
-        TOnlinePlayer& Online() { return Main->Online(); }
+        TOnlinePlayer& Online() { return static_cast<TOnlinePlayer&>(*Main->Online()); }
     };
 
     void SetUp() override {
@@ -35,6 +35,7 @@ protected:
             seat->Main->show();
             seat->Main->Run([&] { seat->E().tResizeTimer(); });
             seat->Main->cbAnimation->setChecked(true);
+            seat->Main->UseOnline(std::make_unique<TOnlinePlayer>(*seat->Main));
             seat->Online().SetCaFile(Server.CaFile());
             seat->Online().PauseMs = 0;
             seat->Online().PelletStepMs = 0;
