@@ -7,6 +7,7 @@
 #   xmpp-server.sh start DIR [PORT [DOMAIN]]   make DIR if needed, start the server
 #   xmpp-server.sh add DIR NAME                make the account NAME@DOMAIN; the
 #                                             password is read from standard input
+#                                             (asked for, unechoed, at a terminal)
 #   xmpp-server.sh stop DIR                    stop it
 #
 # The server requires TLS. Its certificate is signed by a certificate
@@ -103,7 +104,13 @@ add)
   [[ "$name" =~ ^[a-z0-9._-]+$ ]] || { echo "xmpp-server: bad account name: $name" >&2; exit 2; }
   [ -f "$dir/prosody.cfg.lua" ] || { echo "xmpp-server: no server in $dir (start it first)" >&2; exit 1; }
   domain="$(cat "$dir/domain")"
-  IFS= read -r password || true
+  if [ -t 0 ]; then
+    # A person at a terminal: asked for, never echoed.
+    IFS= read -rs -p "Password for $name@$domain: " password || true
+    echo >&2
+  else
+    IFS= read -r password || true
+  fi
   [ -n "$password" ] || { echo "xmpp-server: no password on standard input" >&2; exit 2; }
   # prosodyctl asks twice on its standard input; the password never shows
   # on a command line.
