@@ -2,6 +2,9 @@
 // on: the invitation, both boards alike, each side's clicks played on the
 // other screen, "Annuler" on both, the turn handed over only once its side
 // is done, and "Jouer" giving the game up on both screens.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QTest>
 
 #include "net/LocalProsody.h"
@@ -59,11 +62,12 @@ protected:
         for (TSeat* seat : {&Alice, &Bob}) seat->Main.reset();
     }
 
+    // Alice asks for her password to be kept; no keyring answers here.
     void ConnectBoth() {
         for (auto [seat, name] : {std::pair{&Alice, "alice"}, std::pair{&Bob, "bob"}}) {
             const QString n = QString::fromLatin1(name);
             seat->Online().Connect(n + QStringLiteral("@localhost"), Server.Password(n),
-                                   QStringLiteral("127.0.0.1:%1").arg(Server.ServerPort()), false);
+                                   QStringLiteral("127.0.0.1:%1").arg(Server.ServerPort()), seat == &Alice);
         }
         ASSERT_TRUE(WaitUntil([&] { return Alice.Online().Connected() && Bob.Online().Connected(); }))
             << Alice.Online().ConnectionLine().toStdString() << " / " << Bob.Online().ConnectionLine().toStdString();
@@ -115,6 +119,19 @@ protected:
 
 TEST_F(OnlineWindow, TwoScreensPlayOneGameTurnByTurn) {
     ConnectBoth();
+    // Whether a keyring took Alice's password or not, no file of the
+    // process's home holds it.
+    QTest::qWait(200);
+    QDirIterator files(QDir::homePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    int read = 0;
+    while (files.hasNext()) {
+        QFile f(files.next());
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        ++read;
+        EXPECT_FALSE(f.readAll().contains(Server.Password(QStringLiteral("alice")).toUtf8()))
+            << f.fileName().toStdString();
+    }
+    EXPECT_GT(read, 0) << "the settings were written";
     StartGame(sdGreen, false);
     EXPECT_EQ(Alice.Online().MySide(), sdGreen);
     EXPECT_EQ(Bob.Online().MySide(), sdBlue);
