@@ -6,6 +6,7 @@
 #include "play/Invariants.h"
 #include "play/PositionIo.h"
 #include "play/Resume.h"
+#include "shell/OnlinePlay.h"
 #include "shell/RulesForm.h"
 #include "shell/TorvanelMain.h"
 
@@ -74,6 +75,12 @@ void TKeeper::ReportRefusal() {
 
 void TKeeper::KeepGame() {
     const TTorvanelEngine& e = Main.Engine();
+    // A game against a friend over the network is theirs too: it never comes
+    // back as a game at one screen.
+    if (Main.Online() && Main.Online()->InGame()) {
+        Game.Remove();
+        return;
+    }
     if (const auto game = GameInProgress(e)) {
         if (!Game.Save(*game, e.Recorder.Record()))
             qWarning("torvanel: the game could not be saved to %s", qUtf8Printable(Game.Path()));

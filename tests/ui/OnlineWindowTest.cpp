@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "net/LocalProsody.h"
@@ -32,6 +33,8 @@ protected:
         int left = 0;
         for (TSeat* seat : {&Alice, &Bob}) {
             seat->Main = std::make_unique<TTorvanelMain>();
+            // Alice's window keeps its game as a player's does.
+            if (seat == &Alice) seat->Main->KeepAcrossRuns(Kept.filePath(QStringLiteral("settings.conf")), KeptGame());
             // Side by side: a click meant for one window never lands on the other.
             seat->Main->setGeometry(left, 0, 1000, 700);
             left += 1100;
@@ -112,6 +115,9 @@ protected:
                 ASSERT_TRUE(hands.Click(step)) << DescribeTurnAction(a);
     }
 
+    QString KeptGame() const { return Kept.filePath(QStringLiteral("game.sav")); }
+
+    QTemporaryDir Kept;
     TLocalProsody Server{{QStringLiteral("alice"), QStringLiteral("bob")}};
     TSeat Alice, Bob;
     QTimer* Answering = nullptr;
@@ -151,6 +157,8 @@ TEST_F(OnlineWindow, TwoScreensPlayOneGameTurnByTurn) {
         if (Alice.E().State.GameMode == gmNoGame) break;
     }
     EXPECT_GE(Alice.Online().Current()->Recorder().Record().Turns.size(), 6u);
+    // A game against a friend is never kept as a game at one screen.
+    EXPECT_FALSE(QFile::exists(KeptGame()));
 }
 
 TEST_F(OnlineWindow, AnnulerTakesBackOnBothScreensAndJouerGivesTheGameUp) {
