@@ -176,6 +176,7 @@ TEST_F(NetworkGame, TheServerStoppedAndStartedAgainMidTurn) {
     Begin(blue, green, 5);
     ASSERT_FALSE(HasFatalFailure());
     const TChooser choose = ComputerChooser(5);
+    const QString blueJid = blue->Client.BoundJid();
     bool restarted = false;
     Play(blue, green, choose, [&](int step, TSide& me, TSide&) {
         if (step < 7 || restarted) return;
@@ -198,6 +199,8 @@ TEST_F(NetworkGame, TheServerStoppedAndStartedAgainMidTurn) {
     EXPECT_TRUE(restarted);
     EXPECT_GE(blue->Connects, 2);
     EXPECT_GE(green->Connects, 2);
+    // The restarted server knew no stream: a fresh session each.
+    EXPECT_NE(blue->Client.BoundJid(), blueJid);
     ExpectTheSameWholeGame(blue, green);
 }
 
@@ -205,6 +208,7 @@ TEST_F(NetworkGame, ASocketDroppedMidAction) {
     TSideRef blue, green;
     Begin(blue, green, 7);
     ASSERT_FALSE(HasFatalFailure());
+    const QString blueJid = blue->Client.BoundJid(), greenJid = green->Client.BoundJid();
     // The sender's socket as its action goes out, later the receiver's.
     Play(blue, green, ComputerChooser(7), [&](int step, TSide& me, TSide& other) {
         if (step == 5) me.Client.DropSocket();
@@ -213,6 +217,9 @@ TEST_F(NetworkGame, ASocketDroppedMidAction) {
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(blue->Drops + green->Drops, 2);
     EXPECT_EQ(blue->Connects + green->Connects, 4);
+    // The server still knew both streams: they were resumed, not begun anew.
+    EXPECT_EQ(blue->Client.BoundJid(), blueJid);
+    EXPECT_EQ(green->Client.BoundJid(), greenJid);
     ExpectTheSameWholeGame(blue, green);
 }
 
