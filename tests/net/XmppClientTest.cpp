@@ -143,6 +143,29 @@ TEST_F(XmppClient, ALinkConnectsOnItsOwnThreadAndReportsOnTheOwners) {
     EXPECT_TRUE(received.value(1).contains(QStringLiteral("resign")));
     EXPECT_EQ(wrongThread, 0);
 
+    // Presence and a drop are reported on the owner's thread too.
+    QStringList presence;
+    alice.PeerPresence = [&](const QString& jid, bool online) {
+        wrongThread += QThread::currentThread() != owner;
+        presence << jid + (online ? QStringLiteral(" en ligne") : QStringLiteral(" hors ligne"));
+    };
+    EXPECT_FALSE(alice.WatchPeer(QStringLiteral("bob@localhost/x")));
+    ASSERT_TRUE(alice.WatchPeer(QStringLiteral("bob@localhost")));
+    ASSERT_TRUE(bob.WatchPeer(QStringLiteral("alice@localhost")));
+    ASSERT_TRUE(WaitFor([&] { return !presence.isEmpty(); }));
+    EXPECT_EQ(presence, QStringList{QStringLiteral("bob@localhost en ligne")});
+    QString lost;
+    alice.Reconnecting = [&](const QString& detail) {
+        wrongThread += QThread::currentThread() != owner;
+        lost = detail;
+    };
+    alice.DropSocket();
+    ASSERT_TRUE(WaitFor([&] { return !lost.isEmpty(); }));
+    EXPECT_FALSE(alice.IsConnected());
+    ASSERT_TRUE(WaitFor([&] { return connected == 3; }));
+    EXPECT_TRUE(alice.IsConnected());
+    EXPECT_EQ(wrongThread, 0);
+
     TXmppLink wrong;
     TXmppFailure failure = xfNone;
     wrong.Failed = [&](TXmppFailure why, const QString&, const QString&) {
