@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -42,8 +43,12 @@ inline QString RandomPassword() { return QString::number(QRandomGenerator::syste
 // Runs the event loop until `done`, or `ms` (thirty seconds on a loaded
 // machine by default).
 inline bool WaitFor(const std::function<bool()>& done, int ms = 30000) {
+    // Sleeps until an event comes: processEvents with a time limit would
+    // spin. The timer wakes the loop to look at the deadline.
     QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QTimer wake;
+    wake.start(50);
+    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return done();
 }
 
