@@ -89,6 +89,8 @@ TXmppClient::TXmppClient() {
     RetryTimer.setSingleShot(true);
     QObject::connect(&RetryTimer, &QTimer::timeout, [this] { Retry(); });
     KeepAlive.setInterval(KeepAliveMs);
+    // To the second is enough: the ping is then the one wake-up a minute.
+    KeepAlive.setTimerType(Qt::VeryCoarseTimer);
     QObject::connect(&KeepAlive, &QTimer::timeout, [this] {
         if (State != tsConnected) return;
         xmpp_send_raw_string(Conn.get(), " ");
