@@ -1,5 +1,6 @@
 #include "net/OnlineGame.h"
 
+#include <QString>
 #include <cstdio>
 
 namespace torvanel {
@@ -65,7 +66,7 @@ TReceived Refused(std::string line) {
 std::string BareAddress(const std::string& address) { return address.substr(0, address.find('/')); }
 
 TOnlineGame::TOnlineGame(std::string game, std::string peer, int32_t side, const TPosition& start, bool sideOpen)
-    : Id(std::move(game)), Peer(BareAddress(peer)), Mine(side), Open(sideOpen) {
+    : Id(std::move(game)), PeerJid(BareAddress(peer)), Open(sideOpen), Mine(side) {
     Rec.Start(start, sideOpen);
 }
 
@@ -128,7 +129,7 @@ std::string TOnlineGame::RecordHash() const {
 }
 
 TReceived TOnlineGame::Receive(const std::string& from, const TGameMessage& m) {
-    if (BareAddress(from) != Peer) return Refused("Message d'un inconnu (" + BareAddress(from) + ") ignoré.");
+    if (BareAddress(from) != PeerJid) return Refused("Message d'un inconnu (" + BareAddress(from) + ") ignoré.");
     if (m.Game != Id) return Refused("Message d'une autre partie ignoré.");
     if (m.Seq < NextIn) {
         TReceived r;
@@ -193,6 +194,144 @@ TReceived TOnlineGame::Receive(const std::string& from, const TGameMessage& m) {
     }
     ++NextIn;
     return r;
+}
+
+namespace {
+
+constexpr std::string_view SaveHeader = "torvanel-online 1";
+// A game of thousands of actions stays far below.
+constexpr size_t MaxSaveText = 4 << 20;
+
+// The next line of the text, without its '\n'; false at the end or on a
+// line that does not end.
+bool NextLine(std::string_view& text, std::string_view& line) {
+    const size_t end = text.find('\n');
+    if (end == std::string_view::npos) return false;
+    line = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    return true;
+}
+
+// The value of the line "name value".
+std::optional<std::string_view> Field(std::string_view line, std::string_view name) {
+    if (line.size() <= name.size() + 1 || line.substr(0, name.size()) != name || line[name.size()] != ' ')
+        return std::nullopt;
+    return line.substr(name.size() + 1);
+}
+
+// A count without leading zeros, at most nine digits.
+std::optional<uint32_t> SavedCount(std::string_view s) {
+    if (s.empty() || s.size() > 9 || (s.size() > 1 && s[0] == '0')) return std::nullopt;
+    uint32_t v = 0;
+    for (const char c : s) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + uint32_t(c - '0');
+    }
+    return v;
+}
+
+std::optional<bool> SavedFlag(std::string_view s) {
+    if (s == "0") return false;
+    if (s == "1") return true;
+    return std::nullopt;
+}
+
+bool SavedPeer(std::string_view s) {
+    const size_t at = s.find('@');
+    if (at == 0 || at == std::string_view::npos || at + 1 == s.size() || s.size() > 1023) return false;
+    for (const char c : s)
+        if (uint8_t(c) <= ' ' || c == '/' || c == 0x7f) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string TOnlineGame::SaveText() const {
+    std::string out(SaveHeader);
+    out += "\ngame " + Id;
+    out += "\npeer " + PeerJid;
+    out += Mine == sdGreen ? "\nside green" : "\nside blue";
+    out += Open ? "\nopen 1" : "\nopen 0";
+    out += "\nreceived " + std::to_string(NextIn - 1);
+    out += Resigned ? "\nresigned 1" : "\nresigned 0";
+    out += Closed ? "\nclosed 1\n" : "\nclosed 0\n";
+    for (const TGameMessage& m : Sent) out += "sent " + FormatGameMessage(m).toStdString() + "\n";
+    out += FormatRecord(Rec.Record());
+    return out;
+}
+
+std::optional<TOnlineGame> TOnlineGame::Restore(std::string_view text, std::string* why) {
+    std::string_view line;
+    int lineNo = 0;
+    auto fail = [&](const std::string& reason) -> std::optional<TOnlineGame> {
+        if (why) *why = "partie en ligne illisible, ligne " + std::to_string(lineNo) + " : " + reason;
+        return std::nullopt;
+    };
+    if (text.size() > MaxSaveText) return fail("texte trop long");
+    auto next = [&](std::string_view name) -> std::optional<std::string_view> {
+        ++lineNo;
+        if (!NextLine(text, line)) return std::nullopt;
+        return Field(line, name);
+    };
+    ++lineNo;
+    if (!NextLine(text, line) || line != SaveHeader) return fail("en-tête attendu");
+    const auto game = next("game");
+    if (!game || game->size() != 32 || game->find_first_not_of("0123456789abcdef") != std::string_view::npos)
+        return fail("identifiant de partie attendu");
+    const auto peer = next("peer");
+    if (!peer || !SavedPeer(*peer)) return fail("adresse de l'adversaire attendue");
+    const auto side = next("side");
+    if (!side || (*side != "blue" && *side != "green")) return fail("camp attendu");
+    const auto open = next("open");
+    const auto openFlag = open ? SavedFlag(*open) : std::nullopt;
+    if (!openFlag) return fail("0 ou 1 attendu");
+    const auto received = next("received");
+    const auto receivedCount = received ? SavedCount(*received) : std::nullopt;
+    if (!receivedCount) return fail("nombre de messages reçus attendu");
+    const auto resigned = next("resigned");
+    const auto resignedFlag = resigned ? SavedFlag(*resigned) : std::nullopt;
+    if (!resignedFlag) return fail("0 ou 1 attendu");
+    const auto closed = next("closed");
+    const auto closedFlag = closed ? SavedFlag(*closed) : std::nullopt;
+    if (!closedFlag) return fail("0 ou 1 attendu");
+    std::vector<TGameMessage> sent;
+    for (;;) {
+        ++lineNo;
+        const std::string_view rest = text;
+        if (!NextLine(text, line)) return fail("enregistrement attendu");
+        const auto element = Field(line, "sent");
+        if (!element) {
+            // The record, to the end of the text.
+            text = rest;
+            break;
+        }
+        std::string reason;
+        const auto m = ParseGameMessage(QString::fromUtf8(element->data(), qsizetype(element->size())), &reason);
+        if (!m) return fail("message envoyé illisible (" + reason + ")");
+        if (m->Game != *game || m->Seq != sent.size() + 1)
+            return fail("message envoyé hors de la partie ou de l'ordre");
+        sent.push_back(*m);
+    }
+    TRecordError error;
+    const auto record = ParseRecord(text, &error);
+    if (!record) {
+        lineNo += error.Line - 1;
+        return fail("enregistrement refusé (" + error.Reason + ")");
+    }
+    TOnlineGame g(std::string(*game), std::string(*peer), *side == "green" ? sdGreen : sdBlue, record->Start,
+                  *openFlag);
+    std::string reason;
+    if (!g.Rec.Replay(*record, &reason)) return fail("enregistrement refusé (" + reason + ")");
+    // A record of no turn yet is as open as the game was made.
+    if (record->Turns.empty()) g.Rec.Start(record->Start, *openFlag);
+    g.NextIn = *receivedCount + 1;
+    g.Sent = std::move(sent);
+    g.Resigned = *resignedFlag;
+    g.Closed = *closedFlag;
+    // Done only where a turn's budget is spent.
+    if (g.Closed && !BudgetSpent(g.Rec, sdBlue) && !BudgetSpent(g.Rec, sdGreen))
+        return fail("fin de tour hors de propos");
+    return g;
 }
 
 }  // namespace torvanel

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "net/Protocol.h"
@@ -50,6 +51,8 @@ public:
     std::optional<TGameMessage> Done(std::string* why = nullptr);
     // This side's budget is spent and it has not said it is done.
     bool MayDo() const;
+    // The side of the turn under way said it was done: the other may begin.
+    bool TurnClosed() const { return Closed; }
     TGameMessage Resign();
     // After a reconnection: where this side stands.
     TGameMessage Sync();
@@ -57,7 +60,31 @@ public:
     // A message from `from` (a full or bare address), checked whole first.
     TReceived Receive(const std::string& from, const TGameMessage& m);
 
+    // The game as plain text, to be kept beside the saved game so that it
+    // goes on after the program is closed and started again:
+    //
+    //   torvanel-online 1
+    //   game 0123456789abcdef0123456789abcdef
+    //   peer bob@example.org
+    //   side blue
+    //   open 0
+    //   received 12
+    //   resigned 0
+    //   closed 0
+    //   sent <action xmlns="urn:torvanel:game:1" game="..." seq="1">pawn 1 move (2,3)</action>
+    //   ...
+    //   torvanel-record 1
+    //   tv1 ...
+    //
+    // One line per field in this order, then every message this side sent
+    // (the peer may ask for any of them again), then the record to the end.
+    std::string SaveText() const;
+    // The game a SaveText wrote, or nothing with one line saying why: only
+    // a text SaveText writes is read, its record replayed through the rules.
+    static std::optional<TOnlineGame> Restore(std::string_view text, std::string* why = nullptr);
+
     const TRecorder& Recorder() const { return Rec; }
+    const std::string& Peer() const { return PeerJid; }
     const std::string& Game() const { return Id; }
     int32_t Side() const { return Mine; }
     bool PeerResigned() const { return Resigned; }
@@ -69,7 +96,8 @@ public:
 private:
     TGameMessage Next(TGameMessageKind kind, std::string text = {});
 
-    std::string Id, Peer;
+    std::string Id, PeerJid;
+    bool Open = false;
     int32_t Mine = 1;
     TRecorder Rec;
     uint32_t NextIn = 1;
@@ -77,8 +105,6 @@ private:
     bool Resigned = false;
     // The side of the record's last turn said it was done: the turn passes.
     bool Closed = false;
-    // A fresh board whose first action tells which side begins.
-    bool Open = false;
 };
 
 // The address without its resource: "name@server/home" is "name@server".

@@ -2,7 +2,13 @@
 
 #include <strophe.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <QByteArray>
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -45,6 +51,14 @@ constexpr int PumpPasses = 8;
 constexpr int ConnectTickMs = 50;
 constexpr int KeepAliveMs = 60 * 1000;
 
+// The waits before each attempt after a drop; the last one repeats.
+constexpr std::array<int, 6> RetryMs{1000, 2000, 4000, 8000, 16000, 30000};
+
+// A child of this side's presence to a watched peer: "answer with yours".
+// Without it, a directed presence is the answer and gets none, so that two
+// watching peers never bounce presences to each other.
+constexpr const char* PresenceNamespace = "urn:torvanel:presence:1";
+
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // A stanza's serialised XML.
@@ -59,6 +73,12 @@ QString TextOf(xmpp_stanza_t* stanza) {
 
 }  // namespace
 
+bool IsBareJid(const QString& jid) {
+    const qsizetype at = jid.indexOf(u'@');
+    return at > 0 && at + 1 < jid.size() && !jid.contains(u'/') && jid.size() <= 1023 &&
+           std::none_of(jid.begin(), jid.end(), [](QChar c) { return c.isSpace() || c.unicode() < 0x20; });
+}
+
 void TXmppClient::TCtxFree::operator()(_xmpp_ctx_t* ctx) const { xmpp_ctx_free(ctx); }
 void TXmppClient::TConnRelease::operator()(_xmpp_conn_t* conn) const { xmpp_conn_release(conn); }
 
@@ -66,7 +86,11 @@ TXmppClient::TXmppClient() {
     InitialiseOnce();
     ConnectTick.setInterval(ConnectTickMs);
     QObject::connect(&ConnectTick, &QTimer::timeout, [this] { Pump(); });
+    RetryTimer.setSingleShot(true);
+    QObject::connect(&RetryTimer, &QTimer::timeout, [this] { Retry(); });
     KeepAlive.setInterval(KeepAliveMs);
+    // To the second is enough: the ping is then the one wake-up a minute.
+    KeepAlive.setTimerType(Qt::VeryCoarseTimer);
     QObject::connect(&KeepAlive, &QTimer::timeout, [this] {
         if (State != tsConnected) return;
         xmpp_send_raw_string(Conn.get(), " ");
@@ -81,9 +105,13 @@ void TXmppClient::Release() {
     WriteNotifier.reset();
     ConnectTick.stop();
     KeepAlive.stop();
+    RetryTimer.stop();
     Conn.reset();
     Ctx.reset();
     State = tsIdle;
+    Established = false;
+    Retries = 0;
+    SocketFd = -1;
 }
 
 void TXmppClient::Connect(const TXmppAccount& account) {
@@ -111,25 +139,56 @@ void TXmppClient::Connect(const TXmppAccount& account) {
     xmpp_handler_add(
         Conn.get(), [](xmpp_conn_t* c, xmpp_stanza_t* s, void* self) { return OnMessage(c, s, self); }, GameNamespace,
         "message", nullptr, this);
-    const QByteArray host = account.Host.toUtf8();
+    xmpp_handler_add(
+        Conn.get(), [](xmpp_conn_t* c, xmpp_stanza_t* s, void* self) { return OnPresence(c, s, self); }, nullptr,
+        "presence", nullptr, this);
+    if (!Start()) {
+        Release();
+        Report(xfNetwork, Text("Connexion impossible : adresse ou serveur invalide."), {});
+    }
+}
+
+bool TXmppClient::Start() {
+    RefusedFingerprint.clear();
+    RefusedReason.clear();
+    AuthRefused = false;
+    const QByteArray host = Account.Host.toUtf8();
     const TAtWork atWork(this);
     const int rc = xmpp_connect_client(
-        Conn.get(), host.isEmpty() ? nullptr : host.constData(), account.Port,
+        Conn.get(), host.isEmpty() ? nullptr : host.constData(), Account.Port,
         [](xmpp_conn_t* c, xmpp_conn_event_t event, int error, xmpp_stream_error_t* streamError, void* self) {
             OnConnection(c, int(event), error, streamError, self);
         },
         this);
-    if (rc != XMPP_EOK) {
-        Release();
-        Report(xfNetwork, Text("Connexion impossible : adresse ou serveur invalide."), {});
-        return;
-    }
+    if (rc != XMPP_EOK) return false;
     State = tsConnecting;
     ConnectTick.start();
     Pump();
+    return true;
+}
+
+void TXmppClient::Retry() {
+    if (State != tsWaiting || !Conn) return;
+    if (!Start()) {
+        // Refused at once (no address for the name yet): the next wait.
+        Retries = std::min(Retries + 1, int(RetryMs.size()) - 1);
+        RetryTimer.start(RetryMs[size_t(Retries)]);
+    }
 }
 
 void TXmppClient::Disconnect() {
+    if (State == tsWaiting) {
+        // Between two attempts: nothing to close.
+        RetryTimer.stop();
+        State = tsIdle;
+        Established = false;
+        Pending.emplace_back([this] {
+            if (Disconnected) Disconnected();
+        });
+        Pump();
+        return;
+    }
+    Established = false;
     if (State == tsConnected || State == tsConnecting) {
         State = tsClosing;
         {
@@ -160,6 +219,43 @@ bool TXmppClient::SendGame(const QString& to, const QString& payload, const QStr
     return true;
 }
 
+bool TXmppClient::WatchPeer(const QString& bareJid) {
+    if (!IsBareJid(bareJid)) return false;
+    if (!Watched.contains(bareJid)) Watched.insert(bareJid, psUnknown);
+    if (State == tsConnected) {
+        SendPresence(bareJid, true, true);
+        Pump();
+    }
+    return true;
+}
+
+void TXmppClient::UnwatchPeer(const QString& bareJid) {
+    if (!Watched.remove(bareJid)) return;
+    if (State == tsConnected) {
+        SendPresence(bareJid, false, false);
+        Pump();
+    }
+}
+
+void TXmppClient::SendPresence(const QString& to, bool available, bool ask) {
+    xmpp_stanza_t* presence = xmpp_presence_new(Ctx.get());
+    xmpp_stanza_set_to(presence, to.toUtf8().constData());
+    if (!available) xmpp_stanza_set_type(presence, "unavailable");
+    if (ask) {
+        xmpp_stanza_t* child = xmpp_stanza_new(Ctx.get());
+        xmpp_stanza_set_name(child, "watch");
+        xmpp_stanza_set_ns(child, PresenceNamespace);
+        xmpp_stanza_add_child(presence, child);
+        xmpp_stanza_release(child);
+    }
+    xmpp_send(Conn.get(), presence);
+    xmpp_stanza_release(presence);
+}
+
+void TXmppClient::DropSocket() {
+    if (State == tsConnected && SocketFd >= 0) ::shutdown(SocketFd, SHUT_RDWR);
+}
+
 void TXmppClient::Report(TXmppFailure why, const QString& detail, const QString& fingerprint) {
     if (Failed) Failed(why, detail, fingerprint);
 }
@@ -179,6 +275,7 @@ void TXmppClient::Pump() {
 }
 
 void TXmppClient::WatchSocket(int fd) {
+    SocketFd = fd;
     ReadNotifier = std::make_unique<QSocketNotifier>(qintptr(fd), QSocketNotifier::Read);
     QObject::connect(ReadNotifier.get(), &QSocketNotifier::activated, [this] { Pump(); });
     WriteNotifier = std::make_unique<QSocketNotifier>(qintptr(fd), QSocketNotifier::Write);
@@ -187,7 +284,12 @@ void TXmppClient::WatchSocket(int fd) {
 }
 
 int TXmppClient::OnSocket(_xmpp_conn_t* conn, void* sock) {
-    if (AtWork) AtWork->WatchSocket(*static_cast<int*>(sock));
+    const int fd = *static_cast<int*>(sock);
+    if (AtWork) AtWork->WatchSocket(fd);
+    // An action is one small stanza: it goes out at once rather than wait
+    // for the acknowledgement of the one before.
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     return xmpp_sockopt_cb_keepalive(conn, sock);
 }
 
@@ -207,14 +309,18 @@ void TXmppClient::OnConnection(_xmpp_conn_t* conn, int event, int /*error*/, voi
     auto* self = static_cast<TXmppClient*>(selfPtr);
     if (event == XMPP_CONN_CONNECT) {
         self->State = tsConnected;
+        self->Established = true;
+        self->Retries = 0;
         self->ConnectTick.stop();
         self->KeepAlive.start();
         const char* jid = xmpp_conn_get_bound_jid(conn);
         self->Bound = QString::fromUtf8(jid ? jid : "");
-        // Available, so that the server routes messages to this resource.
+        // Available, so that the server routes messages to this resource;
+        // then this side's presence to each watched peer, asking for its.
         xmpp_stanza_t* presence = xmpp_presence_new(self->Ctx.get());
         xmpp_send(conn, presence);
         xmpp_stanza_release(presence);
+        for (auto it = self->Watched.begin(); it != self->Watched.end(); ++it) self->SendPresence(it.key(), true, true);
         self->Pending.emplace_back([self] {
             if (self->Connected) self->Connected();
         });
@@ -223,6 +329,7 @@ void TXmppClient::OnConnection(_xmpp_conn_t* conn, int event, int /*error*/, voi
     // The socket is closed: nothing more to watch until a new connection.
     self->ReadNotifier.reset();
     self->WriteNotifier.reset();
+    self->SocketFd = -1;
     self->ConnectTick.stop();
     self->KeepAlive.stop();
     const TState was = self->State;
@@ -245,19 +352,67 @@ void TXmppClient::OnConnection(_xmpp_conn_t* conn, int event, int /*error*/, voi
         detail = Text("Le serveur a refusé l'adresse ou le mot de passe.");
     } else if (se) {
         why = xfProtocol;
-        detail = Text("Le serveur a fermé la connexion : %1.")
+        detail = Text("Le serveur a fermé la connexion : %1.")
                      .arg(QString::fromUtf8(se->text ? se->text : "erreur de flux"));
     } else if (was == tsConnected) {
         detail = Text("La connexion au serveur est perdue.");
     } else {
         detail = Text("Le serveur ne répond pas.");
     }
+    // A connection that was up is made again, unless the server refused the
+    // account or its certificate: what the player must decide on.
+    if (self->Established && (why == xfNetwork || why == xfProtocol)) {
+        for (auto it = self->Watched.begin(); it != self->Watched.end(); ++it) it.value() = psUnknown;
+        self->State = tsWaiting;
+        if (was == tsConnected) {
+            self->Retries = 0;
+            self->Pending.emplace_back([self, detail] {
+                if (self->Reconnecting) self->Reconnecting(detail);
+            });
+        } else {
+            self->Retries = std::min(self->Retries + 1, int(RetryMs.size()) - 1);
+        }
+        self->RetryTimer.start(RetryMs[size_t(self->Retries)]);
+        return;
+    }
+    self->Established = false;
     self->Pending.emplace_back([self, why, detail, fingerprint] { self->Report(why, detail, fingerprint); });
+}
+
+int TXmppClient::OnPresence(_xmpp_conn_t* /*conn*/, _xmpp_stanza_t* stanza, void* selfPtr) {
+    auto* self = static_cast<TXmppClient*>(selfPtr);
+    const char* from = xmpp_stanza_get_from(stanza);
+    if (!from) return 1;
+    const QString bare = QString::fromUtf8(from).section(u'/', 0, 0);
+    const auto it = self->Watched.find(bare);
+    // Only the peers this side watches are answered: a stranger learns
+    // nothing of it.
+    if (it == self->Watched.end()) return 1;
+    const char* type = xmpp_stanza_get_type(stanza);
+    TPeerState now;
+    if (!type)
+        now = psOnline;
+    else if (std::strcmp(type, "unavailable") == 0 || std::strcmp(type, "error") == 0)
+        now = psOffline;
+    else
+        return 1;  // subscriptions and probes are none of the game's business
+    if (now == psOnline && xmpp_stanza_get_child_by_ns(stanza, PresenceNamespace) && self->State == tsConnected)
+        self->SendPresence(bare, true, false);
+    if (it.value() == now) return 1;
+    it.value() = now;
+    self->Pending.emplace_back([self, bare, online = now == psOnline] {
+        if (self->PeerPresence) self->PeerPresence(bare, online);
+    });
+    return 1;
 }
 
 int TXmppClient::OnMessage(_xmpp_conn_t* /*conn*/, _xmpp_stanza_t* stanza, void* selfPtr) {
     auto* self = static_cast<TXmppClient*>(selfPtr);
     const char* from = xmpp_stanza_get_from(stanza);
+    // A message the server could not deliver comes back as an error with
+    // this side's own element in it: never the peer's.
+    const char* type = xmpp_stanza_get_type(stanza);
+    if (type && std::strcmp(type, "error") == 0) return 1;
     xmpp_stanza_t* element = xmpp_stanza_get_child_by_ns(stanza, GameNamespace);
     if (from && element)
         self->Pending.emplace_back([self, f = QString::fromUtf8(from), text = TextOf(element)] {

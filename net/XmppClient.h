@@ -3,8 +3,15 @@
 // server sends something or the socket can take what is queued, so that an
 // idle connection costs no wake-up. Nothing else of the game includes
 // libstrophe.
+//
+// An established connection that drops (the network, the server restarted)
+// comes back by itself: it tries again after 1, 2, 4, 8, 16, then every 30
+// seconds, resuming the stream (stream management) when the server still
+// knows it, so that nothing sent or received in between is lost, else with
+// a fresh session. A refused password or certificate ends the retries.
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QSocketNotifier>
 #include <QString>
@@ -45,6 +52,9 @@ enum TXmppFailure : uint8_t {
     xfProtocol,        // the server ended the stream with an error
 };
 
+// Whether the address is a bare one, name@server, without a resource.
+bool IsBareJid(const QString& jid);
+
 class TXmppClient {
 public:
     TXmppClient();
@@ -58,6 +68,8 @@ public:
     // Closes the connection; Disconnected follows once the server is told.
     void Disconnect();
     bool IsConnected() const { return State == tsConnected; }
+    // Whether the connection dropped and is being made again.
+    bool IsReconnecting() const { return State == tsWaiting || (State == tsConnecting && Established); }
     // The full address the server bound (name@server/resource).
     QString BoundJid() const { return Bound; }
 
@@ -67,10 +79,29 @@ public:
     // payload is not one such element.
     bool SendGame(const QString& to, const QString& payload, const QString& body);
 
+    // Follows whether the peer (a bare address, name@server) is online: this
+    // side's presence is sent to it, asking for its own in return, now and
+    // after every reconnection, and PeerPresence reports each change. False
+    // for an address that is not bare.
+    bool WatchPeer(const QString& bareJid);
+    // Stops following the peer, and tells it this side is gone.
+    void UnwatchPeer(const QString& bareJid);
+
+    // Shuts the socket down under libstrophe's feet, as a network fault
+    // would: for the tests of what follows a drop.
+    void DropSocket();
+
     // What the connection tells its owner, called from the event loop once
     // libstrophe has returned (a receiver may connect again or send at
     // once, but must not destroy the client).
+    // Also after each reconnection: a game then checks with its peer that
+    // nothing was lost (TOnlineGame::Sync).
     std::function<void()> Connected;
+    // An established connection dropped; it is being made again (`detail`
+    // is one line for the player). Connected follows once it is back.
+    std::function<void(const QString& detail)> Reconnecting;
+    // A watched peer came online or went offline (its connection ended).
+    std::function<void(const QString& bareJid, bool online)> PeerPresence;
     // The connection could not be made or was lost; `detail` is one line for
     // the player. For xfCertificate, `fingerprint` is the certificate's.
     std::function<void(TXmppFailure why, const QString& detail, const QString& fingerprint)> Failed;
@@ -80,7 +111,8 @@ public:
     std::function<void(const QString& from, const QString& payload)> GameReceived;
 
 private:
-    enum TState : uint8_t { tsIdle, tsConnecting, tsConnected, tsClosing };
+    enum TState : uint8_t { tsIdle, tsConnecting, tsConnected, tsClosing, tsWaiting };
+    enum TPeerState : int8_t { psUnknown = -1, psOffline = 0, psOnline = 1 };
 
     // Lets libstrophe read, write and run its timeouts, and watches the
     // socket for what it waits on next.
@@ -88,6 +120,13 @@ private:
     void WatchSocket(int fd);
     void Report(TXmppFailure why, const QString& detail, const QString& fingerprint);
     void Release();
+    // Starts (again) the connection of Account on Conn; false when
+    // libstrophe refuses at once.
+    bool Start();
+    void Retry();
+    void SendPresence(const QString& to, bool available, bool ask);
+
+    static int OnPresence(_xmpp_conn_t* conn, _xmpp_stanza_t* stanza, void* self);
 
     static void OnConnection(_xmpp_conn_t* conn, int event, int error, void* streamError, void* self);
     static int OnMessage(_xmpp_conn_t* conn, _xmpp_stanza_t* stanza, void* self);
@@ -108,7 +147,15 @@ private:
     // connected, the socket alone wakes the connection, and a ping a minute
     // keeps it known to be alive.
     QTimer ConnectTick, KeepAlive;
+    // The wait before the next attempt after a drop.
+    QTimer RetryTimer;
+    int Retries = 0;
     TState State = tsIdle;
+    // Whether the connection came up since Connect: only then is a drop
+    // retried.
+    bool Established = false;
+    int SocketFd = -1;
+    QHash<QString, TPeerState> Watched;
     TXmppAccount Account;
     QString Bound;
     // What the last certificate check refused, reported with the failure.

@@ -52,6 +52,17 @@ TXmppLink::TXmppLink() : Thread(NetworkThread()), Worker(std::make_unique<QObjec
                 if (Disconnected) Disconnected();
             });
         };
+        Client->Reconnecting = [this](const QString& detail) {
+            Report([this, detail] {
+                Up = false;
+                if (Reconnecting) Reconnecting(detail);
+            });
+        };
+        Client->PeerPresence = [this](const QString& jid, bool online) {
+            Report([this, jid, online] {
+                if (PeerPresence) PeerPresence(jid, online);
+            });
+        };
         Client->GameReceived = [this](const QString& from, const QString& payload) {
             Report([this, from, payload] {
                 if (GameReceived) GameReceived(from, payload);
@@ -92,6 +103,25 @@ bool TXmppLink::SendGame(const QString& to, const QString& payload, const QStrin
     if (!Up || !ParseGameMessage(payload)) return false;
     Post([this, to, payload, body] { Client->SendGame(to, payload, body); });
     return true;
+}
+
+}  // namespace torvanel
+
+namespace torvanel {
+
+bool TXmppLink::WatchPeer(const QString& bareJid) {
+    // Checked here, so that the caller hears at once of a wrong address.
+    if (!IsBareJid(bareJid)) return false;
+    Post([this, bareJid] { Client->WatchPeer(bareJid); });
+    return true;
+}
+
+void TXmppLink::UnwatchPeer(const QString& bareJid) {
+    Post([this, bareJid] { Client->UnwatchPeer(bareJid); });
+}
+
+void TXmppLink::DropSocket() {
+    Post([this] { Client->DropSocket(); });
 }
 
 }  // namespace torvanel

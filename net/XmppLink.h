@@ -28,6 +28,10 @@ public:
     // Queued for the connection's thread; false when not connected (as this
     // side last heard).
     bool SendGame(const QString& to, const QString& payload, const QString& body);
+    // See TXmppClient::WatchPeer, UnwatchPeer and DropSocket.
+    bool WatchPeer(const QString& bareJid);
+    void UnwatchPeer(const QString& bareJid);
+    void DropSocket();
     bool IsConnected() const { return Up; }
     QString BoundJid() const { return Bound; }
 
@@ -35,6 +39,8 @@ public:
     std::function<void()> Connected;
     std::function<void(TXmppFailure why, const QString& detail, const QString& fingerprint)> Failed;
     std::function<void()> Disconnected;
+    std::function<void(const QString& detail)> Reconnecting;
+    std::function<void(const QString& bareJid, bool online)> PeerPresence;
     std::function<void(const QString& from, const QString& payload)> GameReceived;
 
 private:

@@ -74,6 +74,9 @@ s2s_ports = { }
 http_ports = { }
 https_ports = { }
 c2s_require_encryption = true
+-- A game's action is one small stanza: out at once, not held for the
+-- acknowledgement of the one before (Nagle's algorithm).
+network_settings = { nagle = false }
 authentication = "internal_hashed"
 allow_registration = false
 modules_enabled = {

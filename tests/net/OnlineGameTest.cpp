@@ -4,6 +4,7 @@
 // nothing of it taken.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <random>
@@ -25,6 +26,14 @@ struct TPair {
     // The message of `side`, received by the other.
     TReceived Deliver(int32_t side, const TGameMessage& m) {
         return Of(OtherSide(side)).Receive(side == sdBlue ? ::torvanel::Blue : ::torvanel::Green, m);
+    }
+    // Before `actor` begins its turn, the side whose budget is spent says
+    // it is done.
+    void HandOverTo(int32_t actor) {
+        TOnlineGame& before = Of(OtherSide(actor));
+        if (!before.MayDo()) return;
+        const TReceived r = Deliver(OtherSide(actor), *before.Done());
+        EXPECT_EQ(r.Kind, rkTaken) << r.Line;
     }
     bool Agree() const { return FormatRecord(Blue.Recorder().Record()) == FormatRecord(Green.Recorder().Record()); }
 };
@@ -196,6 +205,104 @@ TEST(OnlineGame, LostMessagesAreAskedForAgainAndTheRecordsCompared) {
     const TReceived r = other.Receive(Blue, sync);
     EXPECT_EQ(r.Kind, rkRefused);
     EXPECT_NE(r.Line.find("ne concordent plus"), std::string::npos) << r.Line;
+}
+
+// A side kept as text and made again from it goes on as if it had never
+// stopped: the peer's messages, its own resent on request, the record.
+TEST(OnlineGame, ASideMadeAgainFromItsSavedTextGoesOnWithTheGame) {
+    for (const uint32_t seed : {2u, 9u}) {
+        SCOPED_TRACE(seed);
+        TPair pair(TestStart(seed));
+        std::mt19937 pick(seed);
+        std::vector<TGameMessage> lost;
+        for (int step = 0; step < 300 && pair.Blue.Recorder().Position().State.GameMode != gmNoGame; ++step) {
+            const int32_t actor = pair.Blue.Recorder().Position().Side;
+            const std::vector<TTurnAction> offered = TurnActions(pair.Of(actor).Recorder().Position());
+            if (offered.empty()) break;
+            pair.HandOverTo(actor);
+            const auto m = pair.Of(actor).Act(offered[pick() % offered.size()]);
+            ASSERT_TRUE(m);
+            if (step == 20) {
+                // Green is closed as blue's action goes out, and started again
+                // from what it kept.
+                lost.push_back(*m);
+                const std::string kept = pair.Green.SaveText();
+                std::string why;
+                auto again = TOnlineGame::Restore(kept, &why);
+                ASSERT_TRUE(again) << why << "\n" << kept;
+                EXPECT_EQ(again->SaveText(), kept);
+                EXPECT_EQ(again->Peer(), "blue@example.org");
+                pair.Green = std::move(*again);
+                // Both tell where they stand; what was lost comes again.
+                std::deque<std::pair<int32_t, TGameMessage>> wire{{sdGreen, pair.Green.Sync()},
+                                                                  {sdBlue, pair.Blue.Sync()}};
+                while (!wire.empty()) {
+                    const auto [from, message] = wire.front();
+                    wire.pop_front();
+                    const TReceived r = pair.Deliver(from, message);
+                    ASSERT_NE(r.Kind, rkRefused) << r.Line;
+                    for (const TGameMessage& reply : r.Reply) wire.emplace_back(OtherSide(from), reply);
+                }
+                ASSERT_TRUE(pair.Agree());
+                continue;
+            }
+            ASSERT_EQ(pair.Deliver(actor, *m).Kind, rkTaken);
+            ASSERT_TRUE(pair.Agree());
+        }
+        EXPECT_EQ(lost.size(), 1u);
+        EXPECT_TRUE(pair.Agree());
+        EXPECT_EQ(pair.Blue.RecordHash(), pair.Green.RecordHash());
+    }
+}
+
+TEST(OnlineGame, ASavedTextIsReadStrictly) {
+    TPair pair(TestStart(5));
+    for (int i = 0; i < 4; ++i) {
+        const int32_t actor = pair.Blue.Recorder().Position().Side;
+        const std::vector<TTurnAction> offered = TurnActions(pair.Blue.Recorder().Position());
+        ASSERT_FALSE(offered.empty());
+        pair.HandOverTo(actor);
+        const auto m = pair.Of(actor).Act(offered.front());
+        ASSERT_TRUE(m);
+        ASSERT_EQ(pair.Deliver(actor, *m).Kind, rkTaken);
+    }
+    const std::string good = pair.Green.SaveText();
+    ASSERT_TRUE(TOnlineGame::Restore(good));
+    const std::string blue = pair.Blue.SaveText();
+    auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        return at == std::string::npos ? std::string("(not found: " + from + ")") : text.replace(at, from.size(), to);
+    };
+    struct TCase {
+        const char* Name;
+        std::string Text;
+    };
+    const std::vector<TCase> cases{
+        {"empty", ""},
+        {"another header", replaced(good, "torvanel-online 1", "torvanel-online 2")},
+        {"cut short", good.substr(0, good.size() / 2)},
+        {"a line without its end", good.substr(0, good.size() - 1)},
+        {"an upper-case game", replaced(good, "game 0123456789abcdef", "game 0123456789ABCDEF")},
+        {"a peer with a resource", replaced(good, "peer blue@example.org", "peer blue@example.org/home")},
+        {"no peer", replaced(good, "peer blue@example.org", "peer ")},
+        {"a side of no colour", replaced(good, "side green", "side red")},
+        {"a count with a leading zero", replaced(good, "received 4", "received 04")},
+        {"a flag of 2", replaced(good, "resigned 0", "resigned 2")},
+        {"done in the middle of a turn", replaced(good, "closed 0", "closed 1")},
+        {"fields out of order", replaced(good, "open 0\nreceived 4", "received 4\nopen 0")},
+        {"a message sent out of order", replaced(blue, "seq=\"2\"", "seq=\"3\"")},
+        {"a message of another game", replaced(blue, "game=\"0123", "game=\"f123")},
+        {"a malformed message", replaced(blue, "</action>", "</actio>")},
+        {"an action the rules refuse", replaced(good, "b: ", "g: ")},
+        {"too long", good + std::string(5 << 20, 'x')},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string why;
+        EXPECT_FALSE(TOnlineGame::Restore(c.Text, &why)) << c.Text;
+        EXPECT_FALSE(why.empty());
+        EXPECT_EQ(why.find('\n'), std::string::npos) << why;
+    }
 }
 
 }  // namespace

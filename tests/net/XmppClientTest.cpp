@@ -1,20 +1,15 @@
 // The XMPP connection against a real Prosody, started for these tests on a
-// free loopback port with a throwaway configuration, certificate authority
-// and accounts (scripts/xmpp-server.sh).
+// free loopback port (Server.h).
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QProcess>
-#include <QRandomGenerator>
-#include <QTcpServer>
-#include <QTemporaryDir>
 #include <QThread>
 #include <functional>
 #include <memory>
 #include <random>
 
 #include "Boards.h"
+#include "Server.h"
 #include "net/OnlineGame.h"
 #include "net/XmppClient.h"
 #include "net/XmppLink.h"
@@ -22,62 +17,8 @@
 namespace torvanel {
 namespace {
 
-const QString Script = QStringLiteral(TORVANEL_SOURCE_DIR "/scripts/xmpp-server.sh");
-
-// Runs the server script; its standard input is `input`.
-bool RunScript(const QStringList& args, const QByteArray& input = {}) {
-    QProcess p;
-    p.start(QStringLiteral("bash"), QStringList{Script} + args);
-    if (!p.waitForStarted()) return false;
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000)) return false;
-    if (p.exitCode() != 0) ADD_FAILURE() << p.readAllStandardError().toStdString();
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-quint16 FreePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-QString RandomPassword() { return QString::number(QRandomGenerator::system()->generate64(), 36); }
-
-// Runs the event loop until `done`, or thirty seconds on a loaded machine.
-bool WaitFor(const std::function<bool()>& done) {
-    QDeadlineTimer deadline(30000);
-    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return done();
-}
-
-class XmppClient : public ::testing::Test {
+class XmppClient : public TServerSuite {
 protected:
-    static void SetUpTestSuite() {
-        Dir = std::make_unique<QTemporaryDir>();
-        Port = FreePort();
-        ASSERT_TRUE(RunScript({QStringLiteral("start"), Dir->path(), QString::number(Port)}));
-        for (const char* name : {"alice", "bob", "eve"}) {
-            Passwords[name] = RandomPassword();
-            ASSERT_TRUE(RunScript({QStringLiteral("add"), Dir->path(), QString::fromLatin1(name)},
-                                  Passwords[name].toUtf8() + "\n"));
-        }
-    }
-    static void TearDownTestSuite() {
-        RunScript({QStringLiteral("stop"), Dir->path()});
-        Dir.reset();
-    }
-
-    static TXmppAccount Account(const QString& name) {
-        TXmppAccount a;
-        a.Jid = name + QStringLiteral("@localhost");
-        a.Password = Passwords.value(name);
-        a.Host = QStringLiteral("127.0.0.1");
-        a.Port = Port;
-        a.CaFile = Dir->path() + QStringLiteral("/ca.pem");
-        return a;
-    }
-
     // A client and what it has reported.
     struct TProbe {
         TXmppClient Client;
@@ -100,10 +41,6 @@ protected:
         }
         bool Ended() const { return Connected || Failure != xfNone; }
     };
-
-    static inline std::unique_ptr<QTemporaryDir> Dir;
-    static inline quint16 Port = 0;
-    static inline QHash<QString, QString> Passwords;
 };
 
 TEST_F(XmppClient, TwoAccountsExchangeTheGamesElementOverTls) {
@@ -204,6 +141,29 @@ TEST_F(XmppClient, ALinkConnectsOnItsOwnThreadAndReportsOnTheOwners) {
     ASSERT_TRUE(WaitFor([&] { return !received.isEmpty(); }));
     EXPECT_EQ(received.value(0), alice.BoundJid());
     EXPECT_TRUE(received.value(1).contains(QStringLiteral("resign")));
+    EXPECT_EQ(wrongThread, 0);
+
+    // Presence and a drop are reported on the owner's thread too.
+    QStringList presence;
+    alice.PeerPresence = [&](const QString& jid, bool online) {
+        wrongThread += QThread::currentThread() != owner;
+        presence << jid + (online ? QStringLiteral(" en ligne") : QStringLiteral(" hors ligne"));
+    };
+    EXPECT_FALSE(alice.WatchPeer(QStringLiteral("bob@localhost/x")));
+    ASSERT_TRUE(alice.WatchPeer(QStringLiteral("bob@localhost")));
+    ASSERT_TRUE(bob.WatchPeer(QStringLiteral("alice@localhost")));
+    ASSERT_TRUE(WaitFor([&] { return !presence.isEmpty(); }));
+    EXPECT_EQ(presence, QStringList{QStringLiteral("bob@localhost en ligne")});
+    QString lost;
+    alice.Reconnecting = [&](const QString& detail) {
+        wrongThread += QThread::currentThread() != owner;
+        lost = detail;
+    };
+    alice.DropSocket();
+    ASSERT_TRUE(WaitFor([&] { return !lost.isEmpty(); }));
+    EXPECT_FALSE(alice.IsConnected());
+    ASSERT_TRUE(WaitFor([&] { return connected == 3; }));
+    EXPECT_TRUE(alice.IsConnected());
     EXPECT_EQ(wrongThread, 0);
 
     TXmppLink wrong;
