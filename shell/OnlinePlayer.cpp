@@ -210,6 +210,15 @@ void TOnlinePlayer::MakeLink() {
         Changed();
     };
     Link->GameReceived = [this](const QString& from, const QString& payload) { OnReceived(from, payload); };
+    Link->Reconnecting = [this](const QString& detail) {
+        Busy = true;
+        Line = QStringLiteral("Connexion perdue (%1)\u00A0: reconnexion…").arg(detail);
+        Changed();
+    };
+    Link->PeerPresence = [this](const QString& jid, bool online) {
+        if (Game && jid.compare(PeerJid, Qt::CaseInsensitive) == 0) PeerOnline = online;
+        Changed();
+    };
 }
 
 void TOnlinePlayer::Connect(const QString& jid, const QString& password, const QString& server, bool remember) {
@@ -506,12 +515,17 @@ void TOnlinePlayer::StartGame(const std::string& id, const QString& peer, int32_
         Stop(QStringLiteral("Le plateau de la partie en ligne n'a pu être posé."));
         return;
     }
+    // The friend's presence from now on; they are connected, having just
+    // answered.
+    PeerOnline = true;
+    if (Link) Link->WatchPeer(PeerJid);
     SetNotice(QStringLiteral("Partie en ligne avec %1\u00A0: vous jouez %2.").arg(PeerJid, SideName(side)));
     if (Form) Form->hide();
     Changed();
 }
 
 void TOnlinePlayer::EndGame() {
+    if (Game && Link) Link->UnwatchPeer(PeerJid);
     Game.reset();
     Queue.clear();
     Steps.clear();
@@ -633,7 +647,8 @@ void TOnlinePlayer::Step() {
 
 QString TOnlinePlayer::PeerState() const {
     if (!Game) return {};
-    if (!Connected()) return QStringLiteral("hors ligne");
+    if (!Connected()) return Busy ? QStringLiteral("reconnexion…") : QStringLiteral("vous êtes hors ligne");
+    if (!PeerOnline) return QStringLiteral("hors ligne");
     const bool peerActs = Eng.ComputerToAct() || !Queue.empty() || !Steps.empty() ||
                           (Eng.State.GameMode == Eng.ComputerSide && Eng.ComputerHoldsTurn);
     return peerActs ? QStringLiteral("réfléchit") : QStringLiteral("en ligne");

@@ -160,7 +160,8 @@ private:
     std::optional<TIncoming> Incoming;
     QPointer<QMessageBox> InvitationBox;
     std::optional<TOnlineGame> Game;
-    QString PeerJid;  // the peer's full address, once it sent something
+    QString PeerJid;  // the peer's bare address
+    bool PeerOnline = false;
 
     std::deque<TPeerItem> Queue;
     std::deque<TComputerStep> Steps;

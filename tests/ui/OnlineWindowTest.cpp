@@ -159,6 +159,12 @@ TEST_F(OnlineWindow, TwoScreensPlayOneGameTurnByTurn) {
     EXPECT_GE(Alice.Online().Current()->Recorder().Record().Turns.size(), 6u);
     // A game against a friend is never kept as a game at one screen.
     EXPECT_FALSE(QFile::exists(KeptGame()));
+
+    // Bob leaves: Alice's screen says so.
+    EXPECT_NE(Alice.Online().PeerState(), QStringLiteral("hors ligne"));
+    Bob.Online().Disconnect();
+    EXPECT_TRUE(WaitUntil([&] { return Alice.Online().PeerState() == QStringLiteral("hors ligne"); }));
+    EXPECT_TRUE(Alice.Main->lOnline->text().contains(QStringLiteral("hors ligne")));
 }
 
 TEST_F(OnlineWindow, AnnulerTakesBackOnBothScreensAndJouerGivesTheGameUp) {
