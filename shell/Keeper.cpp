@@ -1,5 +1,7 @@
 #include "shell/Keeper.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -72,6 +74,8 @@ void TKeeper::ReportRefusal() {
              qUtf8Printable(Game.AsidePath()));
     Main.Run([&] { Main.ShowMsg(RefusalMessage(Loaded.Status).toStdString(), mtWarning); });
 }
+
+QString TKeeper::OnlinePath() const { return QFileInfo(Game.Path()).dir().filePath(QStringLiteral("online.txt")); }
 
 void TKeeper::KeepGame() {
     const TTorvanelEngine& e = Main.Engine();

@@ -32,6 +32,8 @@ public:
     // The game in progress to its file; no file once there is no game (no
     // board, a new one). In the middle of an action the file stays as it is.
     void KeepGame();
+    // Where a game against a friend is kept: beside the game's file.
+    QString OnlinePath() const;
     // The window closes: the settings, and the game brought to rest first.
     void Close();
     // The rules window opens where it was last closed.

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 
+#include "shell/Keeper.h"
 #include "shell/OnlinePlay.h"
 #include "shell/TorvanelMain.h"
 
@@ -31,6 +32,7 @@ IOnlinePlay* TTorvanelMain::LoadOnline() {
             continue;
         }
         UseOnline(std::unique_ptr<IOnlinePlay>(create(*this)));
+        if (Keeper) OnlinePlayer->KeepIn(Keeper->OnlinePath());
         return OnlinePlayer.get();
     }
     ShowMsg("Le jeu en ligne ne peut être chargé\u00A0: " + why.toStdString(), mtWarning);

@@ -30,6 +30,12 @@ public:
     virtual QString PeerAddress() const = 0;
     virtual QString PeerState() const = 0;
     virtual QString LastLine() const = 0;
+    // Where the game in progress is kept across runs (empty: nowhere).
+    virtual void KeepIn(const QString& path) = 0;
+    // Takes the kept game up again, if there is one: its board on the
+    // screen, and the connection asked for. False when there is none or it
+    // cannot be read (then it is moved aside and the player told).
+    virtual bool Resume() = 0;
 };
 
 // The module's one entry point, looked up by this name.

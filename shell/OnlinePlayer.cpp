@@ -1,10 +1,14 @@
 #include "shell/OnlinePlayer.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QVBoxLayout>
 
 #include "play/Invariants.h"
@@ -274,8 +278,12 @@ void TOnlinePlayer::OnConnected() {
     } else {
         ForgetPassword(Jid, this);
     }
-    // Back after a drop: each side says where it stands.
-    if (Game) Send(Game->Sync());
+    // Back after a drop or a restart: each side says where it stands.
+    if (Game) {
+        Link->WatchPeer(PeerJid);
+        Send(Game->Sync());
+        Keep();
+    }
     Changed();
 }
 
@@ -463,6 +471,7 @@ void TOnlinePlayer::OnGameMessage(const QString& from, const TGameMessage& m) {
     if (!Game) return;
     const TReceived r = Game->Receive(from.toStdString(), m);
     for (const TGameMessage& reply : r.Reply) Send(reply);
+    Keep();
     if (r.Kind == rkRefused) {
         SetNotice(QString::fromStdString(r.Line));
         if (r.Line.find("ne concordent plus") != std::string::npos) Stop(QString::fromStdString(r.Line));
@@ -498,35 +507,94 @@ void TOnlinePlayer::StartGame(const std::string& id, const QString& peer, int32_
     Incoming.reset();
     PeerJid = BareOf(peer);
     Game.emplace(id, PeerJid.toStdString(), side, start, false);
+    TakeBoard(start, start.Side);
+    if (!Game) return;
+    // They are connected, having just answered.
+    PeerOnline = true;
+    SetNotice(QStringLiteral("Partie en ligne avec %1\u00A0: vous jouez %2.").arg(PeerJid, SideName(side)));
+    if (Form) Form->hide();
+    Keep();
+    Changed();
+}
+
+void TOnlinePlayer::TakeBoard(const TPosition& position, int32_t beginner) {
+    const int32_t side = Game->Side();
     Queue.clear();
     Steps.clear();
     Window.Computer().Suspend(true);
     Eng.ComputerSide = OtherSide(side);
-    Eng.ComputerBegins = start.Side != side;
-    Eng.ComputerHoldsTurn = true;
+    Eng.ComputerBegins = beginner != side;
+    // The peer may not be begun on until it says it is done.
+    const auto& turns = Game->Recorder().Record().Turns;
+    Eng.ComputerHoldsTurn = !(Game->TurnClosed() && !turns.empty() && turns.back().Side == OtherSide(side));
     Eng.ComputerIsPeer = true;
     // A move or a pellet use of the game on the board ends first.
     bool loaded = false;
     Window.Run([&] {
-        loaded = LoadPosition(Eng, start);
+        loaded = LoadPosition(Eng, position);
         Window.InvalidateBoard();
     });
     if (!loaded) {
-        Stop(QStringLiteral("Le plateau de la partie en ligne n'a pu être posé."));
+        Stop(QStringLiteral("le plateau de la partie en ligne n'a pu être posé."));
         return;
     }
-    // The friend's presence from now on; they are connected, having just
-    // answered.
-    PeerOnline = true;
+    // The friend's presence from now on.
     if (Link) Link->WatchPeer(PeerJid);
-    SetNotice(QStringLiteral("Partie en ligne avec %1\u00A0: vous jouez %2.").arg(PeerJid, SideName(side)));
-    if (Form) Form->hide();
+}
+
+bool TOnlinePlayer::Resume() {
+    if (Game || KeptPath.isEmpty() || !QFile::exists(KeptPath)) return false;
+    QFile file(KeptPath);
+    std::string why = "fichier illisible";
+    std::optional<TOnlineGame> kept;
+    if (file.open(QIODevice::ReadOnly) && file.size() <= (4 << 20)) {
+        const QByteArray text = file.readAll();
+        kept = TOnlineGame::Restore(std::string_view(text.constData(), size_t(text.size())), &why);
+    }
+    file.close();
+    if (!kept) {
+        QFile::remove(KeptPath + QStringLiteral(".bad"));
+        QFile::rename(KeptPath, KeptPath + QStringLiteral(".bad"));
+        SetNotice(QStringLiteral("La partie en ligne gardée ne peut être reprise\u00A0: %1")
+                      .arg(QString::fromStdString(why)));
+        return false;
+    }
+    Game = std::move(kept);
+    PeerJid = QString::fromStdString(Game->Peer());
+    PeerOnline = false;
+    TakeBoard(Game->Recorder().Position(), Game->Recorder().Record().Start.Side);
+    if (!Game) return false;
+    SetNotice(QStringLiteral("Partie en ligne avec %1\u00A0: elle reprend une fois connecté.").arg(PeerJid));
+    // With the password kept, connect at once; else the player gives it.
+    const TSettings settings;
+    const QString jid = settings.XmppAddress(), server = settings.XmppServer();
+    ShowDialog();
+    if (!jid.isEmpty())
+        ReadKeptPassword(jid, this, [this, jid, server](std::optional<QString> pw) {
+            if (pw && !Connected() && !Busy) Connect(jid, *pw, server, true);
+        });
     Changed();
+    return true;
+}
+
+void TOnlinePlayer::Keep() {
+    if (KeptPath.isEmpty()) return;
+    if (!Game) {
+        QFile::remove(KeptPath);
+        return;
+    }
+    QDir().mkpath(QFileInfo(KeptPath).absolutePath());
+    QSaveFile file(KeptPath);
+    const std::string text = Game->SaveText();
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
+        !file.commit())
+        qWarning("torvanel: the online game could not be kept in %s", qUtf8Printable(KeptPath));
 }
 
 void TOnlinePlayer::EndGame() {
     if (Game && Link) Link->UnwatchPeer(PeerJid);
     Game.reset();
+    Keep();
     Queue.clear();
     Steps.clear();
     StepTimer.stop();
@@ -540,6 +608,7 @@ void TOnlinePlayer::Stop(const QString& why) {
     // Nothing more goes out or comes in for this game; the board is given
     // back once the engine call under way is over.
     Game.reset();
+    Keep();
     Queue.clear();
     Steps.clear();
     StepTimer.stop();
@@ -550,9 +619,15 @@ void TOnlinePlayer::Stop(const QString& why) {
     });
 }
 
+// The side that took the action: its pawn's, or for a yellow pellet the
+// side whose turn it is (a winning move may have ended the game already).
+int32_t TOnlinePlayer::SideOf(const TTurnAction& a) const {
+    return a.Pawn != 0 ? SideOfPawn(a.Pawn) : Eng.State.GameMode;
+}
+
 void TOnlinePlayer::ActionDone(const TTurnAction& a) {
     // The peer's actions played here come back too: they are in the game.
-    if (!Game || Eng.State.GameMode != Game->Side()) return;
+    if (!Game || SideOf(a) != Game->Side()) return;
     std::string why;
     const auto m = Game->Act(a, &why);
     if (!m) {
@@ -560,11 +635,12 @@ void TOnlinePlayer::ActionDone(const TTurnAction& a) {
         return;
     }
     Send(*m);
+    Keep();
     Changed();
 }
 
-void TOnlinePlayer::ActionTakenBack(const TTurnAction&) {
-    if (!Game || Eng.State.GameMode != Game->Side()) return;
+void TOnlinePlayer::ActionTakenBack(const TTurnAction& a) {
+    if (!Game || SideOf(a) != Game->Side()) return;
     std::string why;
     const auto m = Game->TakeBack(&why);
     if (!m) {
@@ -572,6 +648,7 @@ void TOnlinePlayer::ActionTakenBack(const TTurnAction&) {
         return;
     }
     Send(*m);
+    Keep();
     Changed();
 }
 
@@ -592,6 +669,7 @@ void TOnlinePlayer::Poll() {
     const auto done = Game->Done();
     if (!done) return;
     Send(*done);
+    Keep();
     const int32_t peer = OtherSide(Game->Side());
     for (const int32_t pawn : {FirstPawnOf(peer), FirstPawnOf(peer) + 1}) {
         bool played = false;

@@ -106,6 +106,8 @@ public:
     QString PeerState() const override;
     // The last line for the player (a message refused, the game stopped).
     QString LastLine() const override { return Notice; }
+    void KeepIn(const QString& path) override { KeptPath = path; }
+    bool Resume() override;
 
     // Milliseconds before each of the peer's actions, and between the single
     // turns of its pellets, so that a person can follow them.
@@ -146,13 +148,18 @@ private:
     void SendTo(const QString& to, const TGameMessage& m, const QString& body);
     void Step();
     void SetNotice(const QString& line);
+    int32_t SideOf(const TTurnAction& a) const;
+    // The game in progress to its file, or no file once there is none.
+    void Keep();
+    // The engine set for the game: the peer's side played as the computer's.
+    void TakeBoard(const TPosition& position, int32_t beginner);
     void Changed();
 
     TTorvanelMain& Window;
     TTorvanelEngine& Eng;
     std::unique_ptr<TOnlineDialog> Form;
     std::unique_ptr<TXmppLink> Link;
-    QString Jid, Password, Server, CaFile;
+    QString Jid, Password, Server, CaFile, KeptPath;
     bool Remember = false, Busy = false;
     QString Line, Fingerprint, Notice;
 

@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QDateTime>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
@@ -313,6 +314,11 @@ void TTorvanelMain::showEvent(QShowEvent* ev) {
     });
     // The window shows before a refused game is reported.
     if (Keeper) QTimer::singleShot(0, this, [this] { Keeper->ReportRefusal(); });
+    // A game against a friend goes on where it stopped.
+    if (Keeper && QFile::exists(Keeper->OnlinePath()))
+        QTimer::singleShot(0, this, [this] {
+            if (IOnlinePlay* o = LoadOnline()) o->Resume();
+        });
 }
 
 void TTorvanelMain::resizeEvent(QResizeEvent* ev) {

@@ -30,35 +30,43 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(Server.IsUp());
-        int left = 0;
-        for (TSeat* seat : {&Alice, &Bob}) {
-            seat->Main = std::make_unique<TTorvanelMain>();
-            // Alice's window keeps its game as a player's does.
-            if (seat == &Alice) seat->Main->KeepAcrossRuns(Kept.filePath(QStringLiteral("settings.conf")), KeptGame());
-            // Side by side: a click meant for one window never lands on the other.
-            seat->Main->setGeometry(left, 0, 1000, 700);
-            left += 1100;
-            seat->Main->show();
-            seat->Main->Run([&] { seat->E().tResizeTimer(); });
-            seat->Main->cbAnimation->setChecked(true);
-            seat->Main->UseOnline(std::make_unique<TOnlinePlayer>(*seat->Main));
-            seat->Online().SetCaFile(Server.CaFile());
-            seat->Online().PauseMs = 0;
-            seat->Online().PelletStepMs = 0;
-            // The turn passes as soon as its side's last action is complete.
-            seat->E().tComputerWait.Interval = 0;
-            seat->Main->tComputerWait.setInterval(0);
-        }
+        OpenWindow(Alice, 0);
+        OpenWindow(Bob, 1100);
         // Every message box is answered "Oui" and noted.
-        Answering = new QTimer(Alice.Main.get());
-        QObject::connect(Answering, &QTimer::timeout, Alice.Main.get(), [this] {
+        QObject::connect(&Answering, &QTimer::timeout, [this] {
             for (TSeat* seat : {&Alice, &Bob}) {
-                if (!seat->Main->MessageForm().isVisible()) continue;
+                if (!seat->Main || !seat->Main->MessageForm().isVisible()) continue;
                 seat->Shown << seat->Main->MessageForm().lMessage->text();
                 seat->Main->MessageForm().done(mrYes);
             }
         });
-        Answering->start(10);
+        Answering.start(10);
+    }
+
+    // The seat's window, side by side with the other's so that a click meant
+    // for one never lands on the other. Alice's keeps its game as a
+    // player's does, online game included.
+    void OpenWindow(TSeat& seat, int left) {
+        seat.Main = std::make_unique<TTorvanelMain>();
+        if (&seat == &Alice) seat.Main->KeepAcrossRuns(Kept.filePath(QStringLiteral("settings.conf")), KeptGame());
+        seat.Main->UseOnline(std::make_unique<TOnlinePlayer>(*seat.Main));
+        if (&seat == &Alice) seat.Online().KeepIn(Kept.filePath(QStringLiteral("online.txt")));
+        seat.Online().SetCaFile(Server.CaFile());
+        seat.Online().PauseMs = 0;
+        seat.Online().PelletStepMs = 0;
+        seat.Main->setGeometry(left, 0, 1000, 700);
+        seat.Main->show();
+        seat.Main->Run([&] { seat.E().tResizeTimer(); });
+        seat.Main->cbAnimation->setChecked(true);
+        // The turn passes as soon as its side's last action is complete.
+        seat.E().tComputerWait.Interval = 0;
+        seat.Main->tComputerWait.setInterval(0);
+    }
+
+    void Connect(TSeat& seat, const char* name, bool remember) {
+        const QString n = QString::fromLatin1(name);
+        seat.Online().Connect(n + QStringLiteral("@localhost"), Server.Password(n),
+                              QStringLiteral("127.0.0.1:%1").arg(Server.ServerPort()), remember);
     }
 
     void TearDown() override {
@@ -67,11 +75,8 @@ protected:
 
     // Alice asks for her password to be kept; no keyring answers here.
     void ConnectBoth() {
-        for (auto [seat, name] : {std::pair{&Alice, "alice"}, std::pair{&Bob, "bob"}}) {
-            const QString n = QString::fromLatin1(name);
-            seat->Online().Connect(n + QStringLiteral("@localhost"), Server.Password(n),
-                                   QStringLiteral("127.0.0.1:%1").arg(Server.ServerPort()), seat == &Alice);
-        }
+        Connect(Alice, "alice", true);
+        Connect(Bob, "bob", false);
         ASSERT_TRUE(WaitUntil([&] { return Alice.Online().Connected() && Bob.Online().Connected(); }))
             << Alice.Online().ConnectionLine().toStdString() << " / " << Bob.Online().ConnectionLine().toStdString();
     }
@@ -120,7 +125,7 @@ protected:
     QTemporaryDir Kept;
     TLocalProsody Server{{QStringLiteral("alice"), QStringLiteral("bob")}};
     TSeat Alice, Bob;
-    QTimer* Answering = nullptr;
+    QTimer Answering;
 };
 
 TEST_F(OnlineWindow, TwoScreensPlayOneGameTurnByTurn) {
@@ -196,6 +201,36 @@ TEST_F(OnlineWindow, AnnulerTakesBackOnBothScreensAndJouerGivesTheGameUp) {
     // Both screens are their own again: a person or the computer, as chosen.
     EXPECT_EQ(Alice.E().ComputerSide, 0);
     EXPECT_EQ(Bob.E().ComputerSide, 0);
+}
+
+// Alice closes her game mid-turn and starts it again: the game comes back
+// from what her window kept, she connects, and both screens go on with it.
+TEST_F(OnlineWindow, AGameClosedMidTurnGoesOnOnceStartedAgain) {
+    ConnectBoth();
+    StartGame(sdBlue, true);
+    ASSERT_TRUE(Agree());
+    auto act = [&] {
+        const auto p = ReadPosition(Alice.E(), sdBlue);
+        ASSERT_TRUE(p);
+        TPersonClicks hands(*Alice.Main);
+        for (const TComputerStep& step : Alice.E().ComputerSteps(TurnActions(*p).front(), sdBlue))
+            ASSERT_TRUE(hands.Click(step));
+    };
+    act();
+    ASSERT_TRUE(Agree());
+    const std::string record = FormatRecord(Bob.Online().Current()->Recorder().Record());
+    Alice.Main->close();
+    Alice.Main.reset();
+    ASSERT_TRUE(QFile::exists(Kept.filePath(QStringLiteral("online.txt"))));
+
+    OpenWindow(Alice, 0);
+    ASSERT_TRUE(WaitUntil([&] { return Alice.Online().InGame(); })) << Alice.Online().LastLine().toStdString();
+    EXPECT_EQ(FormatRecord(Alice.Online().Current()->Recorder().Record()), record);
+    Connect(Alice, "alice", false);
+    ASSERT_TRUE(Agree());
+    act();
+    ASSERT_TRUE(Agree());
+    EXPECT_EQ(Bob.Online().Current()->Recorder().Record().Turns.back().Entries.size(), 2u);
 }
 
 }  // namespace
