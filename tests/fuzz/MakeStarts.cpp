@@ -18,6 +18,7 @@
 #include "FuzzInput.h"
 #include "play/Invariants.h"
 #include "play/PositionIo.h"
+#include "rules/Board.h"
 
 using namespace torvanel;
 using namespace torvanel::selfplay;
@@ -66,6 +67,17 @@ TStartKind KindOf(const TPosition& p) {
     if (p.Side != s.GameMode) return skBudgetSpent;
     if (!pl.Actions.empty()) return skTurnUnderWay;
     return skCount;
+}
+
+// Every yellow pellet on its cell or picked up from it, as in a game: a
+// board the rules-level games drew with pellets elsewhere is no position
+// the engine can stand in.
+bool PelletsAtHome(const TGameState& s) {
+    for (int i = 1; i <= 8; ++i) {
+        const TPoint p = s.YPelletsCoord[i], home = YPelletStartCells[i];
+        if (p != home && p != TPoint{-home.X, home.Y}) return false;
+    }
+    return true;
 }
 
 struct TFound {
@@ -155,7 +167,7 @@ int main() {
         std::array<int, skCount> taken{};
         PlayRulesGame(gen, [&](const TPosition& p) {
             const TStartKind kind = KindOf(p);
-            if (kind != skCount && taken[kind]++ < 2) add(p, kind, game);
+            if (kind != skCount && PelletsAtHome(p.State) && taken[kind]++ < 2) add(p, kind, game);
         });
     }
     std::printf(
