@@ -61,8 +61,19 @@ FUZZ_DIR = tests/fuzz
 # each execution. The runs look for inputs that reach new code or break a
 # property; every input they add to a corpus is replayed with the check on
 # by the sanitized suite (the *_corpus_replay tests).
-FUZZ_ENV = $(subst detect_stack_use_after_return=1,detect_stack_use_after_return=0,$(SAN_ENV))
+#
+# Nor do they keep the stack of every allocation and free (malloc_context_size=0):
+# storing those stacks took a sixth of each execution of the event target. A
+# memory error still stops the run with the stack of the faulty access; the
+# input it leaves replays with the suite's options to show where the block
+# was allocated and freed.
+FUZZ_ENV = $(subst detect_stack_use_after_return=1,detect_stack_use_after_return=0:malloc_context_size=0,$(SAN_ENV))
 # Each target, its corpus and its options; every one runs FUZZ_SECONDS.
+# The rules-level target's inputs are 16 bytes at most: the first picks one
+# of the starting positions of tests/fuzz/Starts.inc (turns under way,
+# actions given up, yellow pellets held, the last actions before a win...),
+# so a few steps reach what a long game reaches, and an execution costs
+# what its steps cost.
 # The event target runs with libFuzzer's plain schedule (-entropic=0): the
 # entropic one weighs inputs by the rarity of their features, and counting
 # every feature of every execution against its list of rarest features took
@@ -70,7 +81,7 @@ FUZZ_ENV = $(subst detect_stack_use_after_return=1,detect_stack_use_after_return
 # features). The plain schedule still keeps and favours every input that
 # reaches new coverage; the checks are the same.
 FUZZ_TARGETS = \
-	torvanel_rules_fuzz:rules-corpus:-max_len=128 \
+	torvanel_rules_fuzz:rules-corpus:-max_len=16 \
 	torvanel_turn_fuzz:turn-corpus:-max_len=256 \
 	torvanel_position_fuzz:position-corpus:-dict=$(FUZZ_DIR)/dict/position.dict,-max_len=512 \
 	torvanel_save_fuzz:save-corpus:-dict=$(FUZZ_DIR)/dict/save.dict,-max_len=1024 \

@@ -1,13 +1,16 @@
 // libFuzzer target: the input bytes are the choices of a self-play game
-// (which event, where, how long held, what the dialogs answer). After every
-// event the invariants must hold; at the end the turn under way is undone
-// whole and must give back the state it started from.
+// (which event, where, how long held, what the dialogs answer). The first
+// byte picks a start among the positions of Starts.inc, loaded into the
+// engine, or, past the table, a fresh or placed board of the seed that
+// follows. After every event the invariants must hold; at the end the turn
+// under way is undone whole and must give back the state it started from.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
 #include "Driver.h"
+#include "Starts.h"
 #include "rules/NewBoard.h"
 
 using namespace torvanel;
@@ -19,6 +22,9 @@ namespace {
 // from a placed board to its end; short enough for a thousand inputs a
 // second.
 constexpr uint64_t MaxEvents = 64;
+// From a start of the table, a turn under way, a budget spent or a win is
+// a few events away: half as many.
+constexpr uint64_t MaxEventsFromTable = 32;
 
 // A fresh board of the seed whose pawns the bytes move, whose orange and red
 // pellets they use up and whose yellow pellets a side may hold already: a
@@ -58,11 +64,15 @@ TPosition PlacedStart(uint32_t seed, TByteSource& source) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 4) return 0;
-    // The first four bytes seed the board.
+    if (size < 5) return 0;
+    const std::vector<TPosition>& starts = fuzz::Starts();
+    const size_t select = data[0];
+    const bool fromTable = select < starts.size();
+    // The next four bytes seed the board (and, from the table, the boards
+    // after a win).
     const uint32_t seed =
-        uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24;
-    TByteSource source(data + 4, size - 4);
+        uint32_t(data[1]) | uint32_t(data[2]) << 8 | uint32_t(data[3]) << 16 | uint32_t(data[4]) << 24;
+    TByteSource source(data + 5, size - 5);
     TDriver driver(source);
     // TORVANEL_FUZZ_TRACE=1 prints every event with the state after it.
     static const bool trace = std::getenv("TORVANEL_FUZZ_TRACE") != nullptr;
@@ -71,8 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // cut to 16 nodes: no input waits on a search.
     if (seed % 4 == 3) driver.SetComputer(1 + int32_t(seed / 4 % 2), seed / 8 % 2 == 1);
     driver.SetComputerNodes(16);
-    // Every other seed starts from a placed board, the others from a fresh one.
-    if (seed >> 4 & 1) {
+    if (fromTable) {
+        if (!driver.StartFrom(seed, starts[select])) {
+            std::fprintf(stderr, "start %zu of the table is refused: %s\n", select,
+                         FormatPosition(starts[select]).c_str());
+            std::abort();
+        }
+    } else if (seed >> 4 & 1) {
+        // Past the table, every other seed starts from a placed board, the
+        // others from a fresh one.
         const TPosition start = PlacedStart(seed, source);
         if (!driver.StartFrom(seed, start)) {
             std::fprintf(stderr, "a placed start the rules accept is refused: %s\n", FormatPosition(start).c_str());
@@ -88,9 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         animations.Kind = ekAnimations;
         driver.Deliver(animations);
     }
-    driver.PlayGame(MaxEvents);
+    driver.PlayGame(fromTable ? MaxEventsFromTable : MaxEvents);
     if (driver.Failures.empty()) driver.UndoAll();
     if (!driver.Failures.empty()) {
+        if (fromTable) std::fprintf(stderr, "start %zu of the table, ", select);
         std::fprintf(stderr, "board seed %u, %llu events\n", seed, static_cast<unsigned long long>(driver.Events));
         for (const auto& f : driver.Failures) std::fprintf(stderr, "  %s\n", f.c_str());
         for (const auto& e : driver.RecentEvents()) std::fprintf(stderr, "    %s\n", e.c_str());

@@ -1,4 +1,7 @@
-// libFuzzer target at rules level: no engine, no timers. The first bytes
+// libFuzzer target at rules level: no engine, no timers. The first byte
+// picks a start among the positions of Starts.inc (fresh boards, turns
+// under way, budgets spent, actions given up, yellow pellets held, late
+// games, the last actions before a win), or, past the table, the next bytes
 // draw a board (and may close some of its doors, so that pawns get boxed in
 // and actions are given up); every later byte chooses among what a player
 // may do at that point: an action the rules offer, a yellow pellet of the
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "FuzzInput.h"
+#include "Starts.h"
 #include "rules/Position.h"
 #include "rules/Turn.h"
 
@@ -34,6 +38,7 @@ struct TTaken {
 // The choices made so far, kept as values (no text unless a check fails,
 // which keeps each step cheap); TORVANEL_FUZZ_TRACE=1 prints every position.
 struct TRun {
+    int Start = -1;  // the start of the table, or -1 for a board drawn from Seed
     uint32_t Seed = 0;
     // 0 an action, 1 a late yellow pellet, 2 "Annuler", 3 the hand-over
     std::vector<std::pair<TTurnAction, int>> Steps;
@@ -49,7 +54,11 @@ struct TRun {
         return (step.second == 1 ? "late " : "") + DescribeTurnAction(step.first);
     }
     [[noreturn]] void Fail(const std::string& what, const TPosition& p) const {
-        std::fprintf(stderr, "board seed %u, step %zu: %s\n", Seed, Steps.size(), what.c_str());
+        if (Start >= 0)
+            std::fprintf(stderr, "start %d of the table, step %zu: %s\n  from %s\n", Start, Steps.size(), what.c_str(),
+                         FormatPosition(Starts()[size_t(Start)]).c_str());
+        else
+            std::fprintf(stderr, "board seed %u, step %zu: %s\n", Seed, Steps.size(), what.c_str());
         for (const auto& step : Steps) std::fprintf(stderr, "  %s\n", Describe(step).c_str());
         std::fprintf(stderr, "  now %s\n", FormatPosition(p).c_str());
         std::abort();
@@ -149,6 +158,35 @@ bool SameButSelection(TPosition& a, const TPosition& b) {
     return same;
 }
 
+// Whether each pair of orange or red pellets is held as the rules leave it
+// (the first of the pair before the second): a pair used up the other way
+// round comes from a start of the table, where a player clicked the first
+// pellet of a pair.
+bool PairsInRulesOrder(const TPosition& p) {
+    const auto& held = p.State.ORPellets;
+    for (int first = 1; first <= 7; first += 2)
+        if (held[first + 1] && !held[first]) return false;
+    return true;
+}
+
+// "Annuler" of an entry gives b back: exactly, the selected pawn aside for
+// a yellow pellet; and, when b holds a pair in the other order, with as
+// many pellets of each pair held, since "Annuler" gives a pellet back as
+// the engine does (the first of its pair when that one is gone) and which
+// of the two is held is no part of what a player gets back.
+bool UndoneTo(TPosition& a, const TPosition& b, bool yellow) {
+    if (PairsInRulesOrder(b)) return yellow ? SameButSelection(a, b) : a == b;
+    const auto held = a.State.ORPellets;
+    for (int first = 1; first <= 7; first += 2)
+        if (int(held[first]) + int(held[first + 1]) !=
+            int(b.State.ORPellets[first]) + int(b.State.ORPellets[first + 1]))
+            return false;
+    a.State.ORPellets = b.State.ORPellets;
+    const bool same = yellow ? SameButSelection(a, b) : a == b;
+    a.State.ORPellets = held;
+    return same;
+}
+
 // The position a yellow pellet taken back should give: the one before it,
 // with the selection of now.
 TPosition WithSelection(TPosition p, int32_t selected) {
@@ -161,7 +199,8 @@ TPosition WithSelection(TPosition p, int32_t selected) {
 // logs are written over, never built anew.
 struct TScratch {
     TLineCheck Line;
-    TPosition HandedOver, Before, Tried;
+    TRun Run;
+    TPosition Now, HandedOver, Before, Tried;
     std::vector<TTurnAction> Offered;
     // The entries of the turn under way, Undo[0..UndoCount).
     std::vector<TTaken> Undo;
@@ -172,16 +211,30 @@ struct TScratch {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TBytes in(data, size);
-    TRun run;
-    run.Steps.reserve(size);
     static TScratch scratch;
+    TRun& run = scratch.Run;
+    run.Start = -1;
+    run.Seed = 0;
+    run.Steps.clear();
+    run.Steps.reserve(size);
     TPosition& handedOver = scratch.HandedOver;
     std::vector<TTurnAction>& offered = scratch.Offered;
     std::vector<TTaken>& undo = scratch.Undo;
     size_t& undoCount = scratch.UndoCount;
     undoCount = 0;
+    const std::vector<TPosition>& starts = Starts();
+    const uint8_t select = in.Next();
     uint8_t flags = 0;
-    TPosition p = StartPosition(in, run.Seed, flags);
+    // Copied into the position kept from input to input, whose logs keep
+    // their storage: an input allocates nothing once it has grown.
+    TPosition& p = scratch.Now;
+    if (select < starts.size()) {
+        run.Start = select;
+        p = starts[select];
+    } else {
+        const TPosition built = StartPosition(in, run.Seed, flags);
+        p = built;
+    }
     // Each step reads one byte; a cap keeps one input quick.
     for (int step = 0; step < 512 && !in.Empty(); ++step) {
         CheckAtRest(run, p, scratch.Line);
@@ -227,7 +280,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             run.Add(p, a, isLate ? 1 : 0);
             p = before;
             const TAppliedTurnAction applied = ApplySeen(p, a, isLate);
-            if (p.State.GameMode == 0) break;  // a win
+            if (p.State.GameMode == 0) {  // a win
+                if (TRun::Trace) std::fprintf(stderr, "a win\n");
+                break;
+            }
             if (undoCount == undo.size()) undo.emplace_back();
             TTaken& entry = undo[undoCount++];
             std::swap(entry.Before, before);
@@ -241,7 +297,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const TTaken& taken = undo[--undoCount];
             UndoTurnAction(p, taken.Applied);
             const bool yellow = taken.Applied.Action.Kind == TTurnActionKind::Yellow;
-            if (!(yellow ? SameButSelection(p, taken.Before) : p == taken.Before)) {
+            if (!UndoneTo(p, taken.Before, yellow)) {
                 const TPosition expected = yellow ? WithSelection(taken.Before, p.State.CurPawn) : taken.Before;
                 run.Fail("Annuler gives " + FormatPosition(p) + "\n  instead of " + FormatPosition(expected), p);
             }
