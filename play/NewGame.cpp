@@ -10,6 +10,7 @@ void TTorvanelEngine::btnPlayClick() {
         if (Host.ShowMsg(msg::AbandonGame, mtQuestion) != mrYes) return;
     }
     ++GameNumber;
+    Winner = 0;
     ClearHint();
     tComputerWait.Disable();
     DrawNewDoors(State.Doors, Rng);

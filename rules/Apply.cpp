@@ -1,6 +1,7 @@
 #include "rules/Apply.h"
 
 #include "rules/Actions.h"
+#include "rules/Turn.h"
 
 namespace torvanel {
 
@@ -57,25 +58,6 @@ std::string DescribeAction(const TPlainAction& a) {
                                                      : "none";
     return "pawn " + std::to_string(a.Pawn) + " " + what + " (" + std::to_string(a.Cell.X) + "," +
            std::to_string(a.Cell.Y) + ")";
-}
-
-void BeginTurn(TGameState& s, int32_t side) {
-    if (s.GameMode == gmFreshBoard) {
-        s.GameMode = OtherSide(side);
-        s.Players[s.GameMode].RemainingActions = -1;
-    }
-    if (s.GameMode == OtherSide(side) && s.Players[s.GameMode].RemainingActions < 1) {
-        s.GameMode = side;
-        TPlayer& p = s.Players[side];
-        p.RemainingActions = 3 - p.RemainingActions;
-        p.Actions.clear();
-        p.Passed = 0;
-    }
-}
-
-void BeginTurnToPlay(TGameState& s, int32_t side, bool sideHoldsRed) {
-    BeginTurn(s, side);
-    if (s.GameMode == side) PassIfStuck(s, sideHoldsRed);
 }
 
 TGameState StateToPlay(const TPosition& p) {

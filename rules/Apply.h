@@ -33,16 +33,6 @@ struct TAppliedAction {
 // "pawn 1 move (2,3)", "pawn 3 turn left (4,5)".
 std::string DescribeAction(const TPlainAction& a);
 
-// Starts the turn of the side, as the first selection of one of its pawns
-// does: on a fresh board that side begins and the other will have four
-// actions; after the other side spent its budget the side gets its new
-// budget and an empty log. Nothing changes when the turn is under way.
-void BeginTurn(TGameState& s, int32_t side);
-
-// The turn of the side begun, and its actions given up at once when its
-// pawns cannot act at all.
-void BeginTurnToPlay(TGameState& s, int32_t side, bool sideHoldsRed);
-
 // The state of the position with the turn of its side begun; a side whose
 // pawns cannot act at all gives its actions up at once.
 TGameState StateToPlay(const TPosition& p);

@@ -18,6 +18,9 @@ class TTorvanelEngine;
 struct TBoardScene {
     const TGameState& State;
     const TGeometry& Geometry;
+    // A won game (GameMode 0) whose board stays on show while the win is
+    // told.
+    bool WonGameShown = false;
 
     // The pawn on its way (1..4), shown by PawnMove rather than on its cell;
     // 0 when none moves.
