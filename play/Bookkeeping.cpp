@@ -64,7 +64,11 @@ void TTorvanelEngine::EndAction(const TTurnAction& a) {
     if (State.GameMode == gmNoGame) {
         // A win: the board stays on show while it is told.
         Winner = side;
-        if (p.RemainingActions == 0) ShowBudgetSpent(side, selected);
+        if (p.RemainingActions == 0) {
+            WaitBeforeComputer();
+            ShowSelection(selected);
+            SetSidePelletCursors(side, crDefault, crDefault);
+        }
         NoteActionDone(a);
         return;
     }

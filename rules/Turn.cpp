@@ -177,9 +177,11 @@ TAppliedTurnAction ApplyTurnAction(TGameState& s, const TTurnAction& a) {
         s.PawnCoord[a.Pawn] = a.Cell;
         TAction entry{ActionMove, applied.From, a.Pawn, 0};
         if (HasWon(s, side)) {
-            // The winning move is recorded; the game is over.
+            // The winning move is recorded, and a spent budget deselects
+            // the pawn as always; the game is over.
             --pl.RemainingActions;
             pl.Actions.push_back(entry);
+            if (pl.RemainingActions == 0) s.CurPawn = 0;
             s.GameMode = gmNoGame;
             return applied;
         }
