@@ -45,15 +45,18 @@ TGameState StateToPlay(const TPosition& p);
 // which the pawn lock reads.
 std::vector<TPlainAction> PlainActions(const TGameState& s, bool sideHoldsRed);
 
-// Plays an action that PlainActions offers: the pawn is selected, the action
-// is recorded in the side's log, a yellow pellet on the entered cell is
-// picked up, and the pawn lock and a spent budget change the selection as
-// in the engine; when neither pawn can act afterwards, the remaining actions
-// are given up. A winning move is recorded like any move but picks nothing
-// up and sets GameMode to 0: the game is over.
+// Plays an action that PlainActions offers through the rules' one
+// ApplyTurnAction: the pawn is selected, the action is recorded in the
+// side's log, a yellow pellet on the entered cell is picked up, and the pawn
+// lock and a spent budget change the selection; when neither pawn can act
+// afterwards, the remaining actions are given up. A winning move is recorded
+// like any move but picks nothing up and sets GameMode to 0: the game is
+// over. The pawn lock reads the state's own pellets; sideHoldsRed is kept
+// for the callers that name it.
 TAppliedAction ApplyAction(TGameState& s, const TPlainAction& a, bool sideHoldsRed);
 
-// Restores the state exactly as it was before the ApplyAction that gave a.
+// Restores the state exactly as it was before the ApplyAction that gave a:
+// "Annuler" (TakeBackAction), and the selection before the action.
 void UndoAction(TGameState& s, const TAppliedAction& a);
 
 // The number of sequences of exactly depth plain actions the side of the
