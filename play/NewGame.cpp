@@ -13,6 +13,7 @@ void TTorvanelEngine::btnPlayClick() {
     Winner = 0;
     ClearHint();
     tComputerWait.Disable();
+    const int32_t mode = State.GameMode;
     TDoorGrid doors = State.Doors;
     DrawNewDoors(doors, Rng);
     State = FreshState(doors);
@@ -25,7 +26,11 @@ void TTorvanelEngine::btnPlayClick() {
     PlaceYPelletBox(1);
     PlaceYPelletBox(2);
     for (int k = 1; k <= 8; ++k) Controls.ORPellets[k].Cursor = crDefault;
+    // The keyboard focus first follows what the previous game's side could
+    // select, then the new board's pawns.
+    State.GameMode = mode;
     ComputeActions();
+    State.GameMode = gmFreshBoard;
     // Whatever the pointer offered on the previous board is gone: a click
     // before the next pointer movement does nothing.
     ClearPendingAction();
