@@ -1,4 +1,6 @@
-// Recording actions, the side's counters and yellow pellet stock.
+// The close of every action and of "Annuler" as the player sees it: the
+// rules change the state, the engine shows the counters, the selection and
+// the offered actions, and tells the record and the host.
 #include "play/Engine.h"
 #include "play/Messages.h"
 
@@ -13,32 +15,77 @@ TTorvanelEngine::TTorvanelEngine(IEngineHost& host) : Host(host) {
 
 void TTorvanelEngine::UpdateActions(int32_t n) {
     const int32_t side = State.GameMode;
-    TPlayer& p = State.Players[side];
     if (n == 0) {
+        TPlayer& p = State.Players[side];
         p.Actions.clear();
         p.Passed = 0;
         (side == sdBlue ? Controls.lNbActionsG : Controls.lNbActionsB).clear();
-    } else {
-        const int32_t d = PendingAction.Action == ActionYPellet ? -n : n;
-        p.RemainingActions -= d;
-        if (n < 0) {
-            if (!p.Actions.empty()) p.Actions.pop_back();
-        } else {
-            p.Actions.push_back(PendingAction);
-            if (p.RemainingActions == 0) SpendBudget();
-        }
     }
+    ShowCounter(side);
+}
+
+void TTorvanelEngine::ShowCounter(int32_t side) {
+    const TPlayer& p = State.Players[side];
     Controls.btnUndoEnabled = !p.Actions.empty();
     (side == sdBlue ? Controls.lNbActionsB : Controls.lNbActionsG) = std::to_string(p.RemainingActions);
 }
 
-// The side has spent its budget: no pawn selected, nothing offered, its
-// orange and red pellets unusable.
-void TTorvanelEngine::SpendBudget() {
+// The selection changed from the pawn shown selected before: both squares
+// are painted again.
+void TTorvanelEngine::ShowSelection(int32_t before) {
+    if (before == State.CurPawn) return;
+    if (before != 0) Host.Invalidate(PawnSquare(State.PawnCoord[before]));
+    if (State.CurPawn != 0) InvalidatePawn();
+}
+
+// The side has spent its budget (or given it up): no pawn selected, nothing
+// offered, its orange and red pellets unusable.
+void TTorvanelEngine::ShowBudgetSpent(int32_t side, int32_t selected) {
     WaitBeforeComputer();
-    SetCurPawn(0);
+    ShowSelection(selected);
     ComputeActions();
-    SetSidePelletCursors(State.GameMode, crDefault, crDefault);
+    SetSidePelletCursors(side, crDefault, crDefault);
+}
+
+// The rules apply the complete action to the state (ApplyTurnAction); the
+// engine shows what changed, tells the record and the host, and says so when
+// the rules gave the remaining actions up.
+void TTorvanelEngine::EndAction(const TTurnAction& a) {
+    const int32_t side = State.GameMode;
+    const int32_t selected = State.CurPawn;
+    const int32_t passed = State.Players[side].Passed;
+    const TAppliedTurnAction applied = ApplyTurnAction(State, a);
+    const TPlayer& p = State.Players[side];
+    PendingAction = p.Actions.back();
+    ShowCounter(side);
+    const bool yellow = a.Kind == TTurnActionKind::Yellow;
+    if (yellow || applied.YPellet != 0) PlaceYPelletBox(side);
+    if (applied.YPellet != 0) Host.Invalidate(PawnSquare(a.Cell));
+    if (State.GameMode == gmNoGame) {
+        // A win: the board stays on show while it is told.
+        Winner = side;
+        if (p.RemainingActions == 0) {
+            WaitBeforeComputer();
+            ShowSelection(selected);
+            SetSidePelletCursors(side, crDefault, crDefault);
+        }
+        NoteActionDone(a);
+        return;
+    }
+    const bool givenUp = p.Passed != passed;
+    if (!givenUp && p.RemainingActions == 0) ShowBudgetSpent(side, selected);
+    NoteActionDone(a);
+    if (State.CurPawn != 0 && State.CurPawn != selected) {
+        // The pawn lock hands the last action to the other pawn.
+        ShowSelection(selected);
+        ComputeActions();
+    } else if (givenUp) {
+        if (!yellow) ComputeActions();
+        ShowBudgetSpent(side, selected);
+        Host.ShowMsg(msg::ActionsGivenUp, mtWarning);
+    } else if (!yellow && p.RemainingActions != 0) {
+        ComputeActions();
+    }
 }
 
 bool TTorvanelEngine::RedHeld() const {
@@ -46,31 +93,16 @@ bool TTorvanelEngine::RedHeld() const {
     return SideHoldsRed(State.ORPellets, State.GameMode);
 }
 
-// Neither pawn of the side to play can act while actions remain: they are
-// given up as if the budget were spent, so that the game always goes on.
+// Neither pawn of the side to play can act while actions remain: the rules
+// give them up as if the budget were spent, so that the game always goes on.
 bool TTorvanelEngine::GiveUpIfStuck() {
     const int32_t side = State.GameMode;
-    if (side != 1 && side != 2) return false;
-    TPlayer& p = State.Players[side];
-    if (p.RemainingActions < 1 || SideCanAct(State, RedHeld())) return false;
-    p.Passed += p.RemainingActions;
-    p.RemainingActions = 0;
-    (side == sdBlue ? Controls.lNbActionsB : Controls.lNbActionsG) = "0";
-    SpendBudget();
+    const int32_t selected = State.CurPawn;
+    if (!PassIfStuck(State, RedHeld())) return false;
+    ShowCounter(side);
+    ShowBudgetSpent(side, selected);
     Host.ShowMsg(msg::ActionsGivenUp, mtWarning);
     return true;
-}
-
-// Undo first gives back the actions given up after the entry it takes back,
-// and those only.
-void TTorvanelEngine::TakeBackGivenUp() {
-    const int32_t side = State.GameMode;
-    TPlayer& p = State.Players[side];
-    const int32_t n = GivenUpAfterLastEntry(p);
-    if (n == 0) return;
-    p.RemainingActions += n;
-    p.Passed -= n;
-    (side == sdBlue ? Controls.lNbActionsB : Controls.lNbActionsG) = std::to_string(p.RemainingActions);
 }
 
 void TTorvanelEngine::SetSidePelletCursors(int32_t side, TCursor orange, TCursor red) {
@@ -81,16 +113,21 @@ void TTorvanelEngine::SetSidePelletCursors(int32_t side, TCursor orange, TCursor
     Controls.ORPellets[first + 3].Cursor = red;
 }
 
-// The action just logged goes into the record, and the host hears of it.
-void TTorvanelEngine::NoteActionDone() {
-    const TActionList& log = State.Players[State.GameMode].Actions;
-    if (log.empty()) return;
-    const TTurnAction a = ActionOfEntry(log.back(), State);
+// The action goes into the record, and the host hears of it.
+void TTorvanelEngine::NoteActionDone(const TTurnAction& a) {
     Recorder.Act(a);
     Host.ActionDone(a);
 }
 
-void TTorvanelEngine::NoteTakenBack(const TTurnAction& a) {
+// "Annuler" took the action back; the pawn shown selected until now gives
+// way to the rules' selection.
+void TTorvanelEngine::ShowTakenBack(const TTurnAction& a, int32_t side, int32_t shown) {
+    ShowCounter(side);
+    if (State.CurPawn != shown) {
+        ShowSelection(shown);
+        if (State.CurPawn == 0) SetSidePelletCursors(side, crDefault, crDefault);
+    }
+    ComputeActions();
     Recorder.TakeBack();
     Host.ActionTakenBack(a);
 }

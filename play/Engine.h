@@ -113,6 +113,9 @@ public:
     void PlaceYPelletBox(int32_t side);
 
     // --- bookkeeping ---
+    // Shows the side's counter and whether "Annuler" has something to take
+    // back; n = 0 also starts the side's log afresh (its turn begins). The
+    // counts themselves change through the rules (ApplyTurnAction).
     void UpdateActions(int32_t n);
     void AddYPellets(int32_t n);
     void ClearPendingAction();
@@ -133,7 +136,9 @@ public:
 
     // --- selection and turns ---
     void SetCurPawn(int32_t pawn);
-    void EndAction();
+    // The action is complete: the rules apply it to the state, and the
+    // engine shows what changed.
+    void EndAction(const TTurnAction& a);
 
     // --- moves ---
     void tMoveTimer();
@@ -261,6 +266,9 @@ public:
     bool IsUndo = false;
     // A move or a turn is being animated.
     bool Animating = false;
+    // The side whose win is being told: the won game's board stays on show
+    // until the new board replaces it.
+    int32_t Winner = 0;
     TGeometry Geometry;
     TActionRegionList ActionRegionList;
     TControls Controls;
@@ -347,15 +355,15 @@ private:
     void ShowActionIndicator(int32_t index, int32_t x, int32_t y);
     void SetSidePelletCursors(int32_t side, TCursor orange, TCursor red);
     void MarkRedPellets(bool on);
-    void SpendBudget();
-    void NoteActionDone();
-    void NoteTakenBack(const TTurnAction& a);
+    void ShowCounter(int32_t side);
+    void ShowSelection(int32_t before);
+    void ShowBudgetSpent(int32_t side, int32_t selected);
+    void NoteActionDone(const TTurnAction& a);
+    void ShowTakenBack(const TTurnAction& a, int32_t side, int32_t shown);
     bool GiveUpIfStuck();
-    void TakeBackGivenUp();
+    void AnimateMove(int32_t pawn, TPoint from, TPoint to);
     void RotateTimes(int32_t k);
     void EndUndoRotation();
-    void GiveBackPellet(int32_t tag);
-    void SelectLockedPawn();
     void HoverAtPointer();
     int32_t UndoTurnCount() const;
     bool PlayGesture(const TComputerStep& step, int32_t side);

@@ -19,18 +19,22 @@ void TTorvanelEngine::MoveBranch() {
 // The move mode of SetCurPawn: the pawn's cell changes at once; the
 // animation only shows it.
 void TTorvanelEngine::MovePawnTo(TPoint cell) {
-    if (Controls.cbAnimationChecked) {
-        // The moving pawn always belongs to the side to play.
-        Controls.rPawnMove.Tag = State.GameMode;
-        MoveFrom = State.PawnCoord[State.CurPawn];
-        MoveTo = cell;
-        PlaceMoveSteps();
-        StepN = 0;
-        tMove.Tag = State.CurPawn;
-        Animating = true;
-        tMove.Enable();
-    }
+    AnimateMove(State.CurPawn, State.PawnCoord[State.CurPawn], cell);
     State.PawnCoord[State.CurPawn] = cell;
+}
+
+// Shows the pawn on its way, when animations are on.
+void TTorvanelEngine::AnimateMove(int32_t pawn, TPoint from, TPoint to) {
+    if (!Controls.cbAnimationChecked) return;
+    // The moving pawn always belongs to the side to play.
+    Controls.rPawnMove.Tag = State.GameMode;
+    MoveFrom = from;
+    MoveTo = to;
+    PlaceMoveSteps();
+    StepN = 0;
+    tMove.Tag = pawn;
+    Animating = true;
+    tMove.Enable();
 }
 
 void TTorvanelEngine::PlaceMoveSteps() {
@@ -64,34 +68,24 @@ void TTorvanelEngine::tMoveTimer() {
 }
 
 void TTorvanelEngine::EndMove() {
-    const int32_t side = State.GameMode == gmBlue ? sdBlue : sdGreen;
-    if (HasWon(State, side)) {
-        // The winning entry names the pawn that moved, for the record.
-        PendingAction.Pawn = State.CurPawn;
-        UpdateActions(+1);
-        NoteActionDone();
-        if (ComputerSide == 0 || ComputerIsPeer)
-            Host.ShowMsg(side == 1 ? msg::BlueWins : msg::GreenWins, mtFlag);
-        else if (side == ComputerSide)
-            Host.ShowMsg(msg::ComputerWins, mtInformation);
-        else
-            Host.ShowMsg(msg::PersonWins, mtFlag);
-        State.GameMode = gmNoGame;
-        btnPlayClick();
+    const int32_t side = State.GameMode;
+    const int32_t pawn = State.CurPawn;
+    const TPoint cell = State.PawnCoord[pawn];
+    // The board showed the pawn on the cell it entered from the click on;
+    // the rules make the move.
+    State.PawnCoord[pawn] = SavePawnCoord;
+    EndAction({TTurnActionKind::Move, pawn, cell});
+    if (State.GameMode != gmNoGame) {
+        HoverAtPointer();
         return;
     }
-    PendingAction.Pellet = 0;
-    for (int i = 1; i <= 8; ++i) {
-        if (State.YPelletsCoord[i] == PendingAction.CellCoord) {
-            PendingAction.Pellet = 1;
-            State.YPelletsCoord[i].X = -State.YPelletsCoord[i].X;
-            AddYPellets(+1);
-            Host.Invalidate(PawnSquare(PendingAction.CellCoord));
-            break;
-        }
-    }
-    PendingAction.CellCoord = SavePawnCoord;
-    EndAction();
+    if (ComputerSide == 0 || ComputerIsPeer)
+        Host.ShowMsg(side == 1 ? msg::BlueWins : msg::GreenWins, mtFlag);
+    else if (side == ComputerSide)
+        Host.ShowMsg(msg::ComputerWins, mtInformation);
+    else
+        Host.ShowMsg(msg::PersonWins, mtFlag);
+    btnPlayClick();
 }
 
 }  // namespace torvanel

@@ -10,13 +10,14 @@ void TTorvanelEngine::btnPlayClick() {
         if (Host.ShowMsg(msg::AbandonGame, mtQuestion) != mrYes) return;
     }
     ++GameNumber;
+    Winner = 0;
     ClearHint();
     tComputerWait.Disable();
-    DrawNewDoors(State.Doors, Rng);
+    const int32_t mode = State.GameMode;
+    TDoorGrid doors = State.Doors;
+    DrawNewDoors(doors, Rng);
+    State = FreshState(doors);
     Recorder.StartFresh(State.Doors);
-    for (int i = 1; i <= 8; ++i) State.YPelletsCoord[i] = YPelletStartCells[i];
-    for (int i = 1; i <= 4; ++i) State.PawnCoord[i] = PawnStartCells[i];
-    for (int s = 1; s <= 2; ++s) State.Players[s] = TPlayer{};
     Controls.btnUndoEnabled = false;
     Controls.lNbActionsB.clear();
     Controls.lNbActionsG.clear();
@@ -24,10 +25,10 @@ void TTorvanelEngine::btnPlayClick() {
     Controls.pbYPelletG.Bounds.Width = 0;
     PlaceYPelletBox(1);
     PlaceYPelletBox(2);
-    State.ORPellets.fill(true);
-    State.ORPellets[0] = false;
     for (int k = 1; k <= 8; ++k) Controls.ORPellets[k].Cursor = crDefault;
-    State.CurPawn = 0;
+    // The keyboard focus first follows what the previous game's side could
+    // select, then the new board's pawns.
+    State.GameMode = mode;
     ComputeActions();
     State.GameMode = gmFreshBoard;
     // Whatever the pointer offered on the previous board is gone: a click

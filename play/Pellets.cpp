@@ -43,17 +43,21 @@ void TTorvanelEngine::rPelletClick(int32_t k) {
     // A held turn's repeat ends with the use: the tick that closes it would
     // otherwise record the turns a second time once no pellet is in use.
     tRepeat.Disable();
-    const int32_t n = std::abs(PendingAction.Pellet) % 6;
+    const int32_t steps = PendingAction.Pellet;
+    const int32_t n = std::abs(steps) % 6;
     if (n == 0) {
         // A full turn or none: the cell stands as before; nothing recorded.
         ComputeActions();
         Controls.btnUndoEnabled = !State.Players[State.GameMode].Actions.empty();
         return;
     }
-    PendingAction.Action = PendingAction.Pellet > 0 ? ActionTurnRight : ActionTurnLeft;
-    PendingAction.Pellet = n;
-    if (pellet.Tag == ptRed || n > 1) State.ORPellets[k] = false;
-    EndAction();
+    // The board showed the single turns one by one; the rules apply the
+    // whole use to the cell as it stood before it.
+    const TPoint cell = PendingAction.CellCoord;
+    StoreCellDoors(State.Doors, cell, TurnedMask(GetCellDoors(State.Doors, cell), -steps));
+    const TTurnActionKind kind = pellet.Tag == ptRed ? TTurnActionKind::Red : TTurnActionKind::Orange;
+    EndAction({kind, State.CurPawn, cell, steps > 0 ? n : -n, k});
+    HoverAtPointer();
 }
 
 // Marks the red pellets the side to play still holds, or no pellet.
@@ -96,11 +100,7 @@ void TTorvanelEngine::pbYPelletClick(int32_t side) {
     }
     if (box.Cursor != crHandPoint || side != State.GameMode || State.Players[side].NbYPellets <= 0) return;
     FollowHint({TComputerStepKind::YellowBox, ActionNone, {}, 0, 0});
-    AddYPellets(-1);
-    PendingAction.Action = ActionYPellet;
-    UpdateActions(+1);
-    NoteActionDone();
-    if (!GiveUpIfStuck()) SelectLockedPawn();
+    EndAction({TTurnActionKind::Yellow});
     // The side may select its pawns again, and the other side's no longer.
     KeyFollow();
 }

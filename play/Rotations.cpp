@@ -112,7 +112,10 @@ void TTorvanelEngine::aRotateFinish() {
 }
 
 void TTorvanelEngine::EndRotation() {
-    StoreCellDoors(State.Doors, PendingAction.CellCoord, SaveCellDoors);
+    const TPoint cell = PendingAction.CellCoord;
+    // A pellet's single turns show on the board one by one; the rules apply
+    // the whole use when the pellet is clicked again.
+    if (PelletInUse() && !IsUndo) StoreCellDoors(State.Doors, cell, SaveCellDoors);
     if (!Controls.cbAnimationChecked) Host.Invalidate(OverlayArea());
     if (IsUndo) {
         EndUndoRotation();
@@ -124,8 +127,11 @@ void TTorvanelEngine::EndRotation() {
             tRepeat.Enable();
             return;
         }
+    } else {
+        const bool left = PendingAction.Action == ActionTurnLeft;
+        EndAction({left ? TTurnActionKind::TurnLeft : TTurnActionKind::TurnRight, State.CurPawn, cell});
     }
-    EndAction();
+    HoverAtPointer();
 }
 
 void TTorvanelEngine::tRepeatTimer() {
@@ -136,7 +142,7 @@ void TTorvanelEngine::tRepeatTimer() {
         EndRotation();
     } else {
         tRepeat.Disable();
-        EndAction();
+        HoverAtPointer();
     }
 }
 

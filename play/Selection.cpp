@@ -1,21 +1,16 @@
-// Selecting pawns, handing the turn over, and the common close of actions.
+// Selecting pawns and handing the turn over.
 #include "play/Engine.h"
 #include "play/Messages.h"
 
 namespace torvanel {
 
 void TTorvanelEngine::SelectPawnBranch(float x, float y) {
-    if (State.GameMode == gmFreshBoard) {
-        // The side of the first selected pawn begins; the other side will
-        // have 3 - (-1) = 4 actions on its first turn.
-        State.GameMode = PendingAction.Pawn >= 3 ? 1 : 2;
-        State.Players[State.GameMode].RemainingActions = -1;
-    }
-    const bool handOver = State.Players[State.GameMode].RemainingActions < 1;
+    // The first selection on a fresh board, or of the other side's pawn once
+    // the budget is spent, begins the side's turn.
+    const int32_t mode = State.GameMode;
+    BeginTurn(State, SideOfPawn(PendingAction.Pawn));
+    const bool handOver = State.GameMode != mode;
     if (handOver) {
-        State.GameMode = OtherSide(State.GameMode);
-        TPlayer& p = State.Players[State.GameMode];
-        p.RemainingActions = 3 - p.RemainingActions;
         UpdateActions(0);
         Controls.pbYPelletB.Cursor = State.GameMode == gmBlue ? crHandPoint : crDefault;
         Controls.pbYPelletG.Cursor = State.GameMode == gmGreen ? crHandPoint : crDefault;
@@ -46,22 +41,6 @@ TRectF TTorvanelEngine::PawnSquare(TPoint cell) const {
 }
 
 void TTorvanelEngine::InvalidatePawn() { Host.Invalidate(PawnSquare(State.PawnCoord[State.CurPawn])); }
-
-void TTorvanelEngine::EndAction() {
-    if (!PelletInUse()) {
-        PendingAction.Pawn = State.CurPawn;
-        UpdateActions(+1);
-        NoteActionDone();
-        if (MustSwitchPawn(State, RedHeld())) {
-            SetCurPawn(OtherPawn(State.CurPawn));
-            ComputeActions();
-        } else {
-            ComputeActions();
-            GiveUpIfStuck();
-        }
-    }
-    HoverAtPointer();
-}
 
 void TTorvanelEngine::HoverAtPointer() {
     const TPointF p = Host.PointerPosition();

@@ -1,6 +1,7 @@
 #include "rules/Apply.h"
 
 #include "rules/Actions.h"
+#include "rules/Turn.h"
 
 namespace torvanel {
 
@@ -44,10 +45,6 @@ uint64_t CountFrom(TGameState& s, bool red, int depth) {
     return n;
 }
 
-void TurnCell(TGameState& s, TPoint cell, bool left) {
-    StoreCellDoors(s.Doors, cell, RotateCellDoors(GetCellDoors(s.Doors, cell), left));
-}
-
 }  // namespace
 
 std::string DescribeAction(const TPlainAction& a) {
@@ -57,25 +54,6 @@ std::string DescribeAction(const TPlainAction& a) {
                                                      : "none";
     return "pawn " + std::to_string(a.Pawn) + " " + what + " (" + std::to_string(a.Cell.X) + "," +
            std::to_string(a.Cell.Y) + ")";
-}
-
-void BeginTurn(TGameState& s, int32_t side) {
-    if (s.GameMode == gmFreshBoard) {
-        s.GameMode = OtherSide(side);
-        s.Players[s.GameMode].RemainingActions = -1;
-    }
-    if (s.GameMode == OtherSide(side) && s.Players[s.GameMode].RemainingActions < 1) {
-        s.GameMode = side;
-        TPlayer& p = s.Players[side];
-        p.RemainingActions = 3 - p.RemainingActions;
-        p.Actions.clear();
-        p.Passed = 0;
-    }
-}
-
-void BeginTurnToPlay(TGameState& s, int32_t side, bool sideHoldsRed) {
-    BeginTurn(s, side);
-    if (s.GameMode == side) PassIfStuck(s, sideHoldsRed);
 }
 
 TGameState StateToPlay(const TPosition& p) {
@@ -91,61 +69,24 @@ std::vector<TPlainAction> PlainActions(const TGameState& s, bool sideHoldsRed) {
     return out;
 }
 
-TAppliedAction ApplyAction(TGameState& s, const TPlainAction& a, bool sideHoldsRed) {
+TAppliedAction ApplyAction(TGameState& s, const TPlainAction& a, bool) {
     TAppliedAction applied{a, s.CurPawn, s.GameMode, {}, 0, 0};
-    const int32_t side = s.GameMode;
-    TPlayer& p = s.Players[side];
-    s.CurPawn = a.Pawn;
-    TAction entry{a.Action, a.Cell, a.Pawn, 0};
-    bool won = false;
-    if (a.Action == ActionMove) {
-        applied.From = s.PawnCoord[a.Pawn];
-        entry.CellCoord = applied.From;
-        s.PawnCoord[a.Pawn] = a.Cell;
-        won = HasWon(s, side);
-        for (int i = 1; i <= 8 && !won; ++i) {
-            if (s.YPelletsCoord[i] == a.Cell) {
-                s.YPelletsCoord[i].X = -s.YPelletsCoord[i].X;
-                ++p.NbYPellets;
-                entry.Pellet = 1;
-                applied.YPellet = i;
-                break;
-            }
-        }
-    } else {
-        TurnCell(s, a.Cell, a.Action == ActionTurnLeft);
-    }
-    --p.RemainingActions;
-    p.Actions.push_back(entry);
-    if (won) {
-        s.GameMode = gmNoGame;
-    } else if (p.RemainingActions == 0) {
-        s.CurPawn = 0;
-    } else if (MustSwitchPawn(s, sideHoldsRed)) {
-        s.CurPawn = OtherPawn(s.CurPawn);
-    } else {
-        const int32_t before = p.RemainingActions;
-        if (PassIfStuck(s, sideHoldsRed)) applied.Passed = before;
-    }
+    const TTurnActionKind kind = a.Action == ActionMove       ? TTurnActionKind::Move
+                                 : a.Action == ActionTurnLeft ? TTurnActionKind::TurnLeft
+                                                              : TTurnActionKind::TurnRight;
+    const int32_t passed = s.Players[applied.GameMode].Passed;
+    const TAppliedTurnAction done = ApplyTurnAction(s, {kind, a.Pawn, a.Cell});
+    applied.From = done.From;
+    applied.YPellet = done.YPellet;
+    applied.Passed = s.Players[applied.GameMode].Passed - passed;
     return applied;
 }
 
 void UndoAction(TGameState& s, const TAppliedAction& a) {
     s.GameMode = a.GameMode;
+    TakeBackAction(s);
+    // Perft comes back to the very state it left, the selection included.
     s.CurPawn = a.CurPawn;
-    TPlayer& p = s.Players[s.GameMode];
-    p.Actions.pop_back();
-    p.RemainingActions += 1 + a.Passed;
-    p.Passed -= a.Passed;
-    if (a.Action.Action == ActionMove) {
-        s.PawnCoord[a.Action.Pawn] = a.From;
-        if (a.YPellet != 0) {
-            s.YPelletsCoord[a.YPellet].X = -s.YPelletsCoord[a.YPellet].X;
-            --p.NbYPellets;
-        }
-    } else {
-        TurnCell(s, a.Action.Cell, a.Action.Action != ActionTurnLeft);
-    }
 }
 
 uint64_t Perft(const TPosition& p, int depth) {

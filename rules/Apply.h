@@ -33,16 +33,6 @@ struct TAppliedAction {
 // "pawn 1 move (2,3)", "pawn 3 turn left (4,5)".
 std::string DescribeAction(const TPlainAction& a);
 
-// Starts the turn of the side, as the first selection of one of its pawns
-// does: on a fresh board that side begins and the other will have four
-// actions; after the other side spent its budget the side gets its new
-// budget and an empty log. Nothing changes when the turn is under way.
-void BeginTurn(TGameState& s, int32_t side);
-
-// The turn of the side begun, and its actions given up at once when its
-// pawns cannot act at all.
-void BeginTurnToPlay(TGameState& s, int32_t side, bool sideHoldsRed);
-
 // The state of the position with the turn of its side begun; a side whose
 // pawns cannot act at all gives its actions up at once.
 TGameState StateToPlay(const TPosition& p);
@@ -55,15 +45,18 @@ TGameState StateToPlay(const TPosition& p);
 // which the pawn lock reads.
 std::vector<TPlainAction> PlainActions(const TGameState& s, bool sideHoldsRed);
 
-// Plays an action that PlainActions offers: the pawn is selected, the action
-// is recorded in the side's log, a yellow pellet on the entered cell is
-// picked up, and the pawn lock and a spent budget change the selection as
-// in the engine; when neither pawn can act afterwards, the remaining actions
-// are given up. A winning move is recorded like any move but picks nothing
-// up and sets GameMode to 0: the game is over.
+// Plays an action that PlainActions offers through the rules' one
+// ApplyTurnAction: the pawn is selected, the action is recorded in the
+// side's log, a yellow pellet on the entered cell is picked up, and the pawn
+// lock and a spent budget change the selection; when neither pawn can act
+// afterwards, the remaining actions are given up. A winning move is recorded
+// like any move but picks nothing up and sets GameMode to 0: the game is
+// over. The pawn lock reads the state's own pellets; sideHoldsRed is kept
+// for the callers that name it.
 TAppliedAction ApplyAction(TGameState& s, const TPlainAction& a, bool sideHoldsRed);
 
-// Restores the state exactly as it was before the ApplyAction that gave a.
+// Restores the state exactly as it was before the ApplyAction that gave a:
+// "Annuler" (TakeBackAction), and the selection before the action.
 void UndoAction(TGameState& s, const TAppliedAction& a);
 
 // The number of sequences of exactly depth plain actions the side of the

@@ -62,16 +62,17 @@ bool CheckEntry(const TAction& a, int32_t side, std::string* error) {
 
 }  // namespace
 
-TPosition FreshPosition(const TDoorGrid& doors, int32_t side) {
-    TPosition p;
-    p.State.Doors = doors;
-    p.State.GameMode = gmFreshBoard;
-    for (int i = 1; i <= 4; ++i) p.State.PawnCoord[i] = PawnStartCells[i];
-    for (int i = 1; i <= 8; ++i) p.State.YPelletsCoord[i] = YPelletStartCells[i];
-    for (int k = 1; k <= 8; ++k) p.State.ORPellets[k] = true;
-    p.Side = side;
-    return p;
+TGameState FreshState(const TDoorGrid& doors) {
+    TGameState s;
+    s.Doors = doors;
+    s.GameMode = gmFreshBoard;
+    for (int i = 1; i <= 4; ++i) s.PawnCoord[i] = PawnStartCells[i];
+    for (int i = 1; i <= 8; ++i) s.YPelletsCoord[i] = YPelletStartCells[i];
+    for (int k = 1; k <= 8; ++k) s.ORPellets[k] = true;
+    return s;
 }
+
+TPosition FreshPosition(const TDoorGrid& doors, int32_t side) { return {FreshState(doors), side}; }
 
 int32_t NextSide(const TGameState& s) {
     if (!SidePlays(s.GameMode)) return 0;

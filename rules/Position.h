@@ -48,7 +48,11 @@ inline constexpr std::string_view PositionTag = "tv1";
 inline constexpr size_t MaxLogLength = 20;
 
 // A fresh board with the given doors (GameMode 3): pawns and yellow pellets
-// on their start cells, every orange and red pellet held, side to begin.
+// on their start cells, every orange and red pellet held, no budget, log or
+// yellow pellet held, no pawn selected.
+TGameState FreshState(const TDoorGrid& doors);
+
+// The same, with the side to begin.
 TPosition FreshPosition(const TDoorGrid& doors, int32_t side);
 
 // The side that acts next in GameMode 1 or 2: the side to play while it has

@@ -168,28 +168,10 @@ bool TRecorder::TakeBack() {
     const bool goesOn = Rec.Turns.empty() || (Rec.Turns.size() == 1 && Rec.Turns[0].Entries.empty() &&
                                               !HandsOver(Rec.Start, Rec.Turns[0].Side));
     if (!SidePlays(mode) || !goesOn || Now.State.Players[mode].Actions.empty()) return false;
-    TAppliedTurnAction entry;
-    entry.GameMode = mode;
-    UndoTurnAction(Now, entry);
+    TakeBackAction(Now.State);
+    Now.Side = NextSide(Now.State);
     Rec.Start = Now;
     return true;
-}
-
-TTurnAction ActionOfEntry(const TAction& entry, const TGameState& after) {
-    switch (entry.Action) {
-    case ActionYPellet:
-        return {TTurnActionKind::Yellow};
-    case ActionMove:
-        return {TTurnActionKind::Move, entry.Pawn, after.PawnCoord[entry.Pawn]};
-    default:
-        break;
-    }
-    const bool left = entry.Action == ActionTurnLeft;
-    if (entry.Pellet == 0)
-        return {left ? TTurnActionKind::TurnLeft : TTurnActionKind::TurnRight, entry.Pawn, entry.CellCoord};
-    const bool own = entry.CellCoord == after.PawnCoord[entry.Pawn];
-    return {own ? TTurnActionKind::Red : TTurnActionKind::Orange, entry.Pawn, entry.CellCoord,
-            left ? -entry.Pellet : entry.Pellet};
 }
 
 TPosition ByActions(TPosition p) {

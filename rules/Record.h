@@ -117,12 +117,6 @@ private:
     bool SideOpen = false;
 };
 
-// The action a log entry of the engine records: the entry, and the state
-// just after it (a moved pawn stands on the cell it entered). A turn with a
-// pellet count is a red pellet's on the pawn's own cell, an orange one's
-// elsewhere.
-TTurnAction ActionOfEntry(const TAction& entry, const TGameState& after);
-
 // What a position is as far as its actions decide it: the selected pawn,
 // which pellet of a pair is held (only how many) and the cell and pawn a
 // spent yellow pellet is logged with are set aside.

@@ -16,32 +16,24 @@ namespace {
 constexpr int32_t OrangeSteps[] = {-2, 2, 3};
 constexpr int32_t RedSteps[] = {-2, -1, 1, 2, 3};
 
-uint8_t TurnedMask(uint8_t mask, int32_t steps) {
-    const bool left = steps < 0;
-    for (int32_t i = std::abs(steps) % 6; i > 0; --i) mask = RotateCellDoors(mask, left);
-    return mask;
-}
-
 void TurnCell(TGameState& s, TPoint cell, int32_t steps) {
     StoreCellDoors(s.Doors, cell, TurnedMask(GetCellDoors(s.Doors, cell), steps));
 }
 
-// The close of every recorded move and turn (EndAction with UpdateActions):
-// one action spent, the entry logged, then a spent budget deselects the
-// pawn, or the pawn lock selects the other one, or, when neither pawn can
-// act, the remaining actions are given up.
-void RecordAction(TPosition& p, const TAction& entry) {
-    TGameState& s = p.State;
+// The close of every recorded move and turn: one action spent, the entry
+// logged, then a spent budget deselects the pawn, or the pawn lock selects
+// the other one, or, when neither pawn can act, the remaining actions are
+// given up.
+void RecordAction(TGameState& s, const TAction& entry) {
     TPlayer& pl = s.Players[s.GameMode];
     --pl.RemainingActions;
     pl.Actions.push_back(entry);
     if (pl.RemainingActions == 0)
         s.CurPawn = 0;
-    else if (const auto locked = LockedPawn(s, SideHoldsRed(p.State.ORPellets, s.GameMode)))
+    else if (const auto locked = LockedPawn(s, SideHoldsRed(s.ORPellets, s.GameMode)))
         s.CurPawn = *locked;
     else
-        PassIfStuck(s, SideHoldsRed(p.State.ORPellets, s.GameMode));
-    p.Side = NextSide(s);
+        PassIfStuck(s, SideHoldsRed(s.ORPellets, s.GameMode));
 }
 
 void AppendPawnActions(const TPosition& p, int32_t pawn, std::vector<TTurnAction>& out) {
@@ -87,15 +79,42 @@ std::string DescribeTurnAction(const TTurnAction& a) {
     return out;
 }
 
+void BeginTurn(TGameState& s, int32_t side) {
+    if (s.GameMode == gmFreshBoard) {
+        s.GameMode = OtherSide(side);
+        s.Players[s.GameMode].RemainingActions = -1;
+    }
+    if (s.GameMode == OtherSide(side) && s.Players[s.GameMode].RemainingActions < 1) {
+        s.GameMode = side;
+        TPlayer& p = s.Players[side];
+        p.RemainingActions = 3 - p.RemainingActions;
+        p.Actions.clear();
+        p.Passed = 0;
+    }
+}
+
+void BeginTurnToPlay(TGameState& s, int32_t side, bool sideHoldsRed) {
+    BeginTurn(s, side);
+    if (s.GameMode == side) PassIfStuck(s, sideHoldsRed);
+}
+
 int32_t PelletsHeld(const TPosition& p, int32_t side, int32_t tag) {
     const int32_t first = FirstPellet(side, tag);
     return int32_t(p.State.ORPellets[first]) + int32_t(p.State.ORPellets[first + 1]);
 }
 
-int32_t PelletToUse(const TPosition& p, int32_t side, int32_t tag) {
+int32_t PelletToUse(const TGameState& s, int32_t side, int32_t tag) {
     const int32_t first = FirstPellet(side, tag);
-    if (p.State.ORPellets[first + 1]) return first + 1;
-    return p.State.ORPellets[first] ? first : 0;
+    if (s.ORPellets[first + 1]) return first + 1;
+    return s.ORPellets[first] ? first : 0;
+}
+
+int32_t PelletToUse(const TPosition& p, int32_t side, int32_t tag) { return PelletToUse(p.State, side, tag); }
+
+uint8_t TurnedMask(uint8_t mask, int32_t steps) {
+    const bool left = steps < 0;
+    for (int32_t i = std::abs(steps) % 6; i > 0; --i) mask = RotateCellDoors(mask, left);
+    return mask;
 }
 
 TPosition PositionToPlay(const TPosition& p) {
@@ -136,9 +155,7 @@ void TurnActionsToPlay(const TPosition& p, std::vector<TTurnAction>& out) {
     if (pl.NbYPellets > 0) out.push_back({TTurnActionKind::Yellow});
 }
 
-TAppliedTurnAction ApplyTurnAction(TPosition& p, const TTurnAction& a) {
-    BeginTurn(p.State, p.Side);
-    TGameState& s = p.State;
+TAppliedTurnAction ApplyTurnAction(TGameState& s, const TTurnAction& a) {
     const int32_t side = s.GameMode;
     TAppliedTurnAction applied{a, side};
     TPlayer& pl = s.Players[side];
@@ -149,11 +166,10 @@ TAppliedTurnAction ApplyTurnAction(TPosition& p, const TTurnAction& a) {
         --pl.NbYPellets;
         ++pl.RemainingActions;
         pl.Actions.push_back({ActionYPellet, {}, s.CurPawn, 0});
-        if (const auto locked = LockedPawn(s, SideHoldsRed(p.State.ORPellets, side)))
+        if (const auto locked = LockedPawn(s, SideHoldsRed(s.ORPellets, side)))
             s.CurPawn = *locked;
         else
-            PassIfStuck(s, SideHoldsRed(p.State.ORPellets, side));
-        p.Side = NextSide(s);
+            PassIfStuck(s, SideHoldsRed(s.ORPellets, side));
         return applied;
     case TTurnActionKind::Move: {
         s.CurPawn = a.Pawn;
@@ -161,9 +177,11 @@ TAppliedTurnAction ApplyTurnAction(TPosition& p, const TTurnAction& a) {
         s.PawnCoord[a.Pawn] = a.Cell;
         TAction entry{ActionMove, applied.From, a.Pawn, 0};
         if (HasWon(s, side)) {
-            // The winning move is recorded; the game is over.
+            // The winning move is recorded, and a spent budget deselects
+            // the pawn as always; the game is over.
             --pl.RemainingActions;
             pl.Actions.push_back(entry);
+            if (pl.RemainingActions == 0) s.CurPawn = 0;
             s.GameMode = gmNoGame;
             return applied;
         }
@@ -176,7 +194,7 @@ TAppliedTurnAction ApplyTurnAction(TPosition& p, const TTurnAction& a) {
                 break;
             }
         }
-        RecordAction(p, entry);
+        RecordAction(s, entry);
         return applied;
     }
     case TTurnActionKind::TurnLeft:
@@ -184,39 +202,46 @@ TAppliedTurnAction ApplyTurnAction(TPosition& p, const TTurnAction& a) {
         s.CurPawn = a.Pawn;
         const bool left = a.Kind == TTurnActionKind::TurnLeft;
         TurnCell(s, a.Cell, left ? -1 : 1);
-        RecordAction(p, {left ? ActionTurnLeft : ActionTurnRight, a.Cell, a.Pawn, 0});
+        RecordAction(s, {left ? ActionTurnLeft : ActionTurnRight, a.Cell, a.Pawn, 0});
         return applied;
     }
     case TTurnActionKind::Orange:
     case TTurnActionKind::Red: {
         s.CurPawn = a.Pawn;
-        const int32_t tag = a.Kind == TTurnActionKind::Red ? 1 : 0;
-        const int32_t pellet = a.Pellet != 0 ? a.Pellet : PelletToUse(p, side, tag);
+        const int32_t tag = a.Kind == TTurnActionKind::Red ? ptRed : ptOrange;
+        const int32_t pellet = a.Pellet != 0 ? a.Pellet : PelletToUse(s, side, tag);
         const int32_t n = std::abs(a.Steps) % 6;
         TurnCell(s, a.Cell, a.Steps % 6);
         // A red pellet is always used up, an orange one unless its net
         // result is a single step.
         if (tag == ptRed || n > 1) {
-            p.State.ORPellets[pellet] = false;
+            s.ORPellets[pellet] = false;
             applied.PelletUsed = pellet;
         }
-        RecordAction(p, {a.Steps > 0 ? ActionTurnRight : ActionTurnLeft, a.Cell, a.Pawn, n});
+        RecordAction(s, {a.Steps > 0 ? ActionTurnRight : ActionTurnLeft, a.Cell, a.Pawn, n});
         return applied;
     }
     }
     return applied;
 }
 
-void UndoTurnAction(TPosition& p, const TAppliedTurnAction& a) {
-    TGameState& s = p.State;
-    s.GameMode = a.GameMode;
+TAppliedTurnAction ApplyTurnAction(TPosition& p, const TTurnAction& a) {
+    BeginTurn(p.State, p.Side);
+    const TAppliedTurnAction applied = ApplyTurnAction(p.State, a);
+    // A win leaves the side that won.
+    if (p.State.GameMode != gmNoGame) p.Side = NextSide(p.State);
+    return applied;
+}
+
+TTurnAction TakeBackAction(TGameState& s) {
     const int32_t side = s.GameMode;
     TPlayer& pl = s.Players[side];
+    const TAction entry = pl.Actions.back();
+    const TTurnAction action = ActionOfEntry(entry, s);
     // The actions given up after the entry come back first.
     const int32_t givenUp = GivenUpAfterLastEntry(pl);
     pl.RemainingActions += givenUp;
     pl.Passed -= givenUp;
-    const TAction entry = pl.Actions.back();
     pl.Actions.pop_back();
     if (entry.Action == ActionYPellet) {
         ++pl.NbYPellets;
@@ -244,19 +269,46 @@ void UndoTurnAction(TPosition& p, const TAppliedTurnAction& a) {
             const bool ownCell = entry.CellCoord == s.PawnCoord[entry.Pawn];
             int32_t tag = -1;
             if (ownCell && entry.Pellet >= 1)
-                tag = 1;
+                tag = ptRed;
             else if (!ownCell && entry.Pellet > 1)
-                tag = 0;
+                tag = ptOrange;
             if (tag >= 0) {
                 const int32_t first = FirstPellet(side, tag);
-                p.State.ORPellets[p.State.ORPellets[first] ? first + 1 : first] = true;
+                s.ORPellets[s.ORPellets[first] ? first + 1 : first] = true;
             }
         }
     }
     if (pl.RemainingActions == 0) s.CurPawn = 0;
     // The pawn the undo selected may be the one the lock bars.
-    if (const auto locked = LockedPawn(s, SideHoldsRed(p.State.ORPellets, side))) s.CurPawn = *locked;
-    p.Side = NextSide(s);
+    if (const auto locked = LockedPawn(s, SideHoldsRed(s.ORPellets, side))) s.CurPawn = *locked;
+    return action;
+}
+
+void UndoTurnAction(TGameState& s, const TAppliedTurnAction& a) {
+    s.GameMode = a.GameMode;
+    TakeBackAction(s);
+}
+
+void UndoTurnAction(TPosition& p, const TAppliedTurnAction& a) {
+    UndoTurnAction(p.State, a);
+    p.Side = NextSide(p.State);
+}
+
+TTurnAction ActionOfEntry(const TAction& entry, const TGameState& after) {
+    switch (entry.Action) {
+    case ActionYPellet:
+        return {TTurnActionKind::Yellow};
+    case ActionMove:
+        return {TTurnActionKind::Move, entry.Pawn, after.PawnCoord[entry.Pawn]};
+    default:
+        break;
+    }
+    const bool left = entry.Action == ActionTurnLeft;
+    if (entry.Pellet == 0)
+        return {left ? TTurnActionKind::TurnLeft : TTurnActionKind::TurnRight, entry.Pawn, entry.CellCoord};
+    const bool own = entry.CellCoord == after.PawnCoord[entry.Pawn];
+    return {own ? TTurnActionKind::Red : TTurnActionKind::Orange, entry.Pawn, entry.CellCoord,
+            left ? -entry.Pellet : entry.Pellet};
 }
 
 }  // namespace torvanel

@@ -1,6 +1,6 @@
-// Every action of a turn as a value, applied to and taken back from a whole
-// position with the engine's own bookkeeping: moves, plain turns, orange and
-// red pellet uses with their net steps, and spent yellow pellets.
+// Every action of a turn as a value, and the one place that applies it to a
+// game state and takes it back: moves, plain turns, orange and red pellet
+// uses with their net steps, and spent yellow pellets.
 #pragma once
 
 #include <cstdint>
@@ -39,12 +39,26 @@ struct TAppliedTurnAction {
 // "pawn 2 red (3,3) -1", "yellow".
 std::string DescribeTurnAction(const TTurnAction& a);
 
+// Starts the turn of the side, as the first selection of one of its pawns
+// does: on a fresh board that side begins and the other will have four
+// actions; after the other side spent its budget the side gets its new
+// budget and an empty log. Nothing changes when the turn is under way.
+void BeginTurn(TGameState& s, int32_t side);
+
+// The turn of the side begun, and its actions given up at once when its
+// pawns cannot act at all.
+void BeginTurnToPlay(TGameState& s, int32_t side, bool sideHoldsRed);
+
 // The side's pellets of one colour still held: tag 0 orange, 1 red.
 int32_t PelletsHeld(const TPosition& p, int32_t side, int32_t tag);
 
 // The pellet control a use of that colour clicks: the last one of the pair
 // still held, so that an undo shows that very one again. 0 when none is held.
+int32_t PelletToUse(const TGameState& s, int32_t side, int32_t tag);
 int32_t PelletToUse(const TPosition& p, int32_t side, int32_t tag);
+
+// The cell's doors turned by net single steps, + to the right.
+uint8_t TurnedMask(uint8_t mask, int32_t steps);
 
 // The position with the turn of its side begun, as the first selection of
 // one of its pawns begins it (no change when the turn is under way); a side
@@ -73,23 +87,38 @@ std::vector<TTurnAction> TurnActionsToPlay(const TPosition& toPlay);
 // The same written over out, whose storage is reused.
 void TurnActionsToPlay(const TPosition& toPlay, std::vector<TTurnAction>& out);
 
-// Plays an action as the engine's entry points would (select the pawn, then
-// move, turn, or use a pellet clicked, turned and clicked again; or the
-// yellow box), beginning the turn first when needed: the budget, the log,
-// the yellow pellets picked up and held, the orange and red pellets used
-// up, the pawn lock, a spent budget, actions given up when neither pawn can
-// act any more, and a win (GameMode 0). The action must
-// be one the engine offers at this point. A spent yellow pellet is logged
-// with the selected pawn, cell (0,0) and count 0; the engine logs whatever
-// its pointer last offered there, which no rule ever reads.
+// Plays an action of the side to play (GameMode 1 or 2, its turn begun):
+// the budget, the log, the yellow pellets picked up and held, the orange and
+// red pellets used up, the pawn lock, a spent budget, actions given up when
+// neither pawn can act any more, and a win (GameMode 0). The action must be
+// one that TurnActions offers at this point, or a yellow pellet spent late,
+// once the budget is gone. A spent yellow pellet is logged with the selected
+// pawn, cell (0,0) and count 0. The engine, perft, the computer player and
+// the record all play their actions through it.
+TAppliedTurnAction ApplyTurnAction(TGameState& s, const TTurnAction& a);
+
+// The same for a position, beginning the turn of its side first when needed
+// (as the first selection of one of its pawns does).
 TAppliedTurnAction ApplyTurnAction(TPosition& p, const TTurnAction& a);
 
-// Takes the action back as "Annuler" does: actions given up after it come
-// back first; then the board, the pawns, the yellow
-// pellets, the budget and the log as before; the selected pawn is the one
-// that acted, or its other pawn when the pawn lock bars it, or none when
-// the budget is spent again; a used-up pellet comes back as the engine
-// gives it back (the second of the pair when the first is held).
+// The action a log entry records: the entry, and the state
+// just after it (a moved pawn stands on the cell it entered). A turn with a
+// pellet count is a red pellet's on the pawn's own cell, an orange one's
+// elsewhere.
+TTurnAction ActionOfEntry(const TAction& entry, const TGameState& after);
+
+// "Annuler": takes the last entry of the log of the side to play back and
+// returns its action: actions given up after it come back first; then the
+// board, the pawns, the yellow pellets, the budget and the log as before;
+// the selected pawn is the one that acted, or its other pawn when the pawn
+// lock bars it, or none when the budget is spent again; a used-up pellet
+// comes back (the second of the pair when the first is held). The log must
+// not be empty.
+TTurnAction TakeBackAction(TGameState& s);
+
+// Takes back the action that ApplyTurnAction applied, as "Annuler" does;
+// the game a winning move ended goes on.
+void UndoTurnAction(TGameState& s, const TAppliedTurnAction& a);
 void UndoTurnAction(TPosition& p, const TAppliedTurnAction& a);
 
 }  // namespace torvanel

@@ -108,7 +108,7 @@ void TBoardPainter::Paint(QPainter& p, const TBoardScene& sc, qreal dpr) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setRenderHint(QPainter::Antialiasing);
     PaintBackground(p, sc, dpr);
-    if (sc.State.GameMode == gmNoGame) return;
+    if (sc.State.GameMode == gmNoGame && !sc.WonGameShown) return;
     PaintDoors(p, sc, dpr);
     PaintPellets(p, sc, dpr);
     PaintPawns(p, sc, dpr);

@@ -7,6 +7,7 @@ namespace torvanel {
 // Every read of the engine that a picture needs is here.
 TBoardScene SceneOf(const TTorvanelEngine& e) {
     TBoardScene s{e.State, e.Geometry};
+    s.WonGameShown = e.Winner != 0;
     const TControls& c = e.Controls;
     s.MovingPawn = e.tMove.Tag;
     s.PawnMove = c.rPawnMove;

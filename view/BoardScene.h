@@ -45,6 +45,9 @@ struct TBoardScene {
     // [1..8]: the ring around a red pellet that is the selected pawn's only
     // action, its area in board coordinates.
     std::array<TPictureRect, 9> PelletMarks{};
+    // A won game (GameMode 0) whose board stays on show while the win is
+    // told.
+    bool WonGameShown = false;
 };
 
 // The board as the window shows it now.
