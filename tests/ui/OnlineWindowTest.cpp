@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "net/LocalProsody.h"
+#include "net/Server.h"
 #include "PersonClicks.h"
 #include "ai/Ai.h"
 #include "play/PositionIo.h"
@@ -19,7 +19,7 @@
 namespace torvanel::test {
 namespace {
 
-class OnlineWindow : public ::testing::Test {
+class OnlineWindow : public TServerSuite {
 protected:
     struct TSeat {
         std::unique_ptr<TTorvanelMain> Main;
@@ -29,7 +29,6 @@ protected:
     };
 
     void SetUp() override {
-        ASSERT_TRUE(Server.IsUp());
         OpenWindow(Alice, 0);
         OpenWindow(Bob, 1100);
         // Every message box is answered "Oui" and noted.
@@ -51,7 +50,7 @@ protected:
         if (&seat == &Alice) seat.Main->KeepAcrossRuns(Kept.filePath(QStringLiteral("settings.conf")), KeptGame());
         seat.Main->UseOnline(std::make_unique<TOnlinePlayer>(*seat.Main));
         if (&seat == &Alice) seat.Online().KeepIn(Kept.filePath(QStringLiteral("online.txt")));
-        seat.Online().SetCaFile(Server.CaFile());
+        seat.Online().SetCaFile(Dir->path() + QStringLiteral("/ca.pem"));
         seat.Online().PauseMs = 0;
         seat.Online().PelletStepMs = 0;
         seat.Main->setGeometry(left, 0, 1000, 700);
@@ -65,8 +64,8 @@ protected:
 
     void Connect(TSeat& seat, const char* name, bool remember) {
         const QString n = QString::fromLatin1(name);
-        seat.Online().Connect(n + QStringLiteral("@localhost"), Server.Password(n),
-                              QStringLiteral("127.0.0.1:%1").arg(Server.ServerPort()), remember);
+        seat.Online().Connect(n + QStringLiteral("@localhost"), Passwords.value(n),
+                              QStringLiteral("127.0.0.1:%1").arg(Port), remember);
     }
 
     void TearDown() override {
@@ -77,23 +76,23 @@ protected:
     void ConnectBoth() {
         Connect(Alice, "alice", true);
         Connect(Bob, "bob", false);
-        ASSERT_TRUE(WaitUntil([&] { return Alice.Online().Connected() && Bob.Online().Connected(); }))
+        ASSERT_TRUE(WaitFor([&] { return Alice.Online().Connected() && Bob.Online().Connected(); }))
             << Alice.Online().ConnectionLine().toStdString() << " / " << Bob.Online().ConnectionLine().toStdString();
     }
 
     // Alice invites Bob; Bob accepts.
     void StartGame(int32_t aliceSide, bool aliceBegins) {
         ASSERT_TRUE(Alice.Online().Invite(QStringLiteral("bob@localhost"), aliceSide, aliceBegins));
-        ASSERT_TRUE(WaitUntil([&] { return Bob.Online().Invited(); }));
+        ASSERT_TRUE(WaitFor([&] { return Bob.Online().Invited(); }));
         Bob.Online().AnswerInvitation(true);
-        ASSERT_TRUE(WaitUntil([&] { return Alice.Online().InGame() && Bob.Online().InGame(); }));
+        ASSERT_TRUE(WaitFor([&] { return Alice.Online().InGame() && Bob.Online().InGame(); }));
     }
 
     // The two boards stand in one position once both are at rest (one may
     // have handed the turn over already, the other not yet), and both keep
     // one record.
     bool Agree() {
-        return WaitUntil([&] {
+        return WaitFor([&] {
             for (TSeat* seat : {&Alice, &Bob}) TPersonClicks(*seat->Main).FinishAnimations();
             const auto a = ReadPosition(Alice.E()), b = ReadPosition(Bob.E());
             return a && b &&
@@ -107,7 +106,7 @@ protected:
     // The seat's person plays the turn the easiest level would, by clicks.
     void PersonPlays(TSeat& seat, uint64_t seed) {
         const int32_t side = seat.Online().MySide();
-        ASSERT_TRUE(WaitUntil([&] {
+        ASSERT_TRUE(WaitFor([&] {
             TPersonClicks(*seat.Main).FinishAnimations();
             const auto p = ReadPosition(seat.E(), side);
             return p && p->Side == side && !seat.E().ComputerBarsPawn(FirstPawnOf(side));
@@ -123,7 +122,6 @@ protected:
     QString KeptGame() const { return Kept.filePath(QStringLiteral("game.sav")); }
 
     QTemporaryDir Kept;
-    TLocalProsody Server{{QStringLiteral("alice"), QStringLiteral("bob")}};
     TSeat Alice, Bob;
     QTimer Answering;
 };
@@ -139,7 +137,7 @@ TEST_F(OnlineWindow, TwoScreensPlayOneGameTurnByTurn) {
         QFile f(files.next());
         if (!f.open(QIODevice::ReadOnly)) continue;
         ++read;
-        EXPECT_FALSE(f.readAll().contains(Server.Password(QStringLiteral("alice")).toUtf8()))
+        EXPECT_FALSE(f.readAll().contains(Passwords.value(QStringLiteral("alice")).toUtf8()))
             << f.fileName().toStdString();
     }
     EXPECT_GT(read, 0) << "the settings were written";
@@ -168,7 +166,7 @@ TEST_F(OnlineWindow, TwoScreensPlayOneGameTurnByTurn) {
     // Bob leaves: Alice's screen says so.
     EXPECT_NE(Alice.Online().PeerState(), QStringLiteral("hors ligne"));
     Bob.Online().Disconnect();
-    EXPECT_TRUE(WaitUntil([&] { return Alice.Online().PeerState() == QStringLiteral("hors ligne"); }));
+    EXPECT_TRUE(WaitFor([&] { return Alice.Online().PeerState() == QStringLiteral("hors ligne"); }));
     EXPECT_TRUE(Alice.Main->lOnline->text().contains(QStringLiteral("hors ligne")));
 }
 
@@ -194,10 +192,9 @@ TEST_F(OnlineWindow, AnnulerTakesBackOnBothScreensAndJouerGivesTheGameUp) {
 
     // "Jouer" on Alice's screen asks, gives the game up, and Bob is told.
     QTest::mouseClick(Alice.Main->btnPlay, Qt::LeftButton);
-    ASSERT_TRUE(WaitUntil([&] { return !Alice.Online().InGame() && !Bob.Online().InGame(); }));
+    ASSERT_TRUE(WaitFor([&] { return !Alice.Online().InGame() && !Bob.Online().InGame(); }));
     EXPECT_TRUE(Alice.Shown.contains(QStringLiteral("Abandonner la partie\u00A0?")));
-    ASSERT_TRUE(
-        WaitUntil([&] { return Bob.Shown.contains(QStringLiteral("Votre adversaire a abandonné la partie.")); }));
+    ASSERT_TRUE(WaitFor([&] { return Bob.Shown.contains(QStringLiteral("Votre adversaire a abandonné la partie.")); }));
     // Both screens are their own again: a person or the computer, as chosen.
     EXPECT_EQ(Alice.E().ComputerSide, 0);
     EXPECT_EQ(Bob.E().ComputerSide, 0);
@@ -224,7 +221,7 @@ TEST_F(OnlineWindow, AGameClosedMidTurnGoesOnOnceStartedAgain) {
     ASSERT_TRUE(QFile::exists(Kept.filePath(QStringLiteral("online.txt"))));
 
     OpenWindow(Alice, 0);
-    ASSERT_TRUE(WaitUntil([&] { return Alice.Online().InGame(); })) << Alice.Online().LastLine().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return Alice.Online().InGame(); })) << Alice.Online().LastLine().toStdString();
     EXPECT_EQ(FormatRecord(Alice.Online().Current()->Recorder().Record()), record);
     Connect(Alice, "alice", false);
     ASSERT_TRUE(Agree());
