@@ -97,6 +97,8 @@ TOnlineDialog::TOnlineDialog(TOnlinePlayer& online, QWidget* parent) : QDialog(p
     lStatus = new QLabel(account);
     lStatus->setObjectName(QStringLiteral("lStatus"));
     lStatus->setWordWrap(true);
+    // What a server says is shown as it is, never read as markup.
+    lStatus->setTextFormat(Qt::PlainText);
     lStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
     form->addRow(lStatus);
     btnTrust = new QPushButton(QStringLiteral("Faire con&fiance à ce certificat pour ce serveur"), account);
@@ -386,6 +388,7 @@ void TOnlinePlayer::ShowInvitation() {
     auto* box =
         new QMessageBox(QMessageBox::Question, QStringLiteral("Invitation"), text, QMessageBox::NoButton, &Window);
     box->setObjectName(QStringLiteral("InvitationBox"));
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->addButton(QStringLiteral("&Accepter"), QMessageBox::AcceptRole);
     box->addButton(QStringLiteral("Re&fuser"), QMessageBox::RejectRole);

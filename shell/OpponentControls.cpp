@@ -77,6 +77,7 @@ void TTorvanelMain::BuildOpponentControls() {
 
     lOnline = new QLabel(this);
     lOnline->setObjectName(QStringLiteral("lOnline"));
+    lOnline->setTextFormat(Qt::PlainText);
     lOnline->setStyleSheet(QStringLiteral("color: #2D407C; background: transparent;"));
     lOnline->setAttribute(Qt::WA_TransparentForMouseEvents);
     slResize.Add(lOnline, QRectF(20, 98, 420, 18), 11, TextFont());
