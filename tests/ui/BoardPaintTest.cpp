@@ -204,7 +204,12 @@ TEST_F(BoardPaint, TheBoardIsItsPictureFromItsPiecesInWholeAndInPart) {
 // doors open: the painter opens them from the scene, whether or not the
 // engine's door grid has them open meanwhile.
 TEST_F(BoardPaint, TheTurningCellShowsOpenFromTheSceneAlone) {
-    Main->Run([&] { E().btnPlayClick(); });
+    // A fixed board, and whichever of blue's pawns is offered a turn: a
+    // random board may leave a pawn with no cell to turn beside it.
+    Main->Run([&] {
+        E().Rng.Seed(20261217);
+        E().btnPlayClick();
+    });
     auto click = [&](TPoint at) {
         Main->Run([&] {
             E().FormMouseMove(0, float(at.X), float(at.Y));
@@ -212,16 +217,18 @@ TEST_F(BoardPaint, TheTurningCellShowsOpenFromTheSceneAlone) {
             E().FormMouseUp();
         });
     };
-    click(E().Geometry.CellToPixel(E().State.PawnCoord[1]));
-    ASSERT_EQ(E().State.CurPawn, 1);
     bool started = false;
-    for (const TCellActionRegion& entry : E().ActionRegionList) {
-        if (!entry.TurnRight.IsBuilt()) continue;
-        TPoint c{0, 0};
-        for (const TPoint& q : entry.TurnRight.Polygon()) c = {c.X + q.X / 5, c.Y + q.Y / 5};
-        click(c);
-        started = true;
-        break;
+    for (int32_t pawn = FirstPawnOf(sdBlue); pawn < FirstPawnOf(sdBlue) + 2 && !started; ++pawn) {
+        click(E().Geometry.CellToPixel(E().State.PawnCoord[pawn]));
+        ASSERT_EQ(E().State.CurPawn, pawn);
+        for (const TCellActionRegion& entry : E().ActionRegionList) {
+            if (!entry.TurnRight.IsBuilt()) continue;
+            TPoint c{0, 0};
+            for (const TPoint& q : entry.TurnRight.Polygon()) c = {c.X + q.X / 5, c.Y + q.Y / 5};
+            click(c);
+            started = true;
+            break;
+        }
     }
     ASSERT_TRUE(started);
     while (E().tRotate.Enabled) Main->Run([&] { E().tRotateTimer(); });
