@@ -200,7 +200,7 @@ void TXmppClient::Disconnect() {
     }
 }
 
-bool TXmppClient::SendGame(const QString& to, const QString& payload, const QString& body) {
+bool TXmppClient::SendGame(const QString& to, const QString& payload, const QString& body, TDelivery delivery) {
     if (State != tsConnected) return false;
     xmpp_stanza_t* element = xmpp_stanza_new_from_string(Ctx.get(), payload.toUtf8().constData());
     if (!element) return false;
@@ -209,7 +209,8 @@ bool TXmppClient::SendGame(const QString& to, const QString& payload, const QStr
         xmpp_stanza_release(element);
         return false;
     }
-    xmpp_stanza_t* message = xmpp_message_new(Ctx.get(), "chat", to.toUtf8().constData(), nullptr);
+    xmpp_stanza_t* message =
+        xmpp_message_new(Ctx.get(), delivery == dlLiveOnly ? "headline" : "chat", to.toUtf8().constData(), nullptr);
     if (!body.isEmpty()) xmpp_message_set_body(message, body.toUtf8().constData());
     xmpp_stanza_add_child(message, element);
     xmpp_stanza_release(element);

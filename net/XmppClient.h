@@ -52,6 +52,10 @@ enum TXmppFailure : uint8_t {
     xfProtocol,        // the server ended the stream with an error
 };
 
+// How a game's message travels: kept by the server for a peer who is
+// offline, or delivered only to a peer connected now.
+enum TDelivery : uint8_t { dlKept, dlLiveOnly };
+
 // Whether the address is a bare one, name@server, without a resource.
 bool IsBareJid(const QString& jid);
 
@@ -76,8 +80,11 @@ public:
     // Sends a message to `to` carrying the game's element `payload` (the
     // serialised XML of one element in GameNamespace) and a French sentence
     // for ordinary chat clients. False when not connected or when the
-    // payload is not one such element.
-    bool SendGame(const QString& to, const QString& payload, const QString& body);
+    // payload is not one such element. A message kept for later reaches a
+    // peer who is offline once it connects (a chat message, which servers
+    // store); a live one reaches only a peer connected now (a headline,
+    // which servers drop when nobody is there).
+    bool SendGame(const QString& to, const QString& payload, const QString& body, TDelivery delivery = dlKept);
 
     // Follows whether the peer (a bare address, name@server) is online: this
     // side's presence is sent to it, asking for its own in return, now and

@@ -99,9 +99,9 @@ void TXmppLink::Disconnect() {
     Post([this] { Client->Disconnect(); });
 }
 
-bool TXmppLink::SendGame(const QString& to, const QString& payload, const QString& body) {
+bool TXmppLink::SendGame(const QString& to, const QString& payload, const QString& body, TDelivery delivery) {
     if (!Up || !ParseGameMessage(payload)) return false;
-    Post([this, to, payload, body] { Client->SendGame(to, payload, body); });
+    Post([this, to, payload, body, delivery] { Client->SendGame(to, payload, body, delivery); });
     return true;
 }
 

@@ -27,7 +27,7 @@ public:
     void Disconnect();
     // Queued for the connection's thread; false when not connected (as this
     // side last heard).
-    bool SendGame(const QString& to, const QString& payload, const QString& body);
+    bool SendGame(const QString& to, const QString& payload, const QString& body, TDelivery delivery = dlKept);
     // See TXmppClient::WatchPeer, UnwatchPeer and DropSocket.
     bool WatchPeer(const QString& bareJid);
     void UnwatchPeer(const QString& bareJid);

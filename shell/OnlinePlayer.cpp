@@ -323,10 +323,10 @@ QString TOnlinePlayer::PeerAddress() const {
     return Game ? QString::fromStdString(BareAddress(PeerJid.toStdString())) : QString();
 }
 
-void TOnlinePlayer::SendTo(const QString& to, const TGameMessage& m, const QString& body) {
+void TOnlinePlayer::SendTo(const QString& to, const TGameMessage& m, const QString& body, TDelivery delivery) {
     // Not connected: a game's message stays among those sent, and goes again
     // once both sides compare where they stand.
-    if (Link) Link->SendGame(to, FormatGameMessage(m), body);
+    if (Link) Link->SendGame(to, FormatGameMessage(m), body, delivery);
 }
 
 void TOnlinePlayer::Send(const TGameMessage& m) { SendTo(PeerJid, m, GameBody); }
@@ -360,7 +360,9 @@ bool TOnlinePlayer::Invite(const QString& friendJid, int32_t side, bool iBegin) 
     m.Text = FormatPosition(out.Start);
     m.Side = OtherSide(side);
     Outgoing = out;
-    SendTo(friendJid, m, InviteBody);
+    // A friend who is not connected is told nothing: the server keeps no
+    // invitation for later.
+    SendTo(friendJid, m, InviteBody, dlLiveOnly);
     SetNotice(QStringLiteral("Invitation envoyée à %1\u00A0: en attente…").arg(friendJid));
     return true;
 }
@@ -371,7 +373,7 @@ void TOnlinePlayer::CancelInvitation() {
     m.Kind = gmkCancel;
     m.Game = Outgoing->Game;
     m.Seq = 2;
-    SendTo(Outgoing->To, m, GameBody);
+    SendTo(Outgoing->To, m, GameBody, dlLiveOnly);
     Outgoing.reset();
     SetNotice(QStringLiteral("Invitation retirée."));
 }

@@ -145,7 +145,7 @@ private:
     // The game cannot go on: says why, tells nothing to the peer.
     void Stop(const QString& why);
     void Send(const TGameMessage& m);
-    void SendTo(const QString& to, const TGameMessage& m, const QString& body);
+    void SendTo(const QString& to, const TGameMessage& m, const QString& body, TDelivery delivery = dlKept);
     void Step();
     void SetNotice(const QString& line);
     int32_t SideOf(const TTurnAction& a) const;

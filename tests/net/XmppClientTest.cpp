@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QThread>
 #include <functional>
 #include <memory>
@@ -77,6 +78,37 @@ TEST_F(XmppClient, TwoAccountsExchangeTheGamesElementOverTls) {
     ASSERT_TRUE(WaitFor([&] { return alice.Disconnected; }));
     EXPECT_FALSE(alice.Client.IsConnected());
     EXPECT_FALSE(alice.Client.SendGame(bob.Client.BoundJid(), move, {}));
+}
+
+// An invitation is live: a friend who is not connected is never told of it
+// later, while the game's own messages wait on the server for the peer.
+TEST_F(XmppClient, ALiveMessageReachesOnlyAPeerConnectedNow) {
+    TProbe alice;
+    alice.Client.Connect(Account(QStringLiteral("alice")));
+    ASSERT_TRUE(WaitFor([&] { return alice.Ended(); }));
+    ASSERT_TRUE(alice.Connected) << alice.Detail.toStdString();
+    auto element = [](const char* game) {
+        return QStringLiteral("<action xmlns='urn:torvanel:game:1' game='%1' seq='1'>yellow</action>")
+            .arg(QLatin1String(game));
+    };
+    const QString bob = QStringLiteral("bob@localhost");
+    ASSERT_TRUE(alice.Client.SendGame(bob, element("live-while-away"), {}, dlLiveOnly));
+    ASSERT_TRUE(alice.Client.SendGame(bob, element("kept-while-away"), {}, dlKept));
+
+    TProbe b;
+    b.Client.Connect(Account(QStringLiteral("bob")));
+    ASSERT_TRUE(WaitFor([&] { return b.Ended(); }));
+    ASSERT_TRUE(b.Connected) << b.Detail.toStdString();
+    auto received = [&](const char* game) {
+        return std::any_of(b.Payloads.begin(), b.Payloads.end(),
+                           [&](const QString& p) { return p.contains(QLatin1String(game)); });
+    };
+    ASSERT_TRUE(WaitFor([&] { return received("kept-while-away"); }));
+    // Now connected, bob is sent a live one after the kept one: once it has
+    // come, anything the server could have kept from before has come too.
+    ASSERT_TRUE(alice.Client.SendGame(bob, element("live-while-here"), {}, dlLiveOnly));
+    ASSERT_TRUE(WaitFor([&] { return received("live-while-here"); }));
+    EXPECT_FALSE(received("live-while-away"));
 }
 
 TEST_F(XmppClient, AFailureSaysWhatFailed) {
