@@ -23,6 +23,16 @@ usage() {
 
 # Whether something accepts connections on the loopback port.
 listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+# The pid of the folder's server, when it runs: a pid file left by a server
+# that was killed may name a process that has since taken its number.
+server_pid() {
+  local pid config
+  pid="$(cat "$dir/prosody.pid" 2>/dev/null)" || return 1
+  [[ "$pid" =~ ^[0-9]+$ ]] || return 1
+  config="$(cd "$dir" && pwd)/prosody.cfg.lua"
+  tr '\0' '\n' <"/proc/$pid/cmdline" 2>/dev/null | grep -qxF -- "$config" || return 1
+  echo "$pid"
+}
 
 command="${1:-}"
 dir="${2:-}"
@@ -37,8 +47,8 @@ start)
   command -v prosody >/dev/null || { echo "xmpp-server: prosody is not installed (apt-get install prosody)" >&2; exit 1; }
   mkdir -p "$dir/data"
   dir="$(cd "$dir" && pwd)"
-  if [ -f "$dir/prosody.pid" ] && kill -0 "$(cat "$dir/prosody.pid")" 2>/dev/null; then
-    echo "xmpp-server: already running in $dir (pid $(cat "$dir/prosody.pid"))" >&2
+  if pid="$(server_pid)"; then
+    echo "xmpp-server: already running in $dir (pid $pid)" >&2
     exit 1
   fi
   if listening "$port"; then
@@ -122,14 +132,12 @@ add)
   echo "xmpp-server: account $name@$domain"
   ;;
 stop)
-  if [ -f "$dir/prosody.pid" ]; then
-    pid="$(cat "$dir/prosody.pid")"
-    if kill "$pid" 2>/dev/null; then
-      for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-      kill -9 "$pid" 2>/dev/null || true
-    fi
-    rm -f "$dir/prosody.pid"
+  if pid="$(server_pid)"; then
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do server_pid >/dev/null || break; sleep 0.1; done
+    if server_pid >/dev/null; then kill -9 "$pid" 2>/dev/null || true; fi
   fi
+  rm -f "$dir/prosody.pid"
   ;;
 *)
   usage

@@ -130,28 +130,29 @@ sleep 2
 import -window root "$out/started.png"
 
 shot() { xdotool mousemove 5 5; sleep 0.3; import -window root "$out/$1.png"; }
-pixel() {
-  convert "$out/$1.png" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:
-}
-is_beige() { [ "$1" = "193 177 155" ]; }
-is_blue() { local r g b; read -r r g b <<<"$1"; [ "$b" -gt $((r + 15)) ]; }
-# A cell's centre in a 960 x 672 window whose client area is at $2,$3.
-side=$(awk 'BEGIN { printf "%.6f", 960 / 27 }')
-cell() {
-  awk -v s="$side" -v cx="$1" -v cy="$2" -v wx="$3" -v wy="$4" 'BEGIN {
-    d = s / 52 * 20; bw = s * 26 + d; bh = s * 17.32 + d
-    bx = (960 - bw + d) / 2; by = (672 - bh + d) / 2
-    x = bx + (3 * (cx + cy) - 1) * s / 2; y = by + (10 - (cx - cy)) * s * 0.866
-    printf "%d %d", wx + x + 0.5, wy + y + 0.5 }'
-}
+# pixel, is_beige, is_any_blue, cell.
+. "$(dirname "$0")/board_pixels.sh"
 eval "$(xdotool getwindowgeometry --shell "$alice")"
 ax=$X ay=$Y
 eval "$(xdotool getwindowgeometry --shell "$bob")"
 bx=$X by=$Y
 
+# Takes screenshot $1 and checks that Bob's screen shows a blue pawn on
+# cell $2 and nothing on cell $3 ("x y" each); $4 says when.
+bob_shows_pawn() {
+  local x y p
+  shot "$1"
+  read -r x y <<<"$(cell ${2% *} ${2#* } "$bx" "$by")"
+  p=$(pixel "$1" "$x" "$y")
+  is_any_blue "$p" || fail "Bob's screen: no blue pawn at (${2/ /,}) $4: '$p'"
+  read -r x y <<<"$(cell ${3% *} ${3#* } "$bx" "$by")"
+  p=$(pixel "$1" "$x" "$y")
+  is_beige "$p" || fail "Bob's screen: (${3/ /,}) is not empty $4: '$p'"
+}
+
 shot board
 read -r x y <<<"$(cell 1 0 "$bx" "$by")"
-is_blue "$(pixel board "$x" "$y")" || fail "Bob's screen shows no blue pawn at (1,0): the boards differ"
+is_any_blue "$(pixel board "$x" "$y")" || fail "Bob's screen shows no blue pawn at (1,0): the boards differ"
 
 # Alice selects her pawn on (1,0) and moves it into (1,1): (1,0) always has
 # a door there.
@@ -161,24 +162,12 @@ xdotool mousemove "$x" "$y"; sleep 0.3; xdotool click 1; sleep 0.3
 read -r x y <<<"$(cell 1 1 "$ax" "$ay")"
 xdotool mousemove "$x" $((y + 8)); sleep 0.3; xdotool click 1
 sleep 3
-shot moved
-read -r x y <<<"$(cell 1 1 "$bx" "$by")"
-p=$(pixel moved "$x" "$y")
-is_blue "$p" || fail "Bob's screen: no blue pawn at (1,1) after Alice's move: '$p'"
-read -r x y <<<"$(cell 1 0 "$bx" "$by")"
-p=$(pixel moved "$x" "$y")
-is_beige "$p" || fail "Bob's screen: (1,0) is not empty after Alice's move: '$p'"
+bob_shows_pawn moved "1 1" "1 0" "after Alice's move"
 echo "Bob's screen shows Alice's move"
 
 # "Annuler" on Alice's screen: design position (104, 34) 72 x 26.
 xdotool mousemove $((ax + 140 * 960 / 700)) $((ay + 47 * 672 / 480)) click 1
 sleep 3
-shot undone
-read -r x y <<<"$(cell 1 0 "$bx" "$by")"
-p=$(pixel undone "$x" "$y")
-is_blue "$p" || fail "Bob's screen: no blue pawn back at (1,0) after Alice's Annuler: '$p'"
-read -r x y <<<"$(cell 1 1 "$bx" "$by")"
-p=$(pixel undone "$x" "$y")
-is_beige "$p" || fail "Bob's screen: (1,1) is not empty after Alice's Annuler: '$p'"
+bob_shows_pawn undone "1 0" "1 1" "after Alice's Annuler"
 echo "Alice's Annuler took the move back on Bob's screen"
 echo "1 passed, 0 failed"

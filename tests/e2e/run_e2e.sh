@@ -49,24 +49,8 @@ echo "window: ${WIDTH}x${HEIGHT} at ${X},${Y}"
 [ "$X" = 480 ] && [ "$Y" = 168 ] || fail "position ${X},${Y}, expected 480,168"
 
 shot() { import -window root "$out/$1.png"; }
-# Colour of a screen pixel as "r g b".
-pixel() {
-  convert "$out/$1.png" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:
-}
-is_beige() { [ "$1" = "193 177 155" ]; }
-# An opaque blue pawn, or one faded over the beige.
-is_blue() { local r g b; read -r r g b <<<"$1"; [ "$b" -gt $((r + 60)) ]; }
-is_faded_blue() { local r g b; read -r r g b <<<"$1"; [ "$b" -gt $((r + 15)) ] && [ "$b" -le $((r + 60)) ]; }
-
-# Cell centres of the board laid out for 960 x 672, in screen pixels.
-side=$(awk 'BEGIN { printf "%.6f", 960 / 27 }')
-cell() {
-  awk -v s="$side" -v cx="$1" -v cy="$2" -v wx="$X" -v wy="$Y" 'BEGIN {
-    d = s / 52 * 20; bw = s * 26 + d; bh = s * 17.32 + d
-    bx = (960 - bw + d) / 2; by = (672 - bh + d) / 2
-    x = bx + (3 * (cx + cy) - 1) * s / 2; y = by + (10 - (cx - cy)) * s * 0.866
-    printf "%d %d", wx + x + 0.5, wy + y + 0.5 }'
-}
+# pixel, is_beige, is_blue, is_faded_blue, cell.
+. "$(dirname "$0")/board_pixels.sh"
 
 shot empty
 read -r cx cy <<<"$(cell 4 4)"
