@@ -59,6 +59,20 @@ std::string NewGameId() {
 
 QString SideName(int32_t side) { return side == sdBlue ? QStringLiteral("bleu") : QStringLiteral("vert"); }
 
+// A child widget with the object name the tests find it by.
+template <class T, class... TArgs>
+T* Named(QWidget* parent, const char* name, TArgs&&... args) {
+    auto* w = new T(std::forward<TArgs>(args)..., parent);
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+QLineEdit* AddressLine(QWidget* parent, const char* name) {
+    auto* line = Named<QLineEdit>(parent, name);
+    line->setPlaceholderText(QStringLiteral("nom@serveur"));
+    return line;
+}
+
 }  // namespace
 
 // --- the dialog ---
@@ -69,23 +83,17 @@ TOnlineDialog::TOnlineDialog(TOnlinePlayer& online, QWidget* parent) : QDialog(p
     setMinimumWidth(480);
     auto* account = new QGroupBox(QStringLiteral("Votre compte XMPP"), this);
     auto* form = new QFormLayout(account);
-    eAddress = new QLineEdit(account);
-    eAddress->setObjectName(QStringLiteral("eAddress"));
-    eAddress->setPlaceholderText(QStringLiteral("nom@serveur"));
+    eAddress = AddressLine(account, "eAddress");
     form->addRow(QStringLiteral("&Adresse\u00A0:"), eAddress);
-    ePassword = new QLineEdit(account);
-    ePassword->setObjectName(QStringLiteral("ePassword"));
+    ePassword = Named<QLineEdit>(account, "ePassword");
     ePassword->setEchoMode(QLineEdit::Password);
     form->addRow(QStringLiteral("Mot de &passe\u00A0:"), ePassword);
-    cbRemember = new QCheckBox(QStringLiteral("&Retenir le mot de passe dans le trousseau"), account);
-    cbRemember->setObjectName(QStringLiteral("cbRemember"));
+    cbRemember = Named<QCheckBox>(account, "cbRemember", QStringLiteral("&Retenir le mot de passe dans le trousseau"));
     form->addRow(cbRemember);
-    eServer = new QLineEdit(account);
-    eServer->setObjectName(QStringLiteral("eServer"));
+    eServer = Named<QLineEdit>(account, "eServer");
     eServer->setPlaceholderText(QStringLiteral("facultatif\u00A0: hôte ou hôte:port"));
     form->addRow(QStringLiteral("&Serveur\u00A0:"), eServer);
-    btnConnect = new QPushButton(QStringLiteral("Se &connecter"), account);
-    btnConnect->setObjectName(QStringLiteral("btnConnect"));
+    btnConnect = Named<QPushButton>(account, "btnConnect", QStringLiteral("Se &connecter"));
     pbConnecting = new QProgressBar(account);
     pbConnecting->setRange(0, 0);
     pbConnecting->setTextVisible(false);
@@ -94,35 +102,28 @@ TOnlineDialog::TOnlineDialog(TOnlinePlayer& online, QWidget* parent) : QDialog(p
     row->addWidget(btnConnect);
     row->addWidget(pbConnecting, 1);
     form->addRow(row);
-    lStatus = new QLabel(account);
-    lStatus->setObjectName(QStringLiteral("lStatus"));
+    lStatus = Named<QLabel>(account, "lStatus");
     lStatus->setWordWrap(true);
     // What a server says is shown as it is, never read as markup.
     lStatus->setTextFormat(Qt::PlainText);
     lStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
     form->addRow(lStatus);
-    btnTrust = new QPushButton(QStringLiteral("Faire con&fiance à ce certificat pour ce serveur"), account);
-    btnTrust->setObjectName(QStringLiteral("btnTrust"));
+    btnTrust =
+        Named<QPushButton>(account, "btnTrust", QStringLiteral("Faire con&fiance à ce certificat pour ce serveur"));
     form->addRow(btnTrust);
 
     auto* invite = new QGroupBox(QStringLiteral("Inviter un ami"), this);
     auto* inviteForm = new QFormLayout(invite);
-    eFriend = new QLineEdit(invite);
-    eFriend->setObjectName(QStringLiteral("eFriend"));
-    eFriend->setPlaceholderText(QStringLiteral("nom@serveur"));
+    eFriend = AddressLine(invite, "eFriend");
     inviteForm->addRow(QStringLiteral("Adresse de l'a&mi\u00A0:"), eFriend);
-    cbColour = new QComboBox(invite);
-    cbColour->setObjectName(QStringLiteral("cbColour"));
+    cbColour = Named<QComboBox>(invite, "cbColour");
     cbColour->addItems({QStringLiteral("Bleu"), QStringLiteral("Vert")});
     inviteForm->addRow(QStringLiteral("Vous &jouez\u00A0:"), cbColour);
-    cbIBegin = new QCheckBox(QStringLiteral("Vous comme&ncez"), invite);
-    cbIBegin->setObjectName(QStringLiteral("cbIBegin"));
+    cbIBegin = Named<QCheckBox>(invite, "cbIBegin", QStringLiteral("Vous comme&ncez"));
     cbIBegin->setChecked(true);
     inviteForm->addRow(cbIBegin);
-    btnInvite = new QPushButton(QStringLiteral("&Inviter"), invite);
-    btnInvite->setObjectName(QStringLiteral("btnInvite"));
-    btnCancelInvite = new QPushButton(QStringLiteral("Re&tirer l'invitation"), invite);
-    btnCancelInvite->setObjectName(QStringLiteral("btnCancelInvite"));
+    btnInvite = Named<QPushButton>(invite, "btnInvite", QStringLiteral("&Inviter"));
+    btnCancelInvite = Named<QPushButton>(invite, "btnCancelInvite", QStringLiteral("Re&tirer l'invitation"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnInvite);
     buttons->addWidget(btnCancelInvite);
