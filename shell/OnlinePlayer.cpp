@@ -636,19 +636,17 @@ void TOnlinePlayer::ActionDone(const TTurnAction& a) {
     if (!Game || SideOf(a) != Game->Side()) return;
     std::string why;
     const auto m = Game->Act(a, &why);
-    if (!m) {
-        Stop(QString::fromStdString(why));
-        return;
-    }
-    Send(*m);
-    Keep();
-    Changed();
+    SendOwn(m, why);
 }
 
 void TOnlinePlayer::ActionTakenBack(const TTurnAction& a) {
     if (!Game || SideOf(a) != Game->Side()) return;
     std::string why;
     const auto m = Game->TakeBack(&why);
+    SendOwn(m, why);
+}
+
+void TOnlinePlayer::SendOwn(const std::optional<TGameMessage>& m, const std::string& why) {
     if (!m) {
         Stop(QString::fromStdString(why));
         return;

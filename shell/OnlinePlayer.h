@@ -145,6 +145,9 @@ private:
     // The game cannot go on: says why, tells nothing to the peer.
     void Stop(const QString& why);
     void Send(const TGameMessage& m);
+    // This side's action or take-back, as the game numbered it, goes to the
+    // peer and is kept; a game that refused it stops, saying why.
+    void SendOwn(const std::optional<TGameMessage>& m, const std::string& why);
     void SendTo(const QString& to, const TGameMessage& m, const QString& body, TDelivery delivery = dlKept);
     void Step();
     void SetNotice(const QString& line);
