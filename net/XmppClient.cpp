@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -39,8 +40,13 @@ void InitialiseOnce() {
 // libstrophe logs every stanza at its debug level, the authentication
 // exchange included: nothing of it is ever written anywhere. Only the one
 // error that tells a refused password from a dropped connection is kept.
-void OnLog(void* self, xmpp_log_level_t level, const char* area, const char* /*message*/) {
-    if (level == XMPP_LEVEL_ERROR && std::strcmp(area, "auth") == 0) *static_cast<bool*>(self) = true;
+// libstrophe tells why it gave a stream up only in its log.
+template <class THeard>
+void OnLog(void* heard, xmpp_log_level_t level, const char* area, const char* message) {
+    if (level != XMPP_LEVEL_ERROR) return;
+    auto& h = *static_cast<THeard*>(heard);
+    if (std::strcmp(area, "auth") == 0) h.AuthRefused = true;
+    if (std::strcmp(area, "xmpp") == 0 && std::strstr(message, "TLS is not supported")) h.TlsMissing = true;
 }
 
 // Passes through libstrophe's pumping this many times at most each time the
@@ -77,6 +83,15 @@ bool IsBareJid(const QString& jid) {
     const qsizetype at = jid.indexOf(u'@');
     return at > 0 && at + 1 < jid.size() && !jid.contains(u'/') && jid.size() <= 1023 &&
            std::none_of(jid.begin(), jid.end(), [](QChar c) { return c.isSpace() || c.unicode() < 0x20; });
+}
+
+bool IsLoopbackServer(const TXmppAccount& account) {
+    QString host = account.Host;
+    if (host.isEmpty()) host = account.Jid.mid(account.Jid.indexOf(u'@') + 1).section(u'/', 0, 0);
+    static const QRegularExpression loopback(
+        QStringLiteral("^(localhost|127\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}|::1|\\[::1\\])$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return loopback.match(host).hasMatch();
 }
 
 void TXmppClient::TCtxFree::operator()(_xmpp_ctx_t* ctx) const { xmpp_ctx_free(ctx); }
@@ -120,8 +135,8 @@ void TXmppClient::Connect(const TXmppAccount& account) {
     Bound.clear();
     RefusedFingerprint.clear();
     RefusedReason.clear();
-    AuthRefused = false;
-    Log = std::make_unique<xmpp_log_t>(xmpp_log_t{OnLog, &AuthRefused});
+    Heard = {};
+    Log = std::make_unique<xmpp_log_t>(xmpp_log_t{OnLog<THeard>, &Heard});
     Ctx.reset(xmpp_ctx_new(nullptr, Log.get()));
     Conn.reset(Ctx ? xmpp_conn_new(Ctx.get()) : nullptr);
     if (!Conn) {
@@ -129,7 +144,8 @@ void TXmppClient::Connect(const TXmppAccount& account) {
         Report(xfNetwork, Text("Connexion impossible : mémoire insuffisante."), {});
         return;
     }
-    xmpp_conn_set_flags(Conn.get(), XMPP_CONN_FLAG_MANDATORY_TLS);
+    xmpp_conn_set_flags(Conn.get(),
+                        account.PlainOnLoopback && IsLoopbackServer(account) ? 0 : XMPP_CONN_FLAG_MANDATORY_TLS);
     xmpp_conn_set_jid(Conn.get(), account.Jid.toUtf8().constData());
     xmpp_conn_set_pass(Conn.get(), account.Password.toUtf8().constData());
     if (!account.CaFile.isEmpty()) xmpp_conn_set_cafile(Conn.get(), account.CaFile.toUtf8().constData());
@@ -151,7 +167,7 @@ void TXmppClient::Connect(const TXmppAccount& account) {
 bool TXmppClient::Start() {
     RefusedFingerprint.clear();
     RefusedReason.clear();
-    AuthRefused = false;
+    Heard = {};
     const QByteArray host = Account.Host.toUtf8();
     const TAtWork atWork(this);
     const int rc = xmpp_connect_client(
@@ -348,9 +364,12 @@ void TXmppClient::OnConnection(_xmpp_conn_t* conn, int event, int /*error*/, voi
         why = xfCertificate;
         detail = Text("Le certificat du serveur n'est pas reconnu (%1).").arg(self->RefusedReason);
         fingerprint = self->RefusedFingerprint;
-    } else if (self->AuthRefused) {
+    } else if (self->Heard.AuthRefused) {
         why = xfAuthentication;
         detail = Text("Le serveur a refusé l'adresse ou le mot de passe.");
+    } else if (self->Heard.TlsMissing) {
+        why = xfNoEncryption;
+        detail = Text("Le serveur n'offre pas de connexion chiffrée.");
     } else if (se) {
         why = xfProtocol;
         detail = Text("Le serveur a fermé la connexion : %1.")

@@ -41,6 +41,10 @@ struct TXmppAccount {
     // player chose to trust for this server although no authority vouches
     // for them.
     QSet<QString> TrustedFingerprints;
+    // The player chose to connect to this server without TLS when it offers
+    // none. Honoured only for a server on this machine (IsLoopbackServer):
+    // anywhere else TLS is required. TLS is still used when offered.
+    bool PlainOnLoopback = false;
 };
 
 // Why a connection failed or ended.
@@ -50,6 +54,7 @@ enum TXmppFailure : uint8_t {
     xfCertificate,     // the server's certificate is not trusted
     xfAuthentication,  // the server refused the address or the password
     xfProtocol,        // the server ended the stream with an error
+    xfNoEncryption,    // the server offers no TLS, and a plain connection was not chosen
 };
 
 // How a game's message travels: kept by the server for a peer who is
@@ -58,6 +63,10 @@ enum TDelivery : uint8_t { dlKept, dlLiveOnly };
 
 // Whether the address is a bare one, name@server, without a resource.
 bool IsBareJid(const QString& jid);
+
+// Whether the account's server is on this machine: its host, or else its
+// address's domain, is "localhost" or a loopback address.
+bool IsLoopbackServer(const TXmppAccount& account);
 
 class TXmppClient {
 public:
@@ -167,7 +176,12 @@ private:
     QString Bound;
     // What the last certificate check refused, reported with the failure.
     QString RefusedFingerprint, RefusedReason;
-    bool AuthRefused = false;
+    // What libstrophe's log told of the last attempt: the server refused
+    // the account, or offered no TLS.
+    struct THeard {
+        bool AuthRefused = false;
+        bool TlsMissing = false;
+    } Heard;
     // Signals raised inside libstrophe's callbacks, sent once it returns.
     std::vector<std::function<void()>> Pending;
 };

@@ -13,11 +13,13 @@
 # The server requires TLS. Its certificate is signed by a certificate
 # authority made for the folder, DIR/ca.pem: give that file to the game (or
 # any client) to trust the server. PORT defaults to 5222, DOMAIN to
-# localhost.
+# localhost. With XMPP_SERVER_PLAIN=1 in the environment, start makes a
+# server that offers no TLS at all, to try the game's plain connection on
+# this machine; it listens on the loopback addresses only, as always.
 set -euo pipefail
 
 usage() {
-  sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
@@ -83,18 +85,18 @@ c2s_ports = { $port }
 s2s_ports = { }
 http_ports = { }
 https_ports = { }
-c2s_require_encryption = true
+c2s_require_encryption = $([ "${XMPP_SERVER_PLAIN:-0}" = 1 ] && echo false || echo true)
 -- A game's action is one small stanza: out at once, not held for the
 -- acknowledgement of the one before (Nagle's algorithm).
 network_settings = { nagle = false }
 authentication = "internal_hashed"
 allow_registration = false
 modules_enabled = {
-  "roster"; "saslauth"; "tls"; "disco"; "ping"; "presence"; "smacks";
+  "roster"; "saslauth"; $([ "${XMPP_SERVER_PLAIN:-0}" = 1 ] || echo '"tls";') "disco"; "ping"; "presence"; "smacks";
 }
 modules_disabled = { "s2s" }
 VirtualHost "$domain"
-  ssl = { key = "$dir/$domain.key"; certificate = "$dir/$domain.crt" }
+$([ "${XMPP_SERVER_PLAIN:-0}" = 1 ] || echo "  ssl = { key = \"$dir/$domain.key\"; certificate = \"$dir/$domain.crt\" }")
 EOF
   echo "$domain" > "$dir/domain"
   nohup prosody --config "$dir/prosody.cfg.lua" > "$dir/prosody.out" 2>&1 &
@@ -110,7 +112,11 @@ EOF
     sleep 0.1
   done
   listening "$port" || { echo "xmpp-server: prosody does not answer on port $port" >&2; exit 1; }
-  echo "xmpp-server: $domain on 127.0.0.1:$port, certificate authority $dir/ca.pem"
+  if [ "${XMPP_SERVER_PLAIN:-0}" = 1 ]; then
+    echo "xmpp-server: $domain on 127.0.0.1:$port, without TLS"
+  else
+    echo "xmpp-server: $domain on 127.0.0.1:$port, certificate authority $dir/ca.pem"
+  fi
   ;;
 add)
   name="${3:-}"

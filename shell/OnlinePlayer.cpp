@@ -35,6 +35,12 @@ bool PlainAddress(const QString& jid) {
 
 QString DomainOf(const QString& jid) { return jid.mid(jid.indexOf(QLatin1Char('@')) + 1).toLower(); }
 
+// The server a connection goes to, as the player named it: "hôte:port", or
+// the address's domain.
+QString ServerKey(const QString& jid, const QString& server) {
+    return server.trimmed().isEmpty() ? DomainOf(jid) : server.trimmed().toLower();
+}
+
 QString BareOf(const QString& jid) { return jid.left(jid.indexOf(QLatin1Char('/'))); }
 
 // "hôte" or "hôte:port" into the account; false when it is neither.
@@ -111,6 +117,9 @@ TOnlineDialog::TOnlineDialog(TOnlinePlayer& online, QWidget* parent) : QDialog(p
     btnTrust =
         Named<QPushButton>(account, "btnTrust", QStringLiteral("Faire con&fiance à ce certificat pour ce serveur"));
     form->addRow(btnTrust);
+    btnPlain =
+        Named<QPushButton>(account, "btnPlain", QStringLiteral("Se connecter sans chiffrement à ce serveur &local"));
+    form->addRow(btnPlain);
 
     auto* invite = new QGroupBox(QStringLiteral("Inviter un ami"), this);
     auto* inviteForm = new QFormLayout(invite);
@@ -145,6 +154,7 @@ TOnlineDialog::TOnlineDialog(TOnlinePlayer& online, QWidget* parent) : QDialog(p
     });
     connect(ePassword, &QLineEdit::returnPressed, btnConnect, &QPushButton::click);
     connect(btnTrust, &QPushButton::clicked, this, [this] { Online.TrustCertificate(); });
+    connect(btnPlain, &QPushButton::clicked, this, [this] { Online.AllowPlainConnection(); });
     connect(btnInvite, &QPushButton::clicked, this, [this] {
         Online.Invite(eFriend->text().trimmed(), cbColour->currentIndex() == 0 ? sdBlue : sdGreen,
                       cbIBegin->isChecked());
@@ -164,11 +174,17 @@ void TOnlineDialog::Refresh() {
     if (!Online.LastLine().isEmpty()) status += QLatin1Char('\n') + Online.LastLine();
     lStatus->setText(status);
     btnTrust->setVisible(!Online.UntrustedFingerprint().isEmpty());
+    btnPlain->setVisible(Online.PlainOffered());
     const bool free = up && !Online.InGame() && !Online.Inviting();
     for (QWidget* w : {static_cast<QWidget*>(eFriend), static_cast<QWidget*>(cbColour), static_cast<QWidget*>(cbIBegin),
                        static_cast<QWidget*>(btnInvite)})
         w->setEnabled(free);
     btnCancelInvite->setVisible(Online.Inviting());
+    // A status of more lines, or a button shown, needs more height than the
+    // dialog has: it grows so that nothing is cut.
+    layout()->activate();
+    const int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : sizeHint().height();
+    if (height() < needed) resize(width(), needed);
 }
 
 // --- the player ---
@@ -253,9 +269,11 @@ void TOnlinePlayer::Connect(const QString& jid, const QString& password, const Q
     account.Password = password;
     account.CaFile = CaFile;
     for (const QString& fp : TSettings().TrustedCertificates(DomainOf(jid))) account.TrustedFingerprints.insert(fp);
+    account.PlainOnLoopback = TSettings().PlainAllowed(ServerKey(jid, server));
     MakeLink();
     Busy = true;
     Fingerprint.clear();
+    PlainChoice = false;
     Line = QStringLiteral("Connexion à %1…").arg(DomainOf(jid));
     Link->Connect(account);
     Changed();
@@ -306,11 +324,30 @@ void TOnlinePlayer::OnFailed(TXmppFailure why, const QString& detail, const QStr
     case xfProtocol:
         Line = QStringLiteral("Le serveur a fermé la connexion\u00A0: %1").arg(detail);
         break;
+    case xfNoEncryption: {
+        // A plain connection is offered for a server on this machine only:
+        // anywhere else, what it carries could be read on the way.
+        TXmppAccount account;
+        account.Jid = Jid;
+        PlainChoice = ReadServer(Server, account) && IsLoopbackServer(account);
+        Line = PlainChoice ? QStringLiteral(
+                                 "Le serveur n'offre pas de connexion chiffrée. Il est sur cette machine\u00A0: "
+                                 "vous pouvez vous y connecter sans chiffrement.")
+                           : QStringLiteral("Le serveur n'offre pas de connexion chiffrée\u00A0: connexion refusée.");
+        break;
+    }
     default:
         Line = QStringLiteral("Serveur introuvable ou réseau coupé\u00A0: %1").arg(detail);
         break;
     }
     Changed();
+}
+
+void TOnlinePlayer::AllowPlainConnection() {
+    if (!PlainChoice || Jid.isEmpty()) return;
+    TSettings().AllowPlain(ServerKey(Jid, Server));
+    PlainChoice = false;
+    Connect(Jid, Password, Server, Remember);
 }
 
 void TOnlinePlayer::TrustCertificate() {

@@ -43,6 +43,7 @@ public:
     QProgressBar* pbConnecting;
     QLabel* lStatus;
     QPushButton* btnTrust;
+    QPushButton* btnPlain;
     QLineEdit* eFriend;
     QComboBox* cbColour;
     QCheckBox* cbIBegin;
@@ -76,6 +77,11 @@ public:
     QString UntrustedFingerprint() const { return Fingerprint; }
     // Trusts that certificate for the server from now on and connects again.
     void TrustCertificate();
+    // The server, on this machine, offers no TLS: the player may choose to
+    // connect to it without.
+    bool PlainOffered() const { return PlainChoice; }
+    // Connects to that server without TLS from now on, and connects again.
+    void AllowPlainConnection();
     // Certificate authorities to trust besides the system's (a PEM file).
     void SetCaFile(const QString& file) { CaFile = file; }
 
@@ -165,6 +171,7 @@ private:
     QString Jid, Password, Server, CaFile, KeptPath;
     bool Remember = false, Busy = false;
     QString Line, Fingerprint, Notice;
+    bool PlainChoice = false;
 
     std::optional<TOutgoing> Outgoing;
     std::optional<TIncoming> Incoming;

@@ -64,6 +64,10 @@ QString TrustKey(const QString& domain) {
     return QStringLiteral("online/trusted/") + QString::fromLatin1(domain.toLower().toUtf8().toHex());
 }
 
+QString PlainKey(const QString& server) {
+    return QStringLiteral("online/plain/") + QString::fromLatin1(server.toLower().toUtf8().toHex());
+}
+
 }  // namespace
 
 QStringList TSettings::TrustedCertificates(const QString& domain) const {
@@ -75,6 +79,10 @@ void TSettings::TrustCertificate(const QString& domain, const QString& fingerpri
     if (!list.contains(fingerprint)) list.append(fingerprint);
     Store.setValue(TrustKey(domain), list);
 }
+
+bool TSettings::PlainAllowed(const QString& server) const { return Store.value(PlainKey(server)).toBool(); }
+
+void TSettings::AllowPlain(const QString& server) { Store.setValue(PlainKey(server), true); }
 
 bool TSettings::Animations() const { return Bool(AnimationsKey).value_or(true); }
 

@@ -56,6 +56,11 @@ public:
     void SetXmppServer(const QString& server);
     QStringList TrustedCertificates(const QString& domain) const;
     void TrustCertificate(const QString& domain, const QString& fingerprint);
+    // The servers on this machine the player chose to reach without TLS,
+    // when they offer none: by "hôte:port", or by domain when no server was
+    // given.
+    bool PlainAllowed(const QString& server) const;
+    void AllowPlain(const QString& server);
 
     // Writes what changed to the file now.
     void Sync() { Store.sync(); }

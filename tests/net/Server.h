@@ -52,6 +52,24 @@ inline bool WaitFor(const std::function<bool()>& done, int ms = 30000) {
     return done();
 }
 
+// A server of its own that offers no TLS, in a folder of its own, with the
+// account alice; stopped when it goes.
+struct TPlainServer {
+    QTemporaryDir Dir;
+    quint16 Port = FreePort();
+    QString Password = RandomPassword();
+    bool Up = false;
+    TPlainServer() {
+        qputenv("XMPP_SERVER_PLAIN", "1");
+        Up = RunScript({QStringLiteral("start"), Dir.path(), QString::number(Port)});
+        qunsetenv("XMPP_SERVER_PLAIN");
+        Up = Up && RunScript({QStringLiteral("add"), Dir.path(), QStringLiteral("alice")}, Password.toUtf8() + "\n");
+    }
+    ~TPlainServer() { RunScript({QStringLiteral("stop"), Dir.path()}); }
+    TPlainServer(const TPlainServer&) = delete;
+    TPlainServer& operator=(const TPlainServer&) = delete;
+};
+
 // The suite's server, with the accounts alice, bob and eve.
 class TServerSuite : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <QTemporaryDir>
 #include <QThread>
 #include <functional>
 #include <memory>
@@ -122,6 +123,12 @@ TEST_F(XmppClient, AFailureSaysWhatFailed) {
         {"an unknown account", [](TXmppAccount& a) { a.Jid = QStringLiteral("nobody@localhost"); }, xfAuthentication},
         {"a certificate no known authority signed", [](TXmppAccount& a) { a.CaFile.clear(); }, xfCertificate},
         {"no server on the port", [](TXmppAccount& a) { a.Port = FreePort(); }, xfNetwork},
+        {"a plain connection allowed, yet the server offers TLS: its certificate is still checked",
+         [](TXmppAccount& a) {
+             a.CaFile.clear();
+             a.PlainOnLoopback = true;
+         },
+         xfCertificate},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -147,6 +154,57 @@ TEST_F(XmppClient, AFailureSaysWhatFailed) {
 }
 
 // The connection on a thread of its own reports on the owner's thread.
+TEST(XmppServer, IsOnThisMachineOnlyForLoopbackNames) {
+    struct TCase {
+        const char* Jid;
+        const char* Host;
+        bool Loopback;
+    };
+    const TCase cases[] = {
+        {"a@localhost", "", true},
+        {"a@LocalHost", "", true},
+        {"a@example.org", "127.0.0.1", true},
+        {"a@example.org", "127.3.2.1", true},
+        {"a@example.org", "::1", true},
+        {"a@example.org", "", false},
+        {"a@localhost", "example.org", false},
+        {"a@example.org", "127.0.0.1.example.org", false},
+        {"a@localhost.example.org", "", false},
+        {"a@example.org", "10.0.0.1", false},
+        {"a@example.org", "1127.0.0.1", false},
+    };
+    for (const TCase& c : cases) {
+        TXmppAccount account;
+        account.Jid = QString::fromLatin1(c.Jid);
+        account.Host = QString::fromLatin1(c.Host);
+        EXPECT_EQ(IsLoopbackServer(account), c.Loopback) << c.Jid << " " << c.Host;
+    }
+}
+
+// A server that offers no TLS is refused, unless the player chose a plain
+// connection to it, which holds for a server on this machine only.
+TEST_F(XmppClient, APlainServerIsReachedOnlyByChoice) {
+    const TPlainServer server;
+    ASSERT_TRUE(server.Up);
+    TXmppAccount account;
+    account.Jid = QStringLiteral("alice@localhost");
+    account.Password = server.Password;
+    account.Host = QStringLiteral("127.0.0.1");
+    account.Port = server.Port;
+    {
+        TProbe refused;
+        refused.Client.Connect(account);
+        ASSERT_TRUE(WaitFor([&] { return refused.Ended(); }));
+        EXPECT_FALSE(refused.Connected);
+        EXPECT_EQ(refused.Failure, xfNoEncryption) << refused.Detail.toStdString();
+    }
+    account.PlainOnLoopback = true;
+    TProbe chosen;
+    chosen.Client.Connect(account);
+    ASSERT_TRUE(WaitFor([&] { return chosen.Ended(); }));
+    EXPECT_TRUE(chosen.Connected) << chosen.Detail.toStdString();
+}
+
 TEST_F(XmppClient, ALinkConnectsOnItsOwnThreadAndReportsOnTheOwners) {
     TXmppLink alice, bob;
     QThread* const owner = QThread::currentThread();

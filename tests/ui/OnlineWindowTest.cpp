@@ -230,5 +230,41 @@ TEST_F(OnlineWindow, AGameClosedMidTurnGoesOnOnceStartedAgain) {
     EXPECT_EQ(Bob.Online().Current()->Recorder().Record().Turns.back().Entries.size(), 2u);
 }
 
+// A server on this machine that offers no TLS: the dialog says so and
+// offers a plain connection, which the player's click makes and the
+// settings remember for that server.
+TEST_F(OnlineWindow, AServerOnThisMachineWithoutTlsIsReachedOnThePlayersChoice) {
+    const TPlainServer server;
+    ASSERT_TRUE(server.Up);
+    TOnlinePlayer& online = Alice.Online();
+    online.ShowDialog();
+    TOnlineDialog* dialog = online.Dialog();
+    ASSERT_TRUE(dialog);
+    const QString where = QStringLiteral("127.0.0.1:%1").arg(server.Port);
+    auto connect = [&] {
+        online.Connect(QStringLiteral("alice@localhost"), server.Password, where, false);
+        return WaitFor([&] { return !online.Connecting(); });
+    };
+    ASSERT_TRUE(connect());
+    EXPECT_FALSE(online.Connected());
+    EXPECT_TRUE(online.PlainOffered());
+    EXPECT_TRUE(dialog->btnPlain->isVisible());
+    EXPECT_TRUE(dialog->lStatus->text().contains(QStringLiteral("n'offre pas de connexion chiffrée")))
+        << dialog->lStatus->text().toStdString();
+    // The two lines are whole: the dialog grew for them.
+    EXPECT_GE(dialog->lStatus->height(), dialog->lStatus->heightForWidth(dialog->lStatus->width()));
+
+    QTest::mouseClick(dialog->btnPlain, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return online.Connected(); })) << online.ConnectionLine().toStdString();
+    EXPECT_FALSE(dialog->btnPlain->isVisible());
+    online.Disconnect();
+    ASSERT_TRUE(WaitFor([&] { return !online.Connected(); }));
+    // Chosen once for that server: the next connection goes at once.
+    ASSERT_TRUE(connect());
+    EXPECT_TRUE(online.Connected()) << online.ConnectionLine().toStdString();
+    EXPECT_FALSE(online.PlainOffered());
+    dialog->close();
+}
+
 }  // namespace
 }  // namespace torvanel::test
