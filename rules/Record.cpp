@@ -200,15 +200,23 @@ std::string FormatRecord(const TGameRecord& r) {
     out += '\n';
     for (const TRecordTurn& turn : r.Turns) {
         out += turn.Side == 1 ? "b:" : "g:";
+        // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) on
+        // "text" + std::string here, which breaks a -Werror Release build.
         const char* sep = " ";
+        auto givenUp = [&](int32_t n) {
+            out += sep;
+            out += "given up ";
+            out += std::to_string(n);
+        };
         if (turn.GivenUpAtStart > 0) {
-            out += sep + std::string("given up ") + std::to_string(turn.GivenUpAtStart);
+            givenUp(turn.GivenUpAtStart);
             sep = "; ";
         }
         for (const TRecordEntry& e : turn.Entries) {
-            out += sep + DescribeTurnAction(e.Action);
+            out += sep;
+            out += DescribeTurnAction(e.Action);
             sep = "; ";
-            if (e.GivenUp > 0) out += sep + std::string("given up ") + std::to_string(e.GivenUp);
+            if (e.GivenUp > 0) givenUp(e.GivenUp);
         }
         out += '\n';
     }
