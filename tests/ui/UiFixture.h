@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QImage>
 #include <QPointer>
 #include <QTimer>
@@ -16,6 +17,9 @@ namespace torvanel::test {
 class TWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Each test's pointer comes from off the window: a move to where the
+        // test before left it would make no event at all.
+        QCursor::setPos(-100, -100);
         Main = std::make_unique<TTorvanelMain>();
         Main->resize(1280, 720);
         Main->show();

@@ -139,6 +139,11 @@ TEST_F(MainWindow, TitleStripRestoresOnlyForAPlainLeftPress) {
     // The second press of a double click does not maximise again.
     QTest::mouseDClick(Main->rTitleBar, Qt::LeftButton, {}, p);
     EXPECT_EQ(Main->btnMaximize->GetGlyph(), TTitleButton::gMaximize);
+    // QTest's double click on a widget leaves the application's button
+    // state pressed; the release a real double click ends with keeps the
+    // next tests of this process from seeing a button held.
+    QTest::mouseRelease(Main->rTitleBar, Qt::LeftButton, {}, p);
+    EXPECT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton);
 }
 
 TEST_F(MainWindow, NewGameShowsPelletsAndAsksDuringATurn) {
