@@ -129,8 +129,9 @@ struct TSide {
     std::optional<TOnlineGame> Game;
     uint64_t Taken = 0, Duplicates = 0, Refused = 0, Missing = 0;
     bool Connected = false;
-    // Called once an action of the peer is taken.
-    std::function<void()> OnTaken;
+    // Called once an action of the peer is taken, and once the peer handed
+    // the turn over.
+    std::function<void()> OnTaken, OnTurnOver;
 
     TSide() {
         Link.Connected = [this] { Connected = true; };
@@ -151,6 +152,7 @@ struct TSide {
                     ++Taken;
                     if (OnTaken) OnTaken();
                 }
+                if (r.TurnOver && OnTurnOver) OnTurnOver();
                 break;
             case rkDuplicate:
                 ++Duplicates;
@@ -202,6 +204,17 @@ struct TPair {
             return false;
         }
         TSide& me = toPlay.Side == sdBlue ? Blue : Green;
+        TSide& other = toPlay.Side == sdBlue ? Green : Blue;
+        // The side whose budget is spent hands the turn over first, as the
+        // window does a moment after its last action; the next action goes
+        // once the other side has it (OnTurnOver), not counted as one.
+        if (other.Game->MayDo()) {
+            const auto done = other.Game->Done();
+            if (!done) return false;
+            InFlight = true;
+            other.Send(*done);
+            return true;
+        }
         SentAt = TClock::now();
         const auto m = me.Game->Act(offered[Pick() % offered.size()]);
         if (!m) return false;
@@ -288,14 +301,20 @@ int Latency(int actions) {
     if (!WaitFor([&] { return pair.Blue.Connected && pair.Green.Connected; }, 60000)) return 1;
     pair.NewGame(0);
     TFigures figures;
-    for (TSide* side : {&pair.Blue, &pair.Green})
+    for (TSide* side : {&pair.Blue, &pair.Green}) {
         side->OnTaken = [&] {
             figures.Add(MsSince(pair.SentAt));
             pair.InFlight = false;
         };
+        side->OnTurnOver = [&] { pair.InFlight = false; };
+    }
     // A few actions to warm up, not counted.
-    for (int i = 0; i < actions + 20; ++i) {
-        if (i == 20) figures.Ms.clear();
+    bool warm = false;
+    while (!warm || figures.Ms.size() < size_t(actions)) {
+        if (!warm && figures.Ms.size() >= 20) {
+            figures.Ms.clear();
+            warm = true;
+        }
         if (!pair.Act()) continue;
         if (!WaitFor([&] { return !pair.InFlight; }, 10000)) {
             std::fprintf(stderr, "an action was not delivered\n");
@@ -340,7 +359,7 @@ int Load(int games, int seconds, int paceMs) {
         auto pair = std::make_unique<TPair>();
         pair->Pick.seed(uint32_t(g));
         TPair* p = pair.get();
-        for (TSide* side : {&p->Blue, &p->Green})
+        for (TSide* side : {&p->Blue, &p->Green}) {
             side->OnTaken = [&figures, &nextAt, &acting, paceMs, p] {
                 figures.Add(MsSince(p->SentAt));
                 p->InFlight = false;
@@ -348,6 +367,14 @@ int Load(int games, int seconds, int paceMs) {
                 // Without a pace, the answer goes out at once.
                 if (paceMs == 0 && acting) p->ActSoon();
             };
+            // The turn handed over: the side to play thinks as long as after
+            // an action of the other.
+            side->OnTurnOver = [&nextAt, &acting, paceMs, p] {
+                p->InFlight = false;
+                p->NextAt = nextAt();
+                if (paceMs == 0 && acting) p->ActSoon();
+            };
+        }
         Connect(*pair, blues[size_t(g / PerAccount)], greens[size_t(g / PerAccount)], QStringLiteral("g%1").arg(g));
         pair->NewGame(uint32_t(g));
         pairs.push_back(std::move(pair));
