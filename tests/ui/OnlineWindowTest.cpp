@@ -11,6 +11,7 @@
 #include "net/Server.h"
 #include "PersonClicks.h"
 #include "ai/Ai.h"
+#include "play/Messages.h"
 #include "play/PositionIo.h"
 #include "rules/Position.h"
 #include "shell/MessageForm.h"
@@ -168,6 +169,37 @@ TEST_F(OnlineWindow, TwoScreensPlayOneGameTurnByTurn) {
     Bob.Online().Disconnect();
     EXPECT_TRUE(WaitFor([&] { return Alice.Online().PeerState() == QStringLiteral("hors ligne"); }));
     EXPECT_TRUE(Alice.Main->lOnline->text().contains(QStringLiteral("hors ligne")));
+}
+
+// From the invitation to the win, by clicks on both screens: both announce
+// the same winner with the game's own words, and draw a new board.
+TEST_F(OnlineWindow, AWholeGameEndsWithTheSameWinnerOnBothScreens) {
+    ConnectBoth();
+    StartGame(sdBlue, true);
+    ASSERT_TRUE(Agree());
+    auto over = [&] { return !Alice.Online().InGame() || !Bob.Online().InGame(); };
+    for (int turn = 0; turn < 400 && !over(); ++turn) {
+        SCOPED_TRACE(turn);
+        const auto p = ReadPosition(Alice.E());
+        ASSERT_TRUE(p);
+        TSeat& seat = PositionToPlay(*p).Side == Alice.Online().MySide() ? Alice : Bob;
+        PersonPlays(seat, 101 + uint64_t(turn));
+        if (HasFatalFailure()) return;
+        if (!over()) {
+            ASSERT_TRUE(Agree());
+        }
+    }
+    ASSERT_TRUE(WaitFor([&] { return !Alice.Online().InGame() && !Bob.Online().InGame(); })) << "the game never ended";
+    const QString blue = QString::fromUtf8(msg::BlueWins), green = QString::fromUtf8(msg::GreenWins);
+    ASSERT_TRUE(WaitFor([&] {
+        return (Alice.Shown.contains(blue) || Alice.Shown.contains(green)) &&
+               (Bob.Shown.contains(blue) || Bob.Shown.contains(green));
+    })) << Alice.Shown.join(u'|').toStdString()
+        << " / " << Bob.Shown.join(u'|').toStdString();
+    EXPECT_EQ(Alice.Shown.contains(blue), Bob.Shown.contains(blue));
+    EXPECT_EQ(Alice.Shown.contains(green), Bob.Shown.contains(green));
+    EXPECT_NE(Alice.Shown.contains(blue), Alice.Shown.contains(green)) << "one winner";
+    for (TSeat* seat : {&Alice, &Bob}) EXPECT_EQ(seat->E().State.GameMode, gmFreshBoard);
 }
 
 TEST_F(OnlineWindow, AnnulerTakesBackOnBothScreensAndJouerGivesTheGameUp) {
