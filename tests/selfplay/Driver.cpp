@@ -5,7 +5,7 @@
 
 #include "play/Messages.h"
 #include "ai/Ai.h"
-#include "rules/Apply.h"
+#include "rules/Perft.h"
 
 namespace torvanel::selfplay {
 
@@ -416,12 +416,12 @@ void TDriver::CheckUndoRestores(const TSnapshot& now) {
 static bool TurnCanBeFinished(TGameState& s, bool sideHoldsRed) {
     if (s.GameMode != 1 && s.GameMode != 2) return true;
     if (s.Players[s.GameMode].RemainingActions <= 0) return true;
-    const std::vector<TPlainAction> actions = PlainActions(s, sideHoldsRed);
+    const std::vector<TTurnAction> actions = TurnActionsToPlay(s, TOffered::Plain);
     if (actions.empty()) return SideCanAct(s, sideHoldsRed);
-    for (const TPlainAction& a : actions) {
-        const TAppliedAction applied = ApplyAction(s, a, sideHoldsRed);
+    for (const TTurnAction& a : actions) {
+        const TAppliedTurnAction applied = ApplyTurnAction(s, a);
         const bool finished = TurnCanBeFinished(s, sideHoldsRed);
-        UndoAction(s, applied);
+        RestoreBeforeTurnAction(s, applied);
         if (finished) return true;
     }
     return false;
