@@ -348,8 +348,8 @@ TEST_F(TurnEndTest, AYellowPelletBoughtAfterTheBudgetHandsTheLastActionToTheLock
         EXPECT_NE(EntryFor({3, 4}), nullptr) << "pawn 2 is offered its move";
         Hover(PawnPoint(1));
         EXPECT_EQ(Engine.PendingAction.Action, ActionNone) << "pawn 1 cannot be selected";
-        for (const TKeyTarget& t : Engine.KeyTargets())
-            EXPECT_FALSE(t.Action == ActionSelectPawn && t.Pawn == 1) << "the keyboard cannot select pawn 1";
+        for (const TGesture& t : Engine.KeyTargets())
+            EXPECT_FALSE(t.Kind == TGestureKind::SelectPawn && t.Pawn == 1) << "the keyboard cannot select pawn 1";
         EXPECT_TRUE(TInvariantChecker().Check(Engine).empty());
         const auto line = ReadPosition(Engine);
         ASSERT_TRUE(line);
