@@ -36,13 +36,13 @@ bool TTorvanelEngine::ComputerToAct() const {
     return NextSide(State) == ComputerSide;
 }
 
-std::vector<TComputerStep> TTorvanelEngine::ComputerSteps(const TTurnAction& a, int32_t side) const {
-    std::vector<TComputerStep> steps;
+std::vector<TGesture> TTorvanelEngine::ComputerSteps(const TTurnAction& a, int32_t side) const {
+    std::vector<TGesture> steps;
     auto select = [&] {
         if (a.Pawn != 0 && State.CurPawn != a.Pawn)
-            steps.push_back({TComputerStepKind::SelectPawn, ActionNone, {}, a.Pawn, 0});
+            steps.push_back({TGestureKind::SelectPawn, ActionNone, {}, a.Pawn, 0});
     };
-    auto click = [&](TActionType action) { steps.push_back({TComputerStepKind::Action, action, a.Cell, 0, 0}); };
+    auto click = [&](TActionType action) { steps.push_back({TGestureKind::Action, action, a.Cell, 0, 0}); };
     switch (a.Kind) {
     case TTurnActionKind::Move:
         select();
@@ -65,39 +65,37 @@ std::vector<TComputerStep> TTorvanelEngine::ComputerSteps(const TTurnAction& a, 
             const int32_t first = FirstPellet(side, a.Kind == TTurnActionKind::Red ? ptRed : ptOrange);
             k = State.ORPellets[first + 1] ? first + 1 : first;
         }
-        steps.push_back({TComputerStepKind::Pellet, ActionNone, {}, 0, k});
+        const TGesture pellet{TGestureKind::Pellet, ActionNone, {}, 0, k};
+        steps.push_back(pellet);
         for (int32_t i = 0; i < std::abs(a.Steps); ++i) click(a.Steps > 0 ? ActionTurnRight : ActionTurnLeft);
-        steps.push_back({TComputerStepKind::Pellet, ActionNone, {}, 0, k});
+        steps.push_back(pellet);
         break;
     }
     case TTurnActionKind::Yellow:
-        steps.push_back({TComputerStepKind::YellowBox, ActionNone, {}, 0, 0});
+        steps.push_back({TGestureKind::YellowBox, ActionNone, {}, 0, 0});
         break;
     }
     return steps;
 }
 
+// The first of the keyboard's targets that is the computer's to play.
 void TTorvanelEngine::PlayAnyComputerStep() {
     if (ComputerSide == 0 || Animating) return;
     if (PelletInUse()) {
-        PlayComputerStep({TComputerStepKind::Pellet, ActionNone, {}, 0, faFading.Parent});
+        PlayComputerStep({TGestureKind::Pellet, ActionNone, {}, 0, faFading.Parent});
         return;
     }
     ComputerActing = true;
-    const std::vector<TKeyTarget> targets = KeyTargets();
+    const std::vector<TGesture> targets = KeyTargets();
     ComputerActing = false;
-    for (const TKeyTarget& t : targets) {
-        const bool ownSide = t.Action != ActionSelectPawn || SideOfPawn(t.Pawn) == ComputerSide;
-        if (!ownSide) continue;
-        if (t.Action == ActionSelectPawn)
-            PlayComputerStep({TComputerStepKind::SelectPawn, ActionNone, {}, t.Pawn, 0});
-        else
-            PlayComputerStep({TComputerStepKind::Action, t.Action, t.CellCoord, 0, 0});
+    for (const TGesture& t : targets) {
+        if (t.Kind == TGestureKind::SelectPawn && SideOfPawn(t.Pawn) != ComputerSide) continue;
+        PlayComputerStep(t);
         return;
     }
 }
 
-bool TTorvanelEngine::PlayComputerStep(const TComputerStep& step) {
+bool TTorvanelEngine::PlayComputerStep(const TGesture& step) {
     if (ComputerSide == 0 || Animating || LMouseIsDown) return false;
     ComputerActing = true;
     const bool played = PlayGesture(step, ComputerSide);
@@ -118,8 +116,25 @@ bool TTorvanelEngine::PlayComputerUndo() {
     return true;
 }
 
+void TTorvanelEngine::SetPending(const TGesture& g) {
+    TAction& a = PendingAction;
+    if (g.Kind == TGestureKind::SelectPawn) {
+        a.Action = ActionSelectPawn;
+        a.Pawn = g.Pawn;
+    } else {
+        a.Action = g.Action;
+        a.CellCoord = g.Cell;
+    }
+}
+
+TGesture TTorvanelEngine::PendingGesture() const {
+    const TAction& a = PendingAction;
+    if (a.Action == ActionSelectPawn) return {TGestureKind::SelectPawn, ActionNone, {}, a.Pawn, 0};
+    return {TGestureKind::Action, a.Action, a.CellCoord, 0, 0};
+}
+
 // One gesture played as a click would play it, for the side given.
-bool TTorvanelEngine::PlayGesture(const TComputerStep& step, int32_t side) {
+bool TTorvanelEngine::PlayGesture(const TGesture& step, int32_t side) {
     bool played = true;
     const TPointF at = Host.PointerPosition();
     // A series of pellet turns waiting for its closing tick closes first, as
@@ -127,16 +142,12 @@ bool TTorvanelEngine::PlayGesture(const TComputerStep& step, int32_t side) {
     // gesture's own action is set after.
     CloseWaitingSeries();
     switch (step.Kind) {
-    case TComputerStepKind::SelectPawn:
-    case TComputerStepKind::Action: {
-        TAction& a = PendingAction;
-        if (step.Kind == TComputerStepKind::SelectPawn) {
-            a.Action = ActionSelectPawn;
-            a.Pawn = step.Pawn;
-        } else {
-            a.Action = step.Action;
-            a.CellCoord = step.Cell;
-        }
+    case TGestureKind::None:
+        played = false;
+        break;
+    case TGestureKind::SelectPawn:
+    case TGestureKind::Action:
+        SetPending(step);
         played = PendingIsOffered();
         if (played) {
             // A press released at once: a held button would repeat the turn.
@@ -145,31 +156,32 @@ bool TTorvanelEngine::PlayGesture(const TComputerStep& step, int32_t side) {
             LMouseIsDown = false;
         }
         break;
-    }
-    case TComputerStepKind::Pellet:
-    case TComputerStepKind::YellowBox:
+    case TGestureKind::Pellet:
+    case TGestureKind::YellowBox:
         played = GestureOffered(step, side);
-        if (played && step.Kind == TComputerStepKind::Pellet) rPelletClick(step.Pellet);
-        if (played && step.Kind == TComputerStepKind::YellowBox) pbYPelletClick(side);
+        if (played && step.Kind == TGestureKind::Pellet) rPelletClick(step.Pellet);
+        if (played && step.Kind == TGestureKind::YellowBox) pbYPelletClick(side);
         break;
     }
     return played;
 }
 
-bool TTorvanelEngine::GestureOffered(const TComputerStep& step, int32_t side) const {
+bool TTorvanelEngine::GestureOffered(const TGesture& step, int32_t side) const {
     switch (step.Kind) {
-    case TComputerStepKind::SelectPawn:
+    case TGestureKind::None:
+        return false;
+    case TGestureKind::SelectPawn:
         return PawnSelectable(step.Pawn);
-    case TComputerStepKind::Action:
+    case TGestureKind::Action:
         if (ComputerBarsBoard()) return false;
         for (const auto& e : ActionRegionList)
             if (e.CellCoord == step.Cell)
                 return step.Action == ActionMove ? e.Move.IsOffered() : e.TurnLeft.IsOffered();
         return false;
-    case TComputerStepKind::Pellet:
+    case TGestureKind::Pellet:
         return step.Pellet >= 1 && step.Pellet <= 8 && State.ORPellets[step.Pellet] &&
                Controls.ORPellets[step.Pellet].Cursor == crHandPoint && !ComputerBarsSide(SideOfPellet(step.Pellet));
-    case TComputerStepKind::YellowBox: {
+    case TGestureKind::YellowBox: {
         const TBoxControl& box = side == sdBlue ? Controls.pbYPelletB : Controls.pbYPelletG;
         return box.Cursor == crHandPoint && State.GameMode == side && State.Players[side].NbYPellets > 0 &&
                !ComputerBarsSide(side);

@@ -65,29 +65,20 @@ using TShiftState = uint32_t;
 
 enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
 
-// Where the keyboard focus stands: a pawn that may be selected
-// (ActionSelectPawn, Pawn) or an offered action of the selected pawn
-// (ActionMove, ActionTurnLeft, ActionTurnRight, CellCoord); ActionNone when
-// nothing is focused.
-struct TKeyTarget {
-    TActionType Action = ActionNone;
-    TPoint CellCoord;
-    int32_t Pawn = 0;
-    friend bool operator==(const TKeyTarget&, const TKeyTarget&) = default;
-};
+// A person's gesture, as the keyboard's focus and the computer's turn make
+// it: select a pawn, click an offered move or turn of the selected pawn,
+// click an orange or red pellet (1..8), or the side's yellow box. The
+// keyboard's targets are the first two kinds, built from the offered
+// actions; a computer's action is a few of them. None: no gesture (no focus).
+enum class TGestureKind : uint8_t { None, SelectPawn, Action, Pellet, YellowBox };
 
-// One gesture of the computer's turn: select a pawn, click an offered move
-// or turn of the selected pawn, click an orange or red pellet (1..8), or the
-// side's yellow box.
-enum class TComputerStepKind : uint8_t { SelectPawn, Action, Pellet, YellowBox };
-
-struct TComputerStep {
-    TComputerStepKind Kind = TComputerStepKind::SelectPawn;
+struct TGesture {
+    TGestureKind Kind = TGestureKind::None;
     TActionType Action = ActionNone;  // Action: ActionMove, ActionTurnLeft or ActionTurnRight
     TPoint Cell;                      // Action: the cell entered or turned
     int32_t Pawn = 0;                 // SelectPawn
     int32_t Pellet = 0;               // Pellet: ORPellets index
-    friend bool operator==(const TComputerStep&, const TComputerStep&) = default;
+    friend bool operator==(const TGesture&, const TGesture&) = default;
 };
 
 // An action advised to the side to play, as the gestures that remain to
@@ -97,7 +88,7 @@ struct THint {
     TTurnAction Action;
     int32_t Side = 0;
     uint64_t Game = 0;
-    std::vector<TComputerStep> Steps;
+    std::vector<TGesture> Steps;
     // Enter or a click on the marked target plays the rest.
     bool Playing = false;
 };
@@ -161,7 +152,7 @@ public:
     // --- keyboard ---
     // What the focus keys go through, in order: the pawns that may be
     // selected, then per offered cell its move, left turn and right turn.
-    std::vector<TKeyTarget> KeyTargets() const;
+    std::vector<TGesture> KeyTargets() const;
     void KeyFocusNext();
     void KeyFocusPrev();
     // Enter or Space pressed (auto-repeats are not passed on): plays the
@@ -173,7 +164,7 @@ public:
     // Spends a yellow pellet of the side to play.
     void KeyYPellet();
     void KeyClearFocus();
-    bool HasKeyFocus() const { return KeyFocus.Action != ActionNone; }
+    bool HasKeyFocus() const { return KeyFocus.Kind != TGestureKind::None; }
     // The mark of the focus: the action indicator's picture over a focused
     // action (Tag 4, 5 or 6), a ring around a focused pawn (Tag 0); hidden
     // while an animation runs.
@@ -191,7 +182,7 @@ public:
     // --- the computer opponent ---
     // Plays one gesture of the computer's turn through the same entry points
     // as a person's click. False when it is not offered now.
-    bool PlayComputerStep(const TComputerStep& step);
+    bool PlayComputerStep(const TGesture& step);
     // "Annuler" for the computer's side: its last action of the turn under
     // way taken back, as a peer over the network asks. False when it has
     // none or something is under way.
@@ -215,7 +206,7 @@ public:
     // on the action, or the pellet, its single turns and the pellet again,
     // or the yellow box.
     // The same gestures are a person's clicks when side is theirs.
-    std::vector<TComputerStep> ComputerSteps(const TTurnAction& a, int32_t side) const;
+    std::vector<TGesture> ComputerSteps(const TTurnAction& a, int32_t side) const;
 
     // --- the hint ---
     // Marks an action advised to the side, which is to play; false when its
@@ -311,7 +302,7 @@ public:
     TRecorder Recorder;
 
     bool LMouseIsDown = false;
-    TKeyTarget KeyFocus;
+    TGesture KeyFocus;
     THint Hint;
     // Enter or Space is held after a press that the keyboard played.
     bool KeyHeld = false;
@@ -366,13 +357,17 @@ private:
     void EndUndoRotation();
     void HoverAtPointer();
     int32_t UndoTurnCount() const;
-    bool PlayGesture(const TComputerStep& step, int32_t side);
-    bool GestureOffered(const TComputerStep& step, int32_t side) const;
+    bool PlayGesture(const TGesture& step, int32_t side);
+    bool GestureOffered(const TGesture& step, int32_t side) const;
+    // A selection or a click on an offered action made the pending action,
+    // and the gesture the pending action is.
+    void SetPending(const TGesture& g);
+    TGesture PendingGesture() const;
     // A gesture about to be played: the next one of the hint goes on with
     // it, any other ends the hint.
-    void FollowHint(const TComputerStep& gesture);
+    void FollowHint(const TGesture& gesture);
     bool HintTargetAt(float x, float y) const;
-    bool HintTarget(const TComputerStep& gesture) const;
+    bool HintTarget(const TGesture& gesture) const;
     void WaitBeforeComputer();
     TRectF PawnRing(int32_t pawn) const;
     TPictureRect IndicatorAt(TActionType action, TPoint cell) const;

@@ -10,12 +10,12 @@ namespace torvanel {
 bool TTorvanelEngine::ShowHint(const TTurnAction& a, int32_t side) {
     ClearHint();
     if (Animating || PelletInUse() || (side != 1 && side != 2)) return false;
-    std::vector<TComputerStep> steps = ComputerSteps(a, side);
+    std::vector<TGesture> steps = ComputerSteps(a, side);
     if (a.Kind == TTurnActionKind::Yellow && State.GameMode != side) {
         // A turn not begun yet begins with the selection of one of its pawns.
         const int32_t first = FirstPawnOf(side);
         const int32_t pawn = PawnSelectable(first) ? first : first + 1;
-        steps.insert(steps.begin(), {TComputerStepKind::SelectPawn, ActionNone, {}, pawn, 0});
+        steps.insert(steps.begin(), {TGestureKind::SelectPawn, ActionNone, {}, pawn, 0});
     }
     if (steps.empty() || !GestureOffered(steps.front(), side)) return false;
     Hint = {a, side, GameNumber, std::move(steps), false};
@@ -33,7 +33,7 @@ bool TTorvanelEngine::HintShown() const {
     return !Hint.Steps.empty() && Hint.Game == GameNumber && State.GameMode != gmNoGame;
 }
 
-void TTorvanelEngine::FollowHint(const TComputerStep& gesture) {
+void TTorvanelEngine::FollowHint(const TGesture& gesture) {
     if (Hint.Steps.empty()) return;
     if (!HintShown() || !(gesture == Hint.Steps.front())) {
         ClearHint();
@@ -54,7 +54,7 @@ void TTorvanelEngine::PlayHint() {
 // tick after an animation plays the next gesture.
 void TTorvanelEngine::tHintStepTimer() {
     while (HintShown() && Hint.Playing && !Animating && !LMouseIsDown && !KeyHeld) {
-        const TComputerStep step = Hint.Steps.front();
+        const TGesture step = Hint.Steps.front();
         if (!PlayGesture(step, Hint.Side)) {
             ClearHint();
             break;
@@ -66,10 +66,10 @@ void TTorvanelEngine::tHintStepTimer() {
 
 // The target of the hint: the pellet to use, the yellow box, or the move
 // or turn of its cell. Its gesture, a person's, plays the whole action.
-bool TTorvanelEngine::HintTarget(const TComputerStep& gesture) const {
+bool TTorvanelEngine::HintTarget(const TGesture& gesture) const {
     if (!HintShown() || Hint.Playing) return false;
-    for (const TComputerStep& s : Hint.Steps)
-        if (s.Kind != TComputerStepKind::SelectPawn && s == gesture) return true;
+    for (const TGesture& s : Hint.Steps)
+        if (s.Kind != TGestureKind::SelectPawn && s == gesture) return true;
     return false;
 }
 
@@ -95,19 +95,21 @@ THintMark TTorvanelEngine::HintMark() const {
     const TTurnAction& a = Hint.Action;
     int32_t turns = 0, pellet = 0;
     TActionType action = ActionNone;
-    for (const TComputerStep& s : Hint.Steps) {
+    for (const TGesture& s : Hint.Steps) {
         switch (s.Kind) {
-        case TComputerStepKind::SelectPawn:
+        case TGestureKind::None:
+            break;
+        case TGestureKind::SelectPawn:
             mark.PawnRing = {true, 0, PawnRing(s.Pawn)};
             break;
-        case TComputerStepKind::Action:
+        case TGestureKind::Action:
             action = s.Action;
             ++turns;
             break;
-        case TComputerStepKind::Pellet:
+        case TGestureKind::Pellet:
             pellet = s.Pellet;
             break;
-        case TComputerStepKind::YellowBox: {
+        case TGestureKind::YellowBox: {
             const TBoxControl& box = Hint.Side == 1 ? Controls.pbYPelletB : Controls.pbYPelletG;
             // A frame a little wider than the box and its stock.
             const TRectF& b = box.Bounds;

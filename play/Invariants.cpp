@@ -225,11 +225,11 @@ void CheckAnimations(const TTorvanelEngine& e, TReport& r) {
 // The keyboard's focus is something the keys could play now. An animation
 // shows a change already made; the focus follows when it ends.
 void CheckKeyFocus(const TTorvanelEngine& e, TReport& r) {
-    const TKeyTarget& f = e.KeyFocus;
+    const TGesture& f = e.KeyFocus;
     if (!e.HasKeyFocus() || e.Animating) return;
-    const std::vector<TKeyTarget> targets = e.KeyTargets();
+    const std::vector<TGesture> targets = e.KeyTargets();
     if (std::find(targets.begin(), targets.end(), f) == targets.end())
-        r.Fail("keyboard focus on ", int(f.Action), " pawn ", f.Pawn, " cell ", Cell(f.CellCoord),
+        r.Fail("keyboard focus on ", int(f.Kind), " ", int(f.Action), " pawn ", f.Pawn, " cell ", Cell(f.Cell),
                ", which is not offered");
 }
 

@@ -8,16 +8,16 @@
 
 namespace torvanel {
 
-std::vector<TKeyTarget> TTorvanelEngine::KeyTargets() const {
-    std::vector<TKeyTarget> targets;
+std::vector<TGesture> TTorvanelEngine::KeyTargets() const {
+    std::vector<TGesture> targets;
     for (int32_t pawn = 1; pawn <= 4; ++pawn)
-        if (PawnSelectable(pawn)) targets.push_back({ActionSelectPawn, {}, pawn});
+        if (PawnSelectable(pawn)) targets.push_back({TGestureKind::SelectPawn, ActionNone, {}, pawn, 0});
     if (ComputerBarsBoard()) return targets;
     for (const auto& e : ActionRegionList) {
-        if (e.Move.IsOffered()) targets.push_back({ActionMove, e.CellCoord, 0});
+        if (e.Move.IsOffered()) targets.push_back({TGestureKind::Action, ActionMove, e.CellCoord, 0, 0});
         if (e.TurnLeft.IsOffered()) {
-            targets.push_back({ActionTurnLeft, e.CellCoord, 0});
-            targets.push_back({ActionTurnRight, e.CellCoord, 0});
+            targets.push_back({TGestureKind::Action, ActionTurnLeft, e.CellCoord, 0, 0});
+            targets.push_back({TGestureKind::Action, ActionTurnRight, e.CellCoord, 0, 0});
         }
     }
     return targets;
@@ -32,7 +32,7 @@ void TTorvanelEngine::KeyFocusPrev() { KeyStep(-1); }
 void TTorvanelEngine::KeyStep(int32_t dir) {
     if (Animating || KeyHeld) return;
     KeyTakeOver();
-    const std::vector<TKeyTarget> targets = KeyTargets();
+    const std::vector<TGesture> targets = KeyTargets();
     const auto at = std::find(targets.begin(), targets.end(), KeyFocus);
     if (targets.empty()) {
         KeyFocus = {};
@@ -60,12 +60,7 @@ void TTorvanelEngine::KeyActivate() {
     KeyHeld = true;
     LMouseIsDown = true;
     if (Animating || !HasKeyFocus()) return;
-    TAction& a = PendingAction;
-    a.Action = KeyFocus.Action;
-    if (KeyFocus.Action == ActionSelectPawn)
-        a.Pawn = KeyFocus.Pawn;
-    else
-        a.CellCoord = KeyFocus.CellCoord;
+    SetPending(KeyFocus);
     const TPointF p = Host.PointerPosition();
     PlayPending(p.X, p.Y);
 }
@@ -135,20 +130,20 @@ void TTorvanelEngine::HidePointerHover() {
 // selection, that pawn's actions are what comes next, not its partner.
 void TTorvanelEngine::KeyFollow() {
     if (!HasKeyFocus()) return;
-    const std::vector<TKeyTarget> targets = KeyTargets();
+    const std::vector<TGesture> targets = KeyTargets();
     if (std::find(targets.begin(), targets.end(), KeyFocus) != targets.end()) return;
-    const auto action =
-        std::find_if(targets.begin(), targets.end(), [](const TKeyTarget& t) { return t.Action != ActionSelectPawn; });
+    const auto action = std::find_if(targets.begin(), targets.end(),
+                                     [](const TGesture& t) { return t.Kind != TGestureKind::SelectPawn; });
     if (action != targets.end())
         KeyFocus = *action;
     else
-        KeyFocus = targets.empty() ? TKeyTarget{} : targets.front();
+        KeyFocus = targets.empty() ? TGesture{} : targets.front();
 }
 
 TPictureRect TTorvanelEngine::KeyFocusMark() const {
     if (!HasKeyFocus() || Animating || Geometry.SideSize <= 0) return {};
-    if (KeyFocus.Action == ActionSelectPawn) return {true, 0, PawnRing(KeyFocus.Pawn)};
-    return IndicatorAt(KeyFocus.Action, KeyFocus.CellCoord);
+    if (KeyFocus.Kind == TGestureKind::SelectPawn) return {true, 0, PawnRing(KeyFocus.Pawn)};
+    return IndicatorAt(KeyFocus.Action, KeyFocus.Cell);
 }
 
 }  // namespace torvanel

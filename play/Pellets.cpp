@@ -9,12 +9,12 @@ void TTorvanelEngine::rPelletClick(int32_t k) {
     TPelletControl& pellet = Controls.ORPellets[k];
     if (Animating) return;
     // The marked pellet of a hint plays the whole advised use.
-    if (HintTarget({TComputerStepKind::Pellet, ActionNone, {}, 0, k})) {
+    if (HintTarget({TGestureKind::Pellet, ActionNone, {}, 0, k})) {
         PlayHint();
         return;
     }
     if (!State.ORPellets[k] || pellet.Cursor == crDefault) return;
-    FollowHint({TComputerStepKind::Pellet, ActionNone, {}, 0, k});
+    FollowHint({TGestureKind::Pellet, ActionNone, {}, 0, k});
     if (!PelletInUse()) {
         Controls.btnUndoEnabled = false;
         PendingAction.Pellet = 0;
@@ -94,12 +94,12 @@ void TTorvanelEngine::CountPelletRotation() {
 void TTorvanelEngine::pbYPelletClick(int32_t side) {
     const TBoxControl& box = side == sdBlue ? Controls.pbYPelletB : Controls.pbYPelletG;
     if (Animating || PelletInUse() || ComputerBarsSide(side)) return;
-    if (HintTarget({TComputerStepKind::YellowBox, ActionNone, {}, 0, 0}) && Hint.Side == side) {
+    if (HintTarget({TGestureKind::YellowBox, ActionNone, {}, 0, 0}) && Hint.Side == side) {
         PlayHint();
         return;
     }
     if (box.Cursor != crHandPoint || side != State.GameMode || State.Players[side].NbYPellets <= 0) return;
-    FollowHint({TComputerStepKind::YellowBox, ActionNone, {}, 0, 0});
+    FollowHint({TGestureKind::YellowBox, ActionNone, {}, 0, 0});
     EndAction({TTurnActionKind::Yellow});
     // The side may select its pawns again, and the other side's no longer.
     KeyFollow();

@@ -137,7 +137,7 @@ void TTorvanelEngine::EndRotation() {
 void TTorvanelEngine::tRepeatTimer() {
     if (!tRepeat.Enabled) return;
     if (LMouseIsDown) {
-        FollowHint({TComputerStepKind::Action, PendingAction.Action, PendingAction.CellCoord, 0, 0});
+        FollowHint(PendingGesture());
         RotateTimes(1);
         EndRotation();
     } else {

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "rules/Actions.h"
-#include "rules/Apply.h"
 
 namespace torvanel {
 

@@ -5,7 +5,6 @@
 #include <span>
 
 #include "rules/Actions.h"
-#include "rules/Apply.h"
 
 namespace torvanel {
 
@@ -36,8 +35,7 @@ void RecordAction(TGameState& s, const TAction& entry) {
         PassIfStuck(s, SideHoldsRed(s.ORPellets, s.GameMode));
 }
 
-void AppendPawnActions(const TPosition& p, int32_t pawn, std::vector<TTurnAction>& out) {
-    const TGameState& s = p.State;
+void AppendPawnActions(const TGameState& s, int32_t pawn, TOffered offered, std::vector<TTurnAction>& out) {
     const TPawnOffer offer = PawnOffer(s, pawn, false);
     const std::span<const TCellOffer> cells(offer.Cells.data(), offer.Count);
     for (const TCellOffer& c : cells) {
@@ -47,8 +45,9 @@ void AppendPawnActions(const TPosition& p, int32_t pawn, std::vector<TTurnAction
             out.push_back({TTurnActionKind::TurnRight, pawn, c.Cell});
         }
     }
+    if (offered == TOffered::Plain) return;
     const int32_t side = s.GameMode;
-    const int32_t orange = PelletToUse(p, side, 0);
+    const int32_t orange = PelletToUse(s, side, 0);
     if (orange != 0) {
         for (const TCellOffer& c : cells) {
             if (!c.Turn) continue;
@@ -57,7 +56,7 @@ void AppendPawnActions(const TPosition& p, int32_t pawn, std::vector<TTurnAction
                 if (TurnedMask(mask, k) != mask) out.push_back({TTurnActionKind::Orange, pawn, c.Cell, k, orange});
         }
     }
-    const int32_t red = PelletToUse(p, side, 1);
+    const int32_t red = PelletToUse(s, side, 1);
     if (OwnCellTurnable(s, pawn) && red != 0) {
         const TPoint own = s.PawnCoord[pawn];
         const uint8_t mask = GetCellDoors(s.Doors, own);
@@ -138,26 +137,36 @@ std::vector<TTurnAction> TurnActionsToPlay(const TPosition& p) {
 }
 
 void TurnActionsToPlay(const TPosition& p, std::vector<TTurnAction>& out) {
+    TurnActionsToPlay(p.State, TOffered::All, out);
+}
+
+std::vector<TTurnAction> TurnActionsToPlay(const TGameState& s, TOffered offered) {
+    std::vector<TTurnAction> out;
+    TurnActionsToPlay(s, offered, out);
+    return out;
+}
+
+void TurnActionsToPlay(const TGameState& s, TOffered offered, std::vector<TTurnAction>& out) {
     out.clear();
-    const TGameState& s = p.State;
     if (!SidePlays(s.GameMode)) return;
     const TPlayer& pl = s.Players[s.GameMode];
     if (pl.RemainingActions < 1) return;
     // Room for the offer of most positions: the list grows once at most.
     out.reserve(32);
-    if (const auto locked = LockedPawn(s, SideHoldsRed(p.State.ORPellets, s.GameMode))) {
-        AppendPawnActions(p, *locked, out);
+    if (const auto locked = LockedPawn(s, SideHoldsRed(s.ORPellets, s.GameMode))) {
+        AppendPawnActions(s, *locked, offered, out);
     } else {
         const int32_t first = FirstPawnOf(s.GameMode);
-        AppendPawnActions(p, first, out);
-        AppendPawnActions(p, first + 1, out);
+        AppendPawnActions(s, first, offered, out);
+        AppendPawnActions(s, first + 1, offered, out);
     }
-    if (pl.NbYPellets > 0) out.push_back({TTurnActionKind::Yellow});
+    if (offered == TOffered::All && pl.NbYPellets > 0) out.push_back({TTurnActionKind::Yellow});
 }
 
 TAppliedTurnAction ApplyTurnAction(TGameState& s, const TTurnAction& a) {
     const int32_t side = s.GameMode;
     TAppliedTurnAction applied{a, side};
+    applied.CurPawn = s.CurPawn;
     TPlayer& pl = s.Players[side];
     switch (a.Kind) {
     case TTurnActionKind::Yellow:
@@ -292,6 +301,11 @@ void UndoTurnAction(TGameState& s, const TAppliedTurnAction& a) {
 void UndoTurnAction(TPosition& p, const TAppliedTurnAction& a) {
     UndoTurnAction(p.State, a);
     p.Side = NextSide(p.State);
+}
+
+void RestoreBeforeTurnAction(TGameState& s, const TAppliedTurnAction& a) {
+    UndoTurnAction(s, a);
+    s.CurPawn = a.CurPawn;
 }
 
 TTurnAction ActionOfEntry(const TAction& entry, const TGameState& after) {

@@ -33,7 +33,12 @@ struct TAppliedTurnAction {
     TPoint From{};                // the cell a moved pawn left
     int32_t YPellet = 0;          // the yellow pellet picked up, 1..8, or 0
     int32_t PelletUsed = 0;       // the orange or red pellet used up, 1..8, or 0
+    int32_t CurPawn = 0;          // the selection before the action
 };
+
+// The actions an offer lists: every one, or the moves and plain turns alone
+// (what perft counts).
+enum class TOffered : uint8_t { All, Plain };
 
 // "pawn 1 move (2,3)", "pawn 3 turn left (4,5)", "pawn 1 orange (4,5) +2",
 // "pawn 2 red (3,3) -1", "yellow".
@@ -87,6 +92,11 @@ std::vector<TTurnAction> TurnActionsToPlay(const TPosition& toPlay);
 // The same written over out, whose storage is reused.
 void TurnActionsToPlay(const TPosition& toPlay, std::vector<TTurnAction>& out);
 
+// The same for the state of a turn begun, all of them or its moves and plain
+// turns alone.
+void TurnActionsToPlay(const TGameState& s, TOffered offered, std::vector<TTurnAction>& out);
+std::vector<TTurnAction> TurnActionsToPlay(const TGameState& s, TOffered offered);
+
 // Plays an action of the side to play (GameMode 1 or 2, its turn begun):
 // the budget, the log, the yellow pellets picked up and held, the orange and
 // red pellets used up, the pawn lock, a spent budget, actions given up when
@@ -120,5 +130,9 @@ TTurnAction TakeBackAction(TGameState& s);
 // the game a winning move ended goes on.
 void UndoTurnAction(TGameState& s, const TAppliedTurnAction& a);
 void UndoTurnAction(TPosition& p, const TAppliedTurnAction& a);
+
+// Takes it back as UndoTurnAction does, and gives the selection before it
+// back too: the very state ApplyTurnAction was given (perft).
+void RestoreBeforeTurnAction(TGameState& s, const TAppliedTurnAction& a);
 
 }  // namespace torvanel

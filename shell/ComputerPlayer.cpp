@@ -170,7 +170,7 @@ void TComputerPlayer::Answer(uint64_t ticket, const TTurn& turn) {
         // No action at all: its first selection hands the turn over, and
         // its actions are given up.
         const int32_t first = FirstPawnOf(Eng.ComputerSide);
-        Steps.push_back({TComputerStepKind::SelectPawn, ActionNone, {}, first, 0});
+        Steps.push_back({TGestureKind::SelectPawn, ActionNone, {}, first, 0});
     }
     // Still shown as thinking while it waits to take the turn over.
     Window.ThinkingChanged();
@@ -195,10 +195,10 @@ void TComputerPlayer::Step() {
             Poll();
             return;
         }
-        for (const TComputerStep& s : Eng.ComputerSteps(Turn.front(), Eng.ComputerSide)) Steps.push_back(s);
+        for (const TGesture& s : Eng.ComputerSteps(Turn.front(), Eng.ComputerSide)) Steps.push_back(s);
         Turn.pop_front();
     }
-    const TComputerStep step = Steps.front();
+    const TGesture step = Steps.front();
     Steps.pop_front();
     bool played = false;
     Window.Run([&] { played = Eng.PlayComputerStep(step); });

@@ -96,7 +96,7 @@ private:
     uint64_t Seeds = 0;
 
     std::deque<TTurnAction> Turn;
-    std::deque<TComputerStep> Steps;
+    std::deque<TGesture> Steps;
     uint64_t PlayingGame = 0;
     int Failures = 0;
     QTimer StepTimer;

@@ -714,7 +714,7 @@ void TOnlinePlayer::Poll() {
     const int32_t peer = OtherSide(Game->Side());
     for (const int32_t pawn : {FirstPawnOf(peer), FirstPawnOf(peer) + 1}) {
         bool played = false;
-        Window.Run([&] { played = Eng.PlayComputerStep({TComputerStepKind::SelectPawn, ActionNone, {}, pawn, 0}); });
+        Window.Run([&] { played = Eng.PlayComputerStep({TGestureKind::SelectPawn, ActionNone, {}, pawn, 0}); });
         if (played) break;
     }
     Changed();
@@ -750,9 +750,9 @@ void TOnlinePlayer::Step() {
             return;
         }
         Eng.ComputerHoldsTurn = true;
-        for (const TComputerStep& s : Eng.ComputerSteps(item.Action, OtherSide(Game->Side()))) Steps.push_back(s);
+        for (const TGesture& s : Eng.ComputerSteps(item.Action, OtherSide(Game->Side()))) Steps.push_back(s);
     }
-    const TComputerStep step = Steps.front();
+    const TGesture step = Steps.front();
     Steps.pop_front();
     bool played = false;
     Window.Run([&] { played = Eng.PlayComputerStep(step); });

@@ -181,7 +181,7 @@ private:
     bool PeerOnline = false;
 
     std::deque<TPeerItem> Queue;
-    std::deque<TComputerStep> Steps;
+    std::deque<TGesture> Steps;
     QTimer StepTimer, NoticeTimer;
 };
 

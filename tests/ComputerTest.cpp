@@ -19,7 +19,7 @@ protected:
     // gesture is refused.
     bool PlayTurn(const TTurn& turn) {
         for (const TTurnAction& a : turn)
-            for (const TComputerStep& step : Engine.ComputerSteps(a, Engine.ComputerSide)) {
+            for (const TGesture& step : Engine.ComputerSteps(a, Engine.ComputerSide)) {
                 if (!Engine.PlayComputerStep(step)) {
                     ADD_FAILURE() << "refused: " << DescribeTurnAction(a);
                     return false;
@@ -91,9 +91,9 @@ TEST_F(ComputerTest, APersonsHeldButtonDoesNotRepeatTheComputersPelletTurns) {
         OpenEdge({1, 1}, {2, 1});  // (1,1) has a door: pawn 1 may turn it
         Engine.ComputerSide = 1;
         Engine.ComputerBegins = true;
-        ASSERT_TRUE(Engine.PlayComputerStep({TComputerStepKind::SelectPawn, ActionNone, {}, 1, 0}));
-        ASSERT_TRUE(Engine.PlayComputerStep({TComputerStepKind::Pellet, ActionNone, {}, 0, 2}));
-        ASSERT_TRUE(Engine.PlayComputerStep({TComputerStepKind::Action, ActionTurnRight, {1, 1}, 0, 0}));
+        ASSERT_TRUE(Engine.PlayComputerStep({TGestureKind::SelectPawn, ActionNone, {}, 1, 0}));
+        ASSERT_TRUE(Engine.PlayComputerStep({TGestureKind::Pellet, ActionNone, {}, 0, 2}));
+        ASSERT_TRUE(Engine.PlayComputerStep({TGestureKind::Action, ActionTurnRight, {1, 1}, 0, 0}));
         // The person presses and holds while the turn runs and its repeat is due.
         Engine.FormMouseDown(mbLeft, ssLeft, 10, 10);
         Engine.KeyActivate();
@@ -103,7 +103,7 @@ TEST_F(ComputerTest, APersonsHeldButtonDoesNotRepeatTheComputersPelletTurns) {
         Engine.FormMouseUp();
         Engine.KeyRelease();
         EXPECT_EQ(Engine.PendingAction.Pellet, 1) << "one single turn, the computer's";
-        ASSERT_TRUE(Engine.PlayComputerStep({TComputerStepKind::Pellet, ActionNone, {}, 0, 2}));
+        ASSERT_TRUE(Engine.PlayComputerStep({TGestureKind::Pellet, ActionNone, {}, 0, 2}));
         ASSERT_EQ(S.Players[1].Actions.size(), 1u);
         EXPECT_EQ(S.Players[1].Actions[0].Pellet, 1);
     }

@@ -295,7 +295,7 @@ TEST_F(HintTest, TheComputerWaitsAMomentAfterThePersonsLastAction) {
     EXPECT_TRUE(Engine.tComputerWait.Enabled);
     Engine.tComputerWaitTimer();
     EXPECT_TRUE(Engine.ComputerMayBegin());
-    EXPECT_TRUE(Engine.PlayComputerStep({TComputerStepKind::SelectPawn, ActionNone, {}, 3, 0}));
+    EXPECT_TRUE(Engine.PlayComputerStep({TGestureKind::SelectPawn, ActionNone, {}, 3, 0}));
     EXPECT_FALSE(Engine.tComputerWait.Enabled) << "its own actions start no wait";
 }
 
@@ -328,8 +328,8 @@ TEST_F(HintTest, TheWinnerIsNamedFromThePersonsSeatAgainstTheComputer) {
         Engine.ComputerSide = c.ComputerSide;
         const bool computer = c.ComputerSide == SideOfPawn(c.Mover);
         if (computer) {
-            ASSERT_TRUE(Engine.PlayComputerStep({TComputerStepKind::SelectPawn, ActionNone, {}, c.Mover, 0}));
-            ASSERT_TRUE(Engine.PlayComputerStep({TComputerStepKind::Action, ActionMove, to[c.Mover], 0, 0}));
+            ASSERT_TRUE(Engine.PlayComputerStep({TGestureKind::SelectPawn, ActionNone, {}, c.Mover, 0}));
+            ASSERT_TRUE(Engine.PlayComputerStep({TGestureKind::Action, ActionMove, to[c.Mover], 0, 0}));
         } else {
             SelectPawn(c.Mover);
             MoveTo(to[c.Mover]);

@@ -9,9 +9,9 @@
 #include "play/Invariants.h"
 
 namespace torvanel {
-inline void PrintTo(const TKeyTarget& t, std::ostream* os) {
+inline void PrintTo(const TGesture& t, std::ostream* os) {
     *os << "{action " << int(t.Action) << " ";
-    PrintTo(t.CellCoord, os);
+    PrintTo(t.Cell, os);
     *os << " pawn " << t.Pawn << "}";
 }
 }  // namespace torvanel
@@ -20,8 +20,8 @@ using namespace torvanel;
 
 namespace {
 
-TKeyTarget PawnTarget(int pawn) { return {ActionSelectPawn, {}, pawn}; }
-TKeyTarget Target(TActionType a, TPoint cell) { return {a, cell, 0}; }
+TGesture PawnTarget(int pawn) { return {TGestureKind::SelectPawn, ActionNone, {}, pawn, 0}; }
+TGesture Target(TActionType a, TPoint cell) { return {TGestureKind::Action, a, cell, 0, 0}; }
 
 class KeyboardTest : public EngineTest {
 protected:
@@ -42,7 +42,7 @@ protected:
         Check();
     }
     // Tab until the focus stands on the target.
-    void FocusOn(const TKeyTarget& t) {
+    void FocusOn(const TGesture& t) {
         for (size_t i = 0; i <= Engine.KeyTargets().size() && !(Engine.KeyFocus == t); ++i) Engine.KeyFocusNext();
         ASSERT_EQ(Engine.KeyFocus, t);
     }
@@ -60,7 +60,7 @@ protected:
 };
 
 // The targets of pawn 1 on (4,4) in the order of the offered actions.
-const std::vector<TKeyTarget> Pawn1Actions{
+const std::vector<TGesture> Pawn1Actions{
     Target(ActionMove, {4, 5}), Target(ActionTurnLeft, {4, 5}), Target(ActionTurnRight, {4, 5}),
     Target(ActionMove, {3, 4}), Target(ActionTurnLeft, {3, 4}), Target(ActionTurnRight, {3, 4}),
 };
@@ -70,7 +70,7 @@ const std::vector<TKeyTarget> Pawn1Actions{
 TEST_F(KeyboardTest, TheKeysGoOverThePawnsThenTheActionsAndWrapAround) {
     StartKeyGame(false);
     EXPECT_FALSE(Engine.HasKeyFocus());
-    const std::vector<TKeyTarget> anyPawn{PawnTarget(1), PawnTarget(2), PawnTarget(3), PawnTarget(4)};
+    const std::vector<TGesture> anyPawn{PawnTarget(1), PawnTarget(2), PawnTarget(3), PawnTarget(4)};
     EXPECT_EQ(Engine.KeyTargets(), anyPawn) << "on a new board any pawn may begin";
     Engine.KeyFocusPrev();
     EXPECT_EQ(Engine.KeyFocus, PawnTarget(1)) << "the first press shows the first target, whatever its direction";
@@ -78,7 +78,7 @@ TEST_F(KeyboardTest, TheKeysGoOverThePawnsThenTheActionsAndWrapAround) {
     Key();
     ASSERT_EQ(S.GameMode, 1);
     ASSERT_EQ(S.CurPawn, 1);
-    std::vector<TKeyTarget> expected{PawnTarget(2)};
+    std::vector<TGesture> expected{PawnTarget(2)};
     expected.insert(expected.end(), Pawn1Actions.begin(), Pawn1Actions.end());
     ASSERT_EQ(Engine.KeyTargets(), expected) << "never the selected pawn, never the other side's";
     EXPECT_EQ(Engine.KeyFocus, Pawn1Actions.front()) << "after a selection, that pawn's first action";
@@ -96,7 +96,7 @@ TEST_F(KeyboardTest, TheKeysGoOverThePawnsThenTheActionsAndWrapAround) {
 TEST_F(KeyboardTest, EnterPlaysTheFocusedTargetAsAClickWould) {
     struct TCase {
         const char* Name;
-        TKeyTarget Focus;
+        TGesture Focus;
     };
     const TCase cases[] = {
         {"move", Target(ActionMove, {4, 5})},
@@ -108,7 +108,7 @@ TEST_F(KeyboardTest, EnterPlaysTheFocusedTargetAsAClickWould) {
             SCOPED_TRACE(::testing::Message() << c.Name << (animated ? ", animated" : ", immediate"));
             StartKeyGame(animated);
             SelectPawn(1);
-            const TPoint cell = c.Focus.CellCoord;
+            const TPoint cell = c.Focus.Cell;
             Click(c.Focus.Action == ActionMove ? MovePoint(cell) : TurnPoint(cell, c.Focus.Action == ActionTurnRight));
             RunAnimations();
             TGameState byClick = S;
@@ -143,7 +143,7 @@ TEST_F(KeyboardTest, TheFocusStaysOnAnActionStillOfferedAndOtherwiseGoesToTheFir
     if (Engine.ActionRegionList.empty()) {
         EXPECT_FALSE(Engine.HasKeyFocus()) << "nothing to focus";
     } else {
-        EXPECT_NE(Engine.KeyFocus.Action, ActionSelectPawn);
+        EXPECT_NE(Engine.KeyFocus.Kind, TGestureKind::SelectPawn);
     }
 }
 
@@ -162,7 +162,7 @@ TEST_F(KeyboardTest, ThreePressesSpendTheBudgetAndTheNextHandsTheTurnOver) {
     Key();
     ASSERT_EQ(S.CurPawn, 0);
     ASSERT_EQ(Side(1).RemainingActions, 0);
-    const std::vector<TKeyTarget> green{PawnTarget(3), PawnTarget(4)};
+    const std::vector<TGesture> green{PawnTarget(3), PawnTarget(4)};
     EXPECT_EQ(Engine.KeyTargets(), green);
     EXPECT_EQ(Engine.KeyFocus, PawnTarget(3));
 
@@ -177,7 +177,7 @@ TEST_F(KeyboardTest, AHeldKeyKeepsTurningWithAPelletAndItsRepeatsStartNothing) {
     struct TCase {
         const char* Name;
         int Tag;  // 0 orange, 1 red
-        TKeyTarget Focus;
+        TGesture Focus;
         int Steps;
         int Recorded;  // signed net count
     };
@@ -232,7 +232,7 @@ TEST_F(KeyboardTest, AHeldKeyKeepsTurningWithAPelletAndItsRepeatsStartNothing) {
             EXPECT_FALSE(Engine.PelletInUse());
             ASSERT_EQ(Log(1).size(), 1u);
             EXPECT_EQ(Log(1)[0].Pellet, std::abs(c.Recorded) % 6);
-            EXPECT_EQ(Log(1)[0].CellCoord, c.Focus.CellCoord);
+            EXPECT_EQ(Log(1)[0].CellCoord, c.Focus.Cell);
             Check();
         }
     }
@@ -313,7 +313,7 @@ TEST_F(KeyboardTest, TheMarkShowsTheFocusWhereThePointerWouldShowIt) {
     StartKeyGame(false);
     SelectByKeys(1);
     for (const auto& t : Pawn1Actions) {
-        SCOPED_TRACE(::testing::Message() << int(t.Action) << " at " << t.CellCoord.X << "," << t.CellCoord.Y);
+        SCOPED_TRACE(::testing::Message() << int(t.Action) << " at " << t.Cell.X << "," << t.Cell.Y);
         FocusOn(t);
         const TPictureRect mark = Engine.KeyFocusMark();
         ASSERT_TRUE(mark.Visible);
@@ -323,11 +323,11 @@ TEST_F(KeyboardTest, TheMarkShowsTheFocusWhereThePointerWouldShowIt) {
         EXPECT_FLOAT_EQ(mark.Bounds.Width, w);
         const TPointF spot{mark.Bounds.Left + (index == 5 ? w / 4 : w / 2),
                            mark.Bounds.Top + (index == 6 ? w / 2 : w / 4)};
-        const TKeyTarget focus = Engine.KeyFocus;
+        const TGesture focus = Engine.KeyFocus;
         Engine.KeyClearFocus();
         Hover(spot);
         EXPECT_EQ(Engine.PendingAction.Action, t.Action);
-        EXPECT_EQ(Engine.PendingAction.CellCoord, t.CellCoord);
+        EXPECT_EQ(Engine.PendingAction.CellCoord, t.Cell);
         Engine.KeyFocus = focus;
     }
     FocusOn(PawnTarget(2));
@@ -344,7 +344,7 @@ TEST_F(KeyboardTest, NoKeyPlaysWhatIsNotOfferedNow) {
     FocusOn(Target(ActionMove, {4, 5}));
     Engine.KeyActivate();
     ASSERT_TRUE(Engine.Animating);
-    const TKeyTarget during = Engine.KeyFocus;
+    const TGesture during = Engine.KeyFocus;
     Engine.KeyRelease();
     Engine.KeyFocusNext();
     Engine.KeyActivate();

@@ -11,7 +11,7 @@
 #include "EngineFixture.h"
 #include "play/Messages.h"
 #include "play/PositionIo.h"
-#include "rules/Apply.h"
+#include "rules/Perft.h"
 #include "rules/NewBoard.h"
 #include "rules/Position.h"
 
@@ -74,20 +74,20 @@ TPosition Walked(uint32_t seed, int actions) {
     std::mt19937 rng(seed);
     for (int i = 0; i < actions; ++i) {
         if (s.Players[s.GameMode].RemainingActions == 0) BeginTurn(s, 3 - s.GameMode);
-        std::vector<TPlainAction> offered = PlainActions(s, true);
-        for (const TPlainAction& a : PlainActions(s, true))
-            if (a.Action == ActionMove) offered.push_back(a);
+        std::vector<TTurnAction> offered = TurnActionsToPlay(s, TOffered::Plain);
+        for (const TTurnAction& a : TurnActionsToPlay(s, TOffered::Plain))
+            if (a.Kind == TTurnActionKind::Move) offered.push_back(a);
         std::shuffle(offered.begin(), offered.end(), rng);
         bool played = false;
-        for (const TPlainAction& a : offered) {
-            const TAppliedAction applied = ApplyAction(s, a, true);
-            const bool stuck =
-                s.GameMode == 0 || (s.Players[s.GameMode].RemainingActions > 0 && PlainActions(s, true).empty());
+        for (const TTurnAction& a : offered) {
+            const TAppliedTurnAction applied = ApplyTurnAction(s, a);
+            const bool stuck = s.GameMode == 0 || (s.Players[s.GameMode].RemainingActions > 0 &&
+                                                   TurnActionsToPlay(s, TOffered::Plain).empty());
             if (!stuck) {
                 played = true;
                 break;
             }
-            UndoAction(s, applied);
+            RestoreBeforeTurnAction(s, applied);
         }
         if (!played) break;
     }
@@ -96,7 +96,7 @@ TPosition Walked(uint32_t seed, int actions) {
 
 std::map<std::string, uint64_t> RulesDivide(const TPosition& p, int depth) {
     std::map<std::string, uint64_t> out;
-    for (const auto& e : PerftDivide(p, depth)) out[DescribeAction(e.First)] += e.Count;
+    for (const auto& e : PerftDivide(p, depth)) out[DescribeTurnAction(e.First)] += e.Count;
     return out;
 }
 
@@ -113,9 +113,9 @@ protected:
         return S.CurPawn == pawn;
     }
 
-    TPointF PointOf(const TPlainAction& a) const {
-        if (a.Action == ActionMove) return MovePoint(a.Cell);
-        return TurnPoint(a.Cell, a.Action == ActionTurnRight);
+    TPointF PointOf(const TTurnAction& a) const {
+        if (a.Kind == TTurnActionKind::Move) return MovePoint(a.Cell);
+        return TurnPoint(a.Cell, a.Kind == TTurnActionKind::TurnRight);
     }
 
     // Perft by the player's gestures: every pawn of the side that can be
@@ -137,23 +137,23 @@ protected:
         uint64_t total = 0;
         for (int pawn = first; pawn <= first + 1; ++pawn) {
             if (!Select(pawn)) continue;
-            std::vector<TPlainAction> actions;
+            std::vector<TTurnAction> actions;
             for (const auto& e : Engine.ActionRegionList) {
-                if (e.Move.IsOffered()) actions.push_back({ActionMove, pawn, e.CellCoord});
+                if (e.Move.IsOffered()) actions.push_back({TTurnActionKind::Move, pawn, e.CellCoord});
                 if (e.TurnLeft.IsOffered()) {
-                    actions.push_back({ActionTurnLeft, pawn, e.CellCoord});
-                    actions.push_back({ActionTurnRight, pawn, e.CellCoord});
+                    actions.push_back({TTurnActionKind::TurnLeft, pawn, e.CellCoord});
+                    actions.push_back({TTurnActionKind::TurnRight, pawn, e.CellCoord});
                 }
             }
-            for (const TPlainAction& a : actions) {
-                SCOPED_TRACE(DescribeAction(a));
+            for (const TTurnAction& a : actions) {
+                SCOPED_TRACE(DescribeTurnAction(a));
                 if (!Select(pawn)) {
                     ADD_FAILURE() << "the pawn cannot be selected again";
                     continue;
                 }
                 const TPosition before = *ReadPosition(Engine);
                 TGameState expected = before.State;
-                ApplyAction(expected, a, SideHoldsRed(before.State.ORPellets, before.Side));
+                ApplyTurnAction(expected, a);
                 Click(PointOf(a));
                 RunAnimations();
                 uint64_t n = 0;
@@ -175,7 +175,7 @@ protected:
                     EXPECT_EQ(undone ? FormatPosition(*undone) : "", FormatPosition(before));
                 }
                 total += n;
-                if (divide) (*divide)[DescribeAction(a)] += n;
+                if (divide) (*divide)[DescribeTurnAction(a)] += n;
             }
         }
         return total;
@@ -208,7 +208,7 @@ TEST(Perft, PinnedCounts) {
 
 TEST(Perft, AWinningMoveCountsOnlyAsTheLastAction) {
     const TPosition p = Parsed(WinNear);
-    const TPlainAction win{ActionMove, 2, {8, 9}};
+    const TTurnAction win{TTurnActionKind::Move, 2, {8, 9}};
     for (const int depth : {1, 2, 3}) {
         SCOPED_TRACE(depth);
         uint64_t count = 99, total = 0;
@@ -221,11 +221,11 @@ TEST(Perft, AWinningMoveCountsOnlyAsTheLastAction) {
     }
     TGameState s = StateToPlay(p);
     const TGameState before = s;
-    const TAppliedAction applied = ApplyAction(s, win, true);
+    const TAppliedTurnAction applied = ApplyTurnAction(s, win);
     EXPECT_EQ(s.GameMode, 0) << "the game is over";
     EXPECT_TRUE(HasWon(s, 1));
-    EXPECT_TRUE(PlainActions(s, true).empty());
-    UndoAction(s, applied);
+    EXPECT_TRUE(TurnActionsToPlay(s, TOffered::Plain).empty());
+    RestoreBeforeTurnAction(s, applied);
     EXPECT_EQ(s, before);
 }
 
@@ -245,15 +245,15 @@ TEST(Perft, PlainActionsFollowTheBudgetAndThePawnLock) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         std::vector<int> pawns;
-        for (const auto& a : PlainActions(StateToPlay(Parsed(c.Position)), true))
+        for (const auto& a : TurnActionsToPlay(StateToPlay(Parsed(c.Position)), TOffered::Plain))
             if (pawns.empty() || pawns.back() != a.Pawn) pawns.push_back(a.Pawn);
         EXPECT_EQ(pawns, c.Pawns);
     }
     TGameState spent = StateToPlay(Parsed(OneLeft));
-    ApplyAction(spent, PlainActions(spent, true).front(), true);
+    ApplyTurnAction(spent, TurnActionsToPlay(spent, TOffered::Plain).front());
     EXPECT_EQ(spent.Players[1].RemainingActions, 0);
     EXPECT_EQ(spent.CurPawn, 0) << "a spent budget deselects the pawn";
-    EXPECT_TRUE(PlainActions(spent, true).empty());
+    EXPECT_TRUE(TurnActionsToPlay(spent, TOffered::Plain).empty());
 }
 
 TEST(Perft, TheTurnOfTheSideToPlayBeginsAsItsFirstSelectionBeginsIt) {
@@ -279,11 +279,11 @@ TEST(Perft, UndoRestoresEveryAppliedActionExactly) {
         std::mt19937 rng(seed);
         for (int step = 0; step < 40; ++step) {
             if (s.Players[s.GameMode].RemainingActions == 0) BeginTurn(s, 3 - s.GameMode);
-            const auto offered = PlainActions(s, true);
+            const auto offered = TurnActionsToPlay(s, TOffered::Plain);
             if (offered.empty()) break;
-            for (const TPlainAction& a : offered) {
+            for (const TTurnAction& a : offered) {
                 const TGameState before = s;
-                const TAppliedAction applied = ApplyAction(s, a, true);
+                const TAppliedTurnAction applied = ApplyTurnAction(s, a);
                 ++checked;
                 pickUps += applied.YPellet != 0;
                 if (s.GameMode != 0) {
@@ -291,12 +291,12 @@ TEST(Perft, UndoRestoresEveryAppliedActionExactly) {
                     EXPECT_TRUE(CheckPosition(AtRest(s), &why)) << why << "\n" << FormatPosition(AtRest(s));
                     locks += MustSwitchPawn(s, true);
                 }
-                UndoAction(s, applied);
-                ASSERT_EQ(s, before) << DescribeAction(a) << " from " << FormatPosition(AtRest(before));
+                RestoreBeforeTurnAction(s, applied);
+                ASSERT_EQ(s, before) << DescribeTurnAction(a) << " from " << FormatPosition(AtRest(before));
             }
-            const TAppliedAction applied = ApplyAction(s, offered[rng() % offered.size()], true);
+            const TAppliedTurnAction applied = ApplyTurnAction(s, offered[rng() % offered.size()]);
             if (s.GameMode == 0) {
-                UndoAction(s, applied);
+                RestoreBeforeTurnAction(s, applied);
                 break;
             }
         }

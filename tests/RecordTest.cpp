@@ -213,7 +213,7 @@ protected:
         EXPECT_FALSE(offered.empty());
         const int32_t side = PositionToPlay(*p).State.GameMode;
         Engine.ComputerSide = side;
-        for (const TComputerStep& step : Engine.ComputerSteps(offered.front(), side)) {
+        for (const TGesture& step : Engine.ComputerSteps(offered.front(), side)) {
             EXPECT_TRUE(Engine.PlayComputerStep(step));
             RunAnimations();
         }

@@ -7,7 +7,7 @@
 #include "play/Invariants.h"
 #include "play/Messages.h"
 #include "play/PositionIo.h"
-#include "rules/Apply.h"
+#include "rules/Perft.h"
 #include "rules/Position.h"
 #include "rules/Turn.h"
 
@@ -31,14 +31,14 @@ TPosition Parsed(const std::string& line) {
 
 // A sequence of plain actions that spends the turn's budget, gives it up or
 // wins, found by the rules; empty when there is none.
-bool FindWholeTurn(TGameState& s, bool red, std::vector<TPlainAction>& path) {
+bool FindWholeTurn(TGameState& s, bool red, std::vector<TTurnAction>& path) {
     if (s.GameMode != 1 && s.GameMode != 2) return true;
     if (s.Players[s.GameMode].RemainingActions <= 0) return true;
-    for (const TPlainAction& a : PlainActions(s, red)) {
-        const TAppliedAction applied = ApplyAction(s, a, red);
+    for (const TTurnAction& a : TurnActionsToPlay(s, TOffered::Plain)) {
+        const TAppliedTurnAction applied = ApplyTurnAction(s, a);
         path.push_back(a);
         const bool found = FindWholeTurn(s, red, path);
-        UndoAction(s, applied);
+        RestoreBeforeTurnAction(s, applied);
         if (found) return true;
         path.pop_back();
     }
@@ -106,12 +106,12 @@ protected:
         ASSERT_TRUE(Host.Messages.empty());
     }
 
-    void Play(const TPlainAction& a) {
+    void Play(const TTurnAction& a) {
         if (S.CurPawn != a.Pawn) SelectPawn(a.Pawn);
-        ASSERT_EQ(S.CurPawn, a.Pawn) << DescribeAction(a);
-        if (a.Action == ActionMove)
+        ASSERT_EQ(S.CurPawn, a.Pawn) << DescribeTurnAction(a);
+        if (a.Kind == TTurnActionKind::Move)
             MoveTo(a.Cell);
-        else if (a.Action == ActionTurnLeft)
+        else if (a.Kind == TTurnActionKind::TurnLeft)
             TurnLeft(a.Cell);
         else
             TurnRight(a.Cell);
@@ -135,10 +135,10 @@ TEST_F(TurnEndTest, TheHomeCornerTurnIsFinishedThroughTheEngine) {
     const TPosition p = Parsed(HomeCorner);
     ASSERT_TRUE(LoadPosition(Engine, p));
     TGameState s = StateToPlay(p);
-    std::vector<TPlainAction> path;
+    std::vector<TTurnAction> path;
     ASSERT_TRUE(FindWholeTurn(s, true, path));
     ASSERT_EQ(path.size(), 3u);
-    for (const TPlainAction& a : path) {
+    for (const TTurnAction& a : path) {
         Play(a);
         if (HasFatalFailure()) return;
     }
@@ -348,8 +348,8 @@ TEST_F(TurnEndTest, AYellowPelletBoughtAfterTheBudgetHandsTheLastActionToTheLock
         EXPECT_NE(EntryFor({3, 4}), nullptr) << "pawn 2 is offered its move";
         Hover(PawnPoint(1));
         EXPECT_EQ(Engine.PendingAction.Action, ActionNone) << "pawn 1 cannot be selected";
-        for (const TKeyTarget& t : Engine.KeyTargets())
-            EXPECT_FALSE(t.Action == ActionSelectPawn && t.Pawn == 1) << "the keyboard cannot select pawn 1";
+        for (const TGesture& t : Engine.KeyTargets())
+            EXPECT_FALSE(t.Kind == TGestureKind::SelectPawn && t.Pawn == 1) << "the keyboard cannot select pawn 1";
         EXPECT_TRUE(TInvariantChecker().Check(Engine).empty());
         const auto line = ReadPosition(Engine);
         ASSERT_TRUE(line);

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "rules/Apply.h"
+#include "rules/Perft.h"
 #include "rules/Position.h"
 
 using namespace torvanel;
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     }
     uint64_t total = 0;
     for (const TDivideEntry& e : PerftDivide(*position, depth)) {
-        std::printf("%s: %llu\n", DescribeAction(e.First).c_str(), static_cast<unsigned long long>(e.Count));
+        std::printf("%s: %llu\n", DescribeTurnAction(e.First).c_str(), static_cast<unsigned long long>(e.Count));
         total += e.Count;
     }
     std::printf("total: %llu\n", static_cast<unsigned long long>(total));

@@ -167,9 +167,7 @@ void TTorvanelEngine::CloseWaitingSeries() {
 // Carries out the pending action of a press, with the press position.
 void TTorvanelEngine::PlayPending(float x, float y) {
     if (PendingAction.Action == ActionNone || Animating || !PendingIsOffered()) return;
-    const TAction& a = PendingAction;
-    FollowHint(a.Action == ActionSelectPawn ? TComputerStep{TComputerStepKind::SelectPawn, ActionNone, {}, a.Pawn, 0}
-                                            : TComputerStep{TComputerStepKind::Action, a.Action, a.CellCoord, 0, 0});
+    FollowHint(PendingGesture());
     switch (PendingAction.Action) {
     case ActionSelectPawn:
         SelectPawnBranch(x, y);

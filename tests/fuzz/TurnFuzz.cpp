@@ -80,18 +80,17 @@ void Compare(const TRun& run, TTorvanelEngine& e, TInvariantChecker& checker, co
     for (int32_t pawn = side == 1 ? 1 : 3, last = pawn + 1; pawn <= last; ++pawn) {
         TTorvanelEngine copy(e);
         copy.ComputerSide = side;
-        if (copy.State.CurPawn != pawn &&
-            !copy.PlayComputerStep({TComputerStepKind::SelectPawn, ActionNone, {}, pawn, 0}))
+        if (copy.State.CurPawn != pawn && !copy.PlayComputerStep({TGestureKind::SelectPawn, ActionNone, {}, pawn, 0}))
             continue;
         copy.ComputerSide = 0;  // the board is the person's again
-        const std::vector<TKeyTarget> targets = copy.KeyTargets();
+        const std::vector<TGesture> targets = copy.KeyTargets();
         const int32_t red = side == 1 ? 3 : 7;
         auto usable = [&](int32_t k) {
             return copy.State.ORPellets[k] && copy.Controls.ORPellets[k].Cursor == crHandPoint;
         };
         const bool acts = usable(red) || usable(red + 1) ||
                           std::any_of(targets.begin(), targets.end(),
-                                      [](const TKeyTarget& t) { return t.Action != ActionSelectPawn; });
+                                      [](const TGesture& t) { return t.Kind != TGestureKind::SelectPawn; });
         if (acts) pawns.push_back(pawn);
     }
     std::sort(pawns.begin(), pawns.end());
@@ -124,7 +123,7 @@ bool PlayInEngine(TTorvanelEngine& e, const TTurnAction& a, int32_t side) {
     }
     e.ComputerSide = side;
     bool played = true;
-    for (const TComputerStep& step : e.ComputerSteps(a, side)) {
+    for (const TGesture& step : e.ComputerSteps(a, side)) {
         played = e.PlayComputerStep(step);
         if (!played) break;
         RunAnimations(e);

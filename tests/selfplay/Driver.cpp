@@ -5,7 +5,7 @@
 
 #include "play/Messages.h"
 #include "ai/Ai.h"
-#include "rules/Apply.h"
+#include "rules/Perft.h"
 
 namespace torvanel::selfplay {
 
@@ -416,12 +416,12 @@ void TDriver::CheckUndoRestores(const TSnapshot& now) {
 static bool TurnCanBeFinished(TGameState& s, bool sideHoldsRed) {
     if (s.GameMode != 1 && s.GameMode != 2) return true;
     if (s.Players[s.GameMode].RemainingActions <= 0) return true;
-    const std::vector<TPlainAction> actions = PlainActions(s, sideHoldsRed);
+    const std::vector<TTurnAction> actions = TurnActionsToPlay(s, TOffered::Plain);
     if (actions.empty()) return SideCanAct(s, sideHoldsRed);
-    for (const TPlainAction& a : actions) {
-        const TAppliedAction applied = ApplyAction(s, a, sideHoldsRed);
+    for (const TTurnAction& a : actions) {
+        const TAppliedTurnAction applied = ApplyTurnAction(s, a);
         const bool finished = TurnCanBeFinished(s, sideHoldsRed);
-        UndoAction(s, applied);
+        RestoreBeforeTurnAction(s, applied);
         if (finished) return true;
     }
     return false;
@@ -512,18 +512,18 @@ void TDriver::Click(float x, float y, uint32_t hold) {
 }
 
 void TDriver::KeyPress(uint32_t hold) {
-    const TKeyTarget focus = Engine.KeyFocus;
+    const TGesture focus = Engine.KeyFocus;
     const TGameState before = Engine.State;
     const int32_t stepsBefore = Engine.PendingAction.Pellet;
     Engine.KeyActivate();
     SyncTimers();
     AfterEvent("key press");
     const TGameState& s = Engine.State;
-    if (focus.Action == ActionSelectPawn && s.CurPawn == focus.Pawn && before.CurPawn != focus.Pawn)
+    if (focus.Kind == TGestureKind::SelectPawn && s.CurPawn == focus.Pawn && before.CurPawn != focus.Pawn)
         Count("keyboard selects a pawn");
     const bool played = Engine.Animating || Engine.PendingAction.Pellet != stepsBefore || s.Players != before.Players ||
                         s.PawnCoord != before.PawnCoord;
-    if (focus.Action != ActionNone && focus.Action != ActionSelectPawn && played) {
+    if (focus.Kind == TGestureKind::Action && played) {
         Count("keyboard plays a move or a turn");
         if (hold >= 500 && Engine.PelletInUse()) Count("keyboard holds a pellet turn");
     }
@@ -878,7 +878,7 @@ void TDriver::PlayComputer() {
         ComputerTurn.assign(turn.rbegin(), turn.rend());
         if (turn.empty()) {
             const int32_t first = Engine.ComputerSide == 1 ? 1 : 3;
-            ComputerGestures.push_back({TComputerStepKind::SelectPawn, ActionNone, {}, first, 0});
+            ComputerGestures.push_back({TGestureKind::SelectPawn, ActionNone, {}, first, 0});
         }
         ComputerGame = Engine.GameNumber;
         ComputerPlannedFor = key;
@@ -890,7 +890,7 @@ void TDriver::PlayComputer() {
         ComputerTurn.pop_back();
         ComputerGestures.assign(steps.rbegin(), steps.rend());
     }
-    const TComputerStep step = ComputerGestures.back();
+    const TGesture step = ComputerGestures.back();
     ComputerGestures.pop_back();
     ComputerStarted = true;
     if (!Engine.PlayComputerStep(step)) {

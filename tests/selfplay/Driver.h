@@ -211,7 +211,7 @@ private:
     // The computer's turn under way: its actions left, the gestures of the
     // current one, and the board and position it was chosen for.
     std::vector<TTurnAction> ComputerTurn;
-    std::vector<TComputerStep> ComputerGestures;
+    std::vector<TGesture> ComputerGestures;
     uint64_t ComputerGame = 0;
     std::string ComputerPlannedFor;
     bool ComputerStarted = false;

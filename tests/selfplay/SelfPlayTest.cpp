@@ -164,7 +164,7 @@ TEST(SelfPlay, TheCheckerReportsCorruptedStates) {
         {"animating with nothing running", [](TTorvanelEngine& e) { e.Animating = true; }},
         {"keyboard focus on the selected pawn",
          [](TTorvanelEngine& e) {
-             e.KeyFocus = {ActionSelectPawn, {}, e.State.CurPawn};
+             e.KeyFocus = {TGestureKind::SelectPawn, ActionNone, {}, e.State.CurPawn, 0};
          }},
     };
     for (const TCase& c : cases) {

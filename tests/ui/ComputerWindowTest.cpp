@@ -42,14 +42,14 @@ protected:
     }
 
     void FinishAnimations() { TPersonClicks(*Main).FinishAnimations(); }
-    bool Click(const TComputerStep& step) { return TPersonClicks(*Main).Click(step); }
+    bool Click(const TGesture& step) { return TPersonClicks(*Main).Click(step); }
 
     // The person plays the turn the easiest level would play in their place.
     bool PersonPlays(int side) {
         const auto p = ReadPosition(E(), side);
         if (!p) return false;
         for (const TTurnAction& a : ChooseTurn({*p, TAiLevel::Facile, 7}))
-            for (const TComputerStep& step : E().ComputerSteps(a, side))
+            for (const TGesture& step : E().ComputerSteps(a, side))
                 if (!Click(step)) {
                     ADD_FAILURE() << "cannot click " << DescribeTurnAction(a);
                     return false;

@@ -31,12 +31,12 @@ protected:
     }
 
     void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(Main.get(), key, mods); }
-    void FocusOn(const TKeyTarget& t) {
+    void FocusOn(const TGesture& t) {
         for (size_t i = 0; i <= E().KeyTargets().size() && !(E().KeyFocus == t); ++i) Key(Qt::Key_Tab);
         ASSERT_EQ(E().KeyFocus, t);
     }
     void SelectPawn1() {
-        FocusOn({ActionSelectPawn, {}, 1});
+        FocusOn({TGestureKind::SelectPawn, ActionNone, {}, 1, 0});
         Key(Qt::Key_Return);
         ASSERT_EQ(E().State.CurPawn, 1);
     }
@@ -64,14 +64,14 @@ TEST_F(KeyboardWindow, TheKeysPlayAndTheButtonsTakeNone) {
     Main->cbAnimation->setChecked(false);
 
     Key(Qt::Key_Down);
-    EXPECT_EQ(E().KeyFocus, (TKeyTarget{ActionSelectPawn, {}, 1}));
+    EXPECT_EQ(E().KeyFocus, (TGesture{TGestureKind::SelectPawn, ActionNone, {}, 1, 0}));
     Key(Qt::Key_Right);
     Key(Qt::Key_Left);
     Key(Qt::Key_Up);
     Key(Qt::Key_Tab, Qt::ShiftModifier);
-    EXPECT_EQ(E().KeyFocus, (TKeyTarget{ActionSelectPawn, {}, 3}))
+    EXPECT_EQ(E().KeyFocus, (TGesture{TGestureKind::SelectPawn, ActionNone, {}, 3, 0}))
         << "up wrapped to the last pawn, Shift+Tab went back one";
-    FocusOn({ActionSelectPawn, {}, 1});
+    FocusOn({TGestureKind::SelectPawn, ActionNone, {}, 1, 0});
     Key(Qt::Key_Space);
     ASSERT_EQ(E().State.CurPawn, 1);
     EXPECT_FALSE(Main->cbAnimation->isChecked()) << "Space is the game's, not the check box's";
@@ -151,7 +151,7 @@ TEST_F(KeyboardWindow, RealTimersRunAnAnimatedMoveAndTurnToTheirEnd) {
     // the rotation timer again.
     const uint8_t mask = GetCellDoors(E().State.Doors, {4, 4});
     ASSERT_NE(mask, 0);
-    FocusOn({ActionTurnRight, {4, 4}});
+    FocusOn({TGestureKind::Action, ActionTurnRight, {4, 4}, 0, 0});
     Key(Qt::Key_Return);
     ASSERT_TRUE(E().Animating);
     QSignalSpy turned(&Main->aRotate, &QVariantAnimation::finished);
@@ -180,7 +180,7 @@ TEST_F(KeyboardWindow, RealTimersRunAHeldAnimatedPelletSeriesToItsEnd) {
         const uint8_t mask = GetCellDoors(E().State.Doors, {3, 4});
         Key(Qt::Key_O);
         ASSERT_TRUE(E().PelletInUse());
-        FocusOn({ActionTurnLeft, {3, 4}});
+        FocusOn({TGestureKind::Action, ActionTurnLeft, {3, 4}, 0, 0});
         const TPoint cell = E().Geometry.CellToPixel({3, 4});
         const QPoint turnLeft(cell.X - 10, cell.Y - 25);
         if (c.ByKey) {
@@ -244,7 +244,7 @@ TEST_F(KeyboardWindow, EveryControlHasItsKey) {
     SetEdge(E().State.Doors, {4, 4}, {4, 5}, true);
     QCursor::setPos(Main->mapToGlobal(QPoint(-100, -100)));
     SelectPawn1();
-    FocusOn({ActionMove, {4, 5}, 0});
+    FocusOn({TGestureKind::Action, ActionMove, {4, 5}, 0, 0});
     Key(Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(AtRest() && E().State.Players[1].Actions.size() == 1, Patience);
     Key(Qt::Key_A, Qt::AltModifier);

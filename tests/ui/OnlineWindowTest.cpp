@@ -116,7 +116,7 @@ protected:
         const auto p = ReadPosition(seat.E(), side);
         TPersonClicks hands(*seat.Main);
         for (const TTurnAction& a : ChooseTurn({*p, TAiLevel::Facile, seed}))
-            for (const TComputerStep& step : seat.E().ComputerSteps(a, side))
+            for (const TGesture& step : seat.E().ComputerSteps(a, side))
                 ASSERT_TRUE(hands.Click(step)) << DescribeTurnAction(a);
     }
 
@@ -211,7 +211,7 @@ TEST_F(OnlineWindow, AnnulerTakesBackOnBothScreensAndJouerGivesTheGameUp) {
     ASSERT_TRUE(p);
     const TTurnAction first = TurnActions(*p).front();
     TPersonClicks hands(*Alice.Main);
-    for (const TComputerStep& step : Alice.E().ComputerSteps(first, sdBlue)) ASSERT_TRUE(hands.Click(step));
+    for (const TGesture& step : Alice.E().ComputerSteps(first, sdBlue)) ASSERT_TRUE(hands.Click(step));
     ASSERT_TRUE(Agree());
     ASSERT_EQ(Bob.Online().Current()->Recorder().Record().Turns.back().Entries.size(), 1u);
     // Bob's "Annuler" does nothing: the action is not his.
@@ -242,7 +242,7 @@ TEST_F(OnlineWindow, AGameClosedMidTurnGoesOnOnceStartedAgain) {
         const auto p = ReadPosition(Alice.E(), sdBlue);
         ASSERT_TRUE(p);
         TPersonClicks hands(*Alice.Main);
-        for (const TComputerStep& step : Alice.E().ComputerSteps(TurnActions(*p).front(), sdBlue))
+        for (const TGesture& step : Alice.E().ComputerSteps(TurnActions(*p).front(), sdBlue))
             ASSERT_TRUE(hands.Click(step));
     };
     act();

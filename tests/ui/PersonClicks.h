@@ -42,10 +42,12 @@ public:
     }
 
     // A gesture of the person's, as a real click on the window.
-    bool Click(const TComputerStep& step) {
+    bool Click(const TGesture& step) {
         TTorvanelEngine& e = Main.Engine();
         switch (step.Kind) {
-        case TComputerStepKind::SelectPawn: {
+        case TGestureKind::None:
+            return false;
+        case TGestureKind::SelectPawn: {
             // Off the centre, where the last move's click may have been: two
             // quick presses at one spot make a double click, which selects
             // nothing.
@@ -54,7 +56,7 @@ public:
             ClickBoard({c.X + d, c.Y + d});
             return e.State.CurPawn == step.Pawn;
         }
-        case TComputerStepKind::Action:
+        case TGestureKind::Action:
             for (const auto& entry : e.ActionRegionList) {
                 if (!(entry.CellCoord == step.Cell)) continue;
                 const TRegion& r = step.Action == ActionMove       ? entry.Move
@@ -70,10 +72,10 @@ public:
             ADD_FAILURE() << "no entry for (" << step.Cell.X << "," << step.Cell.Y << "), pawn " << e.State.CurPawn
                           << ", pellet in use " << e.PelletInUse();
             return false;
-        case TComputerStepKind::Pellet:
+        case TGestureKind::Pellet:
             QTest::mouseClick(Main.ORPellets[step.Pellet], Qt::LeftButton);
             return true;
-        case TComputerStepKind::YellowBox: {
+        case TGestureKind::YellowBox: {
             QWidget* box = e.State.GameMode == 1 ? static_cast<QWidget*>(Main.pbYPelletB) : Main.pbYPelletG;
             QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(3, box->height() / 2));
             return true;
