@@ -113,9 +113,11 @@ void TTorvanelEngine::SetSidePelletCursors(int32_t side, TCursor orange, TCursor
     Controls.ORPellets[first + 3].Cursor = red;
 }
 
-// The action goes into the record, and the host hears of it.
+// The action goes into the record, and the host hears of it. The rules
+// have just applied it: the record takes it without asking them again
+// (self-play replays every record through the checks).
 void TTorvanelEngine::NoteActionDone(const TTurnAction& a) {
-    Recorder.Act(a);
+    Recorder.ActApplied(a);
     Host.ActionDone(a);
 }
 

@@ -127,7 +127,11 @@ bool TRecorder::BeginTurn(int32_t side, std::string* why) {
     return fail(std::string(SideName(mode)) + " still has actions");
 }
 
-bool TRecorder::Act(const TTurnAction& action, std::string* why) {
+bool TRecorder::Act(const TTurnAction& action, std::string* why) { return Take(action, why, true); }
+
+void TRecorder::ActApplied(const TTurnAction& action) { Take(action, nullptr, false); }
+
+bool TRecorder::Take(const TTurnAction& action, std::string* why, bool check) {
     auto fail = [&](const std::string& what) {
         if (why) *why = what;
         return false;
@@ -145,7 +149,8 @@ bool TRecorder::Act(const TTurnAction& action, std::string* why) {
         Now.Side = mode;
     } else {
         if (player.RemainingActions < 1) return fail(std::string(SideName(mode)) + " has no action left");
-        if (const std::string no = Refusal(Now, a); !no.empty()) return fail(no);
+        if (check)
+            if (const std::string no = Refusal(Now, a); !no.empty()) return fail(no);
     }
     const int32_t passed = player.Passed;
     Applied.push_back(ApplyTurnAction(Now, a));

@@ -100,6 +100,11 @@ public:
     // The side of the turn under way takes the action; a record that starts
     // in the middle of a turn goes on with it.
     bool Act(const TTurnAction& a, std::string* why = nullptr);
+    // An action the rules have just applied to a position equal to this
+    // record's (the engine's own, at the end of the action): recorded
+    // without asking the rules again whether it is offered. A record
+    // written this way still replays through Act's checks.
+    void ActApplied(const TTurnAction& a);
     // "Annuler": the last action of the turn under way leaves the record.
     // When the record holds none, its start goes back by one entry of the
     // starting position's log. False when there is nothing to take back.
@@ -110,6 +115,9 @@ public:
     const TPosition& Position() const { return Now; }
 
 private:
+    // Act, asking the rules whether the action is offered when check.
+    bool Take(const TTurnAction& a, std::string* why, bool check);
+
     TGameRecord Rec;
     TPosition Now;
     // What the rules changed for each entry of the turn under way.
