@@ -130,7 +130,9 @@ void TTorvanelEngine::SetPending(const TGesture& g) {
 TGesture TTorvanelEngine::PendingGesture() const {
     const TAction& a = PendingAction;
     if (a.Action == ActionSelectPawn) return {TGestureKind::SelectPawn, ActionNone, {}, a.Pawn, 0};
-    return {TGestureKind::Action, a.Action, a.CellCoord, 0, 0};
+    if (a.Action == ActionMove || a.Action == ActionTurnLeft || a.Action == ActionTurnRight)
+        return {TGestureKind::Action, a.Action, a.CellCoord, 0, 0};
+    return {};
 }
 
 // One gesture played as a click would play it, for the side given.

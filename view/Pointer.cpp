@@ -189,17 +189,7 @@ void TTorvanelEngine::PlayPending(float x, float y) {
 // The pending action is offered by the present state. The hover keeps it
 // current; this guards clicks that come before the hover could follow a
 // change made by a button or a dialog.
-bool TTorvanelEngine::PendingIsOffered() const {
-    const TAction& a = PendingAction;
-    if (a.Action == ActionSelectPawn) return PawnSelectable(a.Pawn);
-    if (ComputerBarsBoard()) return false;
-    for (const auto& e : ActionRegionList) {
-        if (!(e.CellCoord == a.CellCoord)) continue;
-        if (a.Action == ActionMove) return e.Move.IsOffered();
-        if (a.Action == ActionTurnLeft || a.Action == ActionTurnRight) return e.TurnLeft.IsOffered();
-    }
-    return false;
-}
+bool TTorvanelEngine::PendingIsOffered() const { return GestureOffered(PendingGesture(), CandidateSide()); }
 
 bool TTorvanelEngine::PawnSelectable(int32_t pawn) const {
     if (PelletInUse() || State.GameMode == gmNoGame || pawn < 1 || pawn > 4 || pawn == State.CurPawn) return false;
