@@ -85,9 +85,16 @@ bool IsBareJid(const QString& jid) {
            std::none_of(jid.begin(), jid.end(), [](QChar c) { return c.isSpace() || c.unicode() < 0x20; });
 }
 
+namespace {
+// The host a connection goes to as the account names it: its server, or
+// else its address's domain.
+QString ServerHost(const TXmppAccount& account) {
+    return account.Host.isEmpty() ? account.Jid.mid(account.Jid.indexOf(u'@') + 1).section(u'/', 0, 0) : account.Host;
+}
+}  // namespace
+
 bool IsLoopbackServer(const TXmppAccount& account) {
-    QString host = account.Host;
-    if (host.isEmpty()) host = account.Jid.mid(account.Jid.indexOf(u'@') + 1).section(u'/', 0, 0);
+    const QString host = ServerHost(account);
     static const QRegularExpression loopback(
         QStringLiteral("^(localhost|127\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}|::1|\\[::1\\])$"),
         QRegularExpression::CaseInsensitiveOption);
@@ -168,7 +175,10 @@ bool TXmppClient::Start() {
     RefusedFingerprint.clear();
     RefusedReason.clear();
     Heard = {};
-    const QByteArray host = Account.Host.toUtf8();
+    // A plain connection goes to this machine by its name itself, never
+    // where a DNS service record of the domain would lead.
+    const bool plain = Account.PlainOnLoopback && IsLoopbackServer(Account);
+    const QByteArray host = (plain ? ServerHost(Account) : Account.Host).toUtf8();
     const TAtWork atWork(this);
     const int rc = xmpp_connect_client(
         Conn.get(), host.isEmpty() ? nullptr : host.constData(), Account.Port,
