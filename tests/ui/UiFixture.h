@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QImage>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 
 #include "shell/MessageForm.h"
@@ -24,6 +25,15 @@ protected:
         Main->resize(1280, 720);
         Main->show();
         QApplication::processEvents();
+        // A test before may have closed its window on a key pressed with a
+        // modifier: the modifier's release reached no window, and the
+        // application would think it still held.
+        const std::pair<Qt::KeyboardModifier, Qt::Key> modifiers[] = {{Qt::AltModifier, Qt::Key_Alt},
+                                                                      {Qt::ControlModifier, Qt::Key_Control},
+                                                                      {Qt::ShiftModifier, Qt::Key_Shift},
+                                                                      {Qt::MetaModifier, Qt::Key_Meta}};
+        for (const auto& [modifier, key] : modifiers)
+            if (QGuiApplication::keyboardModifiers() & modifier) QTest::keyRelease(Main->windowHandle(), key);
         Layout();
     }
 
