@@ -41,10 +41,9 @@ void InitialiseOnce() {
 // exchange included: nothing of it is ever written anywhere. Only the one
 // error that tells a refused password from a dropped connection is kept.
 // libstrophe tells why it gave a stream up only in its log.
-template <class THeard>
 void OnLog(void* heard, xmpp_log_level_t level, const char* area, const char* message) {
     if (level != XMPP_LEVEL_ERROR) return;
-    auto& h = *static_cast<THeard*>(heard);
+    auto& h = *static_cast<TXmppHeard*>(heard);
     if (std::strcmp(area, "auth") == 0) h.AuthRefused = true;
     if (std::strcmp(area, "xmpp") == 0 && std::strstr(message, "TLS is not supported")) h.TlsMissing = true;
 }
@@ -143,7 +142,7 @@ void TXmppClient::Connect(const TXmppAccount& account) {
     RefusedFingerprint.clear();
     RefusedReason.clear();
     Heard = {};
-    Log = std::make_unique<xmpp_log_t>(xmpp_log_t{OnLog<THeard>, &Heard});
+    Log = std::make_unique<xmpp_log_t>(xmpp_log_t{OnLog, &Heard});
     Ctx.reset(xmpp_ctx_new(nullptr, Log.get()));
     Conn.reset(Ctx ? xmpp_conn_new(Ctx.get()) : nullptr);
     if (!Conn) {

@@ -61,6 +61,13 @@ enum TXmppFailure : uint8_t {
 // offline, or delivered only to a peer connected now.
 enum TDelivery : uint8_t { dlKept, dlLiveOnly };
 
+// What libstrophe's log told of a connection's last attempt: the server
+// refused the account, or offered no TLS.
+struct TXmppHeard {
+    bool AuthRefused = false;
+    bool TlsMissing = false;
+};
+
 // Whether the address is a bare one, name@server, without a resource.
 bool IsBareJid(const QString& jid);
 
@@ -176,12 +183,7 @@ private:
     QString Bound;
     // What the last certificate check refused, reported with the failure.
     QString RefusedFingerprint, RefusedReason;
-    // What libstrophe's log told of the last attempt: the server refused
-    // the account, or offered no TLS.
-    struct THeard {
-        bool AuthRefused = false;
-        bool TlsMissing = false;
-    } Heard;
+    TXmppHeard Heard;
     // Signals raised inside libstrophe's callbacks, sent once it returns.
     std::vector<std::function<void()>> Pending;
 };
