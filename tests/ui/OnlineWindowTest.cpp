@@ -115,9 +115,14 @@ protected:
             << side;
         const auto p = ReadPosition(seat.E(), side);
         TPersonClicks hands(*seat.Main);
+        // A person has a moment after the budget is spent for a late yellow
+        // pellet: the turn is not handed over between the turn's clicks.
+        seat.Main->tComputerWait.setInterval(60000);
         for (const TTurnAction& a : ChooseTurn({*p, TAiLevel::Facile, seed}))
             for (const TGesture& step : seat.E().ComputerSteps(a, side))
                 ASSERT_TRUE(hands.Click(step)) << DescribeTurnAction(a);
+        // Then at once (a running wait starts again with the new interval).
+        seat.Main->tComputerWait.setInterval(0);
     }
 
     QString KeptGame() const { return Kept.filePath(QStringLiteral("game.sav")); }
