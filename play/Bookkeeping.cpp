@@ -55,6 +55,7 @@ void TTorvanelEngine::EndAction(const TTurnAction& a) {
     const int32_t selected = State.CurPawn;
     const int32_t passed = State.Players[side].Passed;
     const TAppliedTurnAction applied = ApplyTurnAction(State, a);
+    CueApplied(a, applied);
     const TPlayer& p = State.Players[side];
     PendingAction = p.Actions.back();
     ShowCounter(side);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "play/Controls.h"
+#include "play/Sounds.h"
 #include "rules/Actions.h"
 #include "rules/GameState.h"
 #include "rules/NewBoard.h"
@@ -296,6 +297,16 @@ public:
     // announced by colour, as between two people at one screen.
     bool ComputerIsPeer = false;
 
+    // What the player hears of the events since the window last took the
+    // cues: the actions as they are shown, the win, and the person's turn
+    // when it comes after the computer's or the friend's (TakeSoundCues).
+    TSoundCues SoundCues;
+    // The cues since the last call; the window calls it after every event.
+    std::vector<TSoundCue> TakeSoundCues();
+    // The computer or the friend has finished its turn, the game goes on,
+    // and the person may begin theirs.
+    bool PersonsTurnComes() const;
+
     // The record of the game on the board: a new board starts it afresh, a
     // loaded position starts it there, and every hand-over, action and
     // "Annuler" goes into it.
@@ -371,6 +382,12 @@ private:
     void WaitBeforeComputer();
     TRectF PawnRing(int32_t pawn) const;
     TPictureRect IndicatorAt(TActionType action, TPoint cell) const;
+
+    void CueApplied(const TTurnAction& a, const TAppliedTurnAction& applied);
+    void CueTurning();
+    // PersonsTurnComes as the last TakeSoundCues found it, on that board.
+    bool TurnCueHeard = false;
+    uint64_t TurnCueGame = 0;
 
     IEngineHost& Host;
 };

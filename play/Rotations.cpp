@@ -86,6 +86,7 @@ void TTorvanelEngine::tRotateTimer() {
         }
         Controls.rCellRotate.RotationAngle = aRotate.From();
         aRotate.Start();
+        CueTurning();
     } else {
         Host.Invalidate(OverlayArea());
     }
@@ -106,6 +107,7 @@ void TTorvanelEngine::aRotateFinish() {
         CountPelletRotation();
         Controls.rCellRotate.RotationAngle = aRotate.From();
         aRotate.Start();
+        CueTurning();
     } else {
         tRotate.Enable();
     }
@@ -116,7 +118,10 @@ void TTorvanelEngine::EndRotation() {
     // A pellet's single turns show on the board one by one; the rules apply
     // the whole use when the pellet is clicked again.
     if (PelletInUse() && !IsUndo) StoreCellDoors(State.Doors, cell, SaveCellDoors);
-    if (!Controls.cbAnimationChecked) Host.Invalidate(OverlayArea());
+    if (!Controls.cbAnimationChecked) {
+        Host.Invalidate(OverlayArea());
+        CueTurning();
+    }
     if (IsUndo) {
         EndUndoRotation();
         return;

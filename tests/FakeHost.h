@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,9 +32,12 @@ public:
     int TurnsHandedOver = 0;
     int GamesEnded = 0;
     std::vector<TTurnAction> Done, TakenBack;
+    // Called as each message shows, before it is answered.
+    std::function<void()> OnMessage;
 
     int ShowMsg(const std::string& msg, TMsgType type) override {
         Messages.push_back({msg, type});
+        if (OnMessage) OnMessage();
         if (Answers.empty()) return mrOk;
         const int answer = Answers.front();
         Answers.pop_front();
