@@ -7,6 +7,7 @@ namespace torvanel {
 namespace {
 
 const QString AnimationsKey = QStringLiteral("animations");
+const QString SoundsKey = QStringLiteral("sounds");
 const QString BoundsKey = QStringLiteral("window/bounds");
 const QString MaximizedKey = QStringLiteral("window/maximized");
 const QString RulesBoundsKey = QStringLiteral("rules/bounds");
@@ -87,6 +88,10 @@ void TSettings::AllowPlain(const QString& server) { Store.setValue(PlainKey(serv
 bool TSettings::Animations() const { return Bool(AnimationsKey).value_or(true); }
 
 void TSettings::SetAnimations(bool on) { Store.setValue(AnimationsKey, on); }
+
+bool TSettings::Sounds() const { return Bool(SoundsKey).value_or(true); }
+
+void TSettings::SetSounds(bool on) { Store.setValue(SoundsKey, on); }
 
 std::optional<TWindowPlacement> TSettings::WindowPlacement() const {
     const QVariant bounds = Store.value(BoundsKey);

@@ -29,6 +29,10 @@ public:
     bool Animations() const;
     void SetAnimations(bool on);
 
+    // "Sons"; on by default.
+    bool Sounds() const;
+    void SetSounds(bool on);
+
     // Nothing before the first close, or when the keys are damaged.
     std::optional<TWindowPlacement> WindowPlacement() const;
     void SetWindowPlacement(const TWindowPlacement& p);

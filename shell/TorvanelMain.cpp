@@ -101,6 +101,7 @@ TTorvanelMain::TTorvanelMain(QWidget* parent)
     // Before the opponent's controls, whose first choice is mirrored at once.
     BuildPromptLine();
     BuildOpponentControls();
+    BuildSoundControls();
     BuildShortcuts();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect fallback(0, 0, 1280, 1024);
@@ -470,6 +471,7 @@ void TTorvanelMain::Sync() {
     SyncFloating();
     SyncAnimations();
     SyncPromptLine();
+    SyncSounds();
 }
 
 // The pictures that float over the board are painted by the board itself:
@@ -553,6 +555,7 @@ void TTorvanelMain::KeepAcrossRuns(const QString& settingsFile, const QString& g
                                        gameFile.isEmpty() ? TSavedGameFile() : TSavedGameFile(gameFile));
     Keeper->RestoreWindow();
     connect(cbAnimation, &QCheckBox::toggled, this, [this](bool on) { Keeper->Settings().SetAnimations(on); });
+    KeepSounds();
 }
 
 void TTorvanelMain::TurnHandedOver() {

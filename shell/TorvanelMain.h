@@ -14,6 +14,7 @@
 #include "play/Engine.h"
 #include "play/Invariants.h"
 #include "shell/ScaledLayout.h"
+#include "shell/Sounds.h"
 #include "shell/Widgets.h"
 #include "view/BoardPainter.h"
 
@@ -95,6 +96,10 @@ public:
     void ThinkingChanged();
     // Shows the action the computer advises the person.
     void ShowHint(const TTurnAction& a);
+    // The sounds' player: the module's by default, made at the first cue
+    // heard. Tests give their own.
+    void UseSoundPlayer(TSoundOutput::TMaker make);
+    const TSoundOutput& SoundOutput() const { return Sounds; }
     TAboutForm& AboutForm();
     // The rules window, made when first asked for.
     TRulesForm& RulesForm();
@@ -120,6 +125,7 @@ public:
     QPushButton* btnPlay;
     QPushButton* btnUndo;
     QCheckBox* cbAnimation;
+    QCheckBox* cbSounds = nullptr;
     QPushButton* btnOpponent = nullptr;
     QPushButton* btnHint = nullptr;
     QLabel* lThinking = nullptr;
@@ -166,6 +172,9 @@ private:
     void BuildPromptLine();
     void SyncPromptLine();
     void BuildShortcuts();
+    void BuildSoundControls();
+    void SyncSounds();
+    void KeepSounds();
     void AfterEvent();
     void ConnectEvents();
     void SyncTimer(const TTimerState& s, QTimer& t, unsigned& seen);
@@ -187,6 +196,7 @@ private:
     // Declared after the engine: it stops its thinking before the engine goes.
     std::unique_ptr<TComputerPlayer> ComputerPlayer;
     std::unique_ptr<IOnlinePlay> OnlinePlayer;
+    TSoundOutput Sounds;
     QSequentialAnimationGroup faFading;
     QVariantAnimation* FadeIn = nullptr;
     QVariantAnimation* FadeOut = nullptr;

@@ -102,9 +102,9 @@ TEST_F(LabelFit, NoTextIsCutAtAnyWindowShape) {
         Layout();
         ASSERT_EQ(Main->size(), shape);
         const std::pair<const char*, QWidget*> widgets[] = {
-            {"cbAnimation", Main->cbAnimation}, {"btnPlay", Main->btnPlay}, {"btnUndo", Main->btnUndo},
-            {"lCaption", Main->lCaption},       {"lShadow", Main->lShadow}, {"lNbActionsB", Main->lNbActionsB},
-            {"lNbActionsG", Main->lNbActionsG}};
+            {"cbAnimation", Main->cbAnimation}, {"cbSounds", Main->cbSounds},      {"btnPlay", Main->btnPlay},
+            {"btnUndo", Main->btnUndo},         {"lCaption", Main->lCaption},      {"lShadow", Main->lShadow},
+            {"lNbActionsB", Main->lNbActionsB}, {"lNbActionsG", Main->lNbActionsG}};
         for (const auto& [name, w] : widgets)
             EXPECT_EQ(Fault(*w), "") << name << " \"" << BoxOf(*w).Text.toStdString() << "\" at " << shape.width()
                                      << " x " << shape.height();
