@@ -39,8 +39,12 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 if(NOT TORVANEL_URL STREQUAL "")
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TORVANEL_URL}")
 endif()
-# The runtime dependencies as dpkg-shlibdeps finds them in the program.
+# The runtime dependencies as dpkg-shlibdeps finds them in the program and
+# its modules (Qt Multimedia for the sounds' module among them).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The sounds are heard through the desktop's sound server; without one the
+# game is silent.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pipewire-pulse | pulseaudio")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 include(CPack)

@@ -59,7 +59,7 @@ echo "no lintian error"
 
 depends="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depends"
-for lib in libc6 libqt6widgets6 libqt6svg6; do
+for lib in libc6 libqt6widgets6 libqt6svg6 libqt6multimedia6; do
   grep -q "\b$lib\b" <<<"$depends" || fail "the dependencies do not name $lib"
 done
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the section is not games"
