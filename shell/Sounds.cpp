@@ -7,6 +7,7 @@
 
 #include "shell/Fonts.h"
 #include "shell/Keeper.h"
+#include "shell/Tooltips.h"
 #include "shell/TorvanelMain.h"
 
 namespace torvanel {
@@ -54,6 +55,7 @@ void TTorvanelMain::BuildSoundControls() {
     cbSounds = new TScaledCheckBox(QStringLiteral("&Sons"), this);
     cbSounds->setObjectName(QStringLiteral("cbSounds"));
     cbSounds->setFocusPolicy(Qt::NoFocus);
+    cbSounds->setToolTip(QString::fromUtf8(tips::Sounds));
     slResize.Add(cbSounds, QRectF(508, 68, 46, 19), 11, TextFont());
     connect(cbSounds, &QCheckBox::toggled, this, [this](bool on) { Sounds.SetOn(on); });
 }

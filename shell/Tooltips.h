@@ -14,6 +14,7 @@ namespace tips {
 inline constexpr const char* Play = "Tirer un nouveau plateau et commencer une partie";
 inline constexpr const char* Undo = "Annuler la dernière action du tour";
 inline constexpr const char* Animation = "Animer les déplacements des pions et les rotations des cases";
+inline constexpr const char* Sounds = "Jouer de courts sons pour les actions, les pastilles et la victoire";
 inline constexpr const char* YPelletsBlue =
     "Pastilles jaunes du camp bleu\u00A0: un clic en dépense une pour une action de plus";
 inline constexpr const char* YPelletsGreen =

@@ -46,6 +46,7 @@ metainfo="$share/metainfo/$id.metainfo.xml"
 rules="$share/doc/torvanel/Torvanel.txt"
 
 check "bin/torvanel is an executable" test -x "$prefix/bin/torvanel"
+check "the sound module lies where the program looks for it" test -f "$prefix/lib/torvanel/libtorvanel_sound.so"
 check "the rules text is installed" test -s "$rules"
 check "the rules text is UTF-8" iconv -f UTF-8 -t UTF-8 -o /dev/null "$rules"
 check "the rules text names its game" grep -q "^TORVANEL" "$rules"

@@ -116,9 +116,10 @@ TEST_F(SoundWindow, AWinIsHeardBeforeItsMessageShows) {
     EXPECT_EQ(Fake.Told, (std::vector<bool>{false, false})) << "heard before the message shows";
 }
 
-TEST_F(SoundWindow, AltSChecksAndUnchecksSons) {
+TEST_F(SoundWindow, AltSChecksAndUnchecksSonsWhichHasATooltip) {
     EXPECT_TRUE(Main->cbSounds->text().contains(QStringLiteral("&Sons")));
     EXPECT_EQ(Main->cbSounds->focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(Main->cbSounds->toolTip().isEmpty());
     for (const bool expected : {true, false}) {
         QTest::keyClick(Main->windowHandle(), Qt::Key_S, Qt::AltModifier);
         QTRY_COMPARE_WITH_TIMEOUT(Main->cbSounds->isChecked(), expected, 2000);
