@@ -236,7 +236,8 @@ TReceived TOnlineGame::Receive(const std::string& from, const TGameMessage& m) {
     case gmkResign:
         break;
     case gmkNeed:
-        if (m.Count > Sent.size()) return Stop("l'adversaire demande des messages jamais envoyés.");
+        if (m.Count > Sent.size())
+            return Stop("l'adversaire attend des messages jamais envoyés (un autre programme sur votre compte ?).");
         moved = false;
         break;
     case gmkSync:
