@@ -176,7 +176,7 @@ TReceived TOnlineGame::Receive(const std::string& from, const TGameMessage& m) {
     if (BareAddress(from) != PeerJid) return Refused("Message d'un inconnu (" + BareAddress(from) + ") ignoré.");
     if (m.Game != Id) return Refused("Message d'une autre partie ignoré.");
     if (Stopped) return Refused("Message d'une partie arrêtée ignoré.");
-    if (OutsideTheGame(m.Kind)) return Refused("Message inattendu dans une partie en cours ignoré.");
+    if (OutsideTheGame(m.Kind) || m.Seq == 0) return Refused("Message inattendu dans une partie en cours ignoré.");
     // The peer stopped the game: whatever came before, it ends here too. The
     // answer tells the peer's every program, whichever sent it.
     if (m.Kind == gmkStop) return Stop("votre adversaire l'a arrêtée, les deux parties ne concordant plus.");
