@@ -61,6 +61,23 @@ TReceived Refused(std::string line) {
     return r;
 }
 
+// 64-bit FNV-1a of the record's text.
+std::string HashOf(const TRecorder& rec) {
+    uint64_t h = 1469598103934665603ull;
+    for (const char c : FormatRecord(rec.Record())) {
+        h ^= uint8_t(c);
+        h *= 1099511628211ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+// The invitation and its answers come before the game's own numbering.
+bool OutsideTheGame(TGameMessageKind k) {
+    return k == gmkInvite || k == gmkAccept || k == gmkDecline || k == gmkCancel;
+}
+
 }  // namespace
 
 std::string BareAddress(const std::string& address) { return address.substr(0, address.find('/')); }
@@ -70,135 +87,187 @@ TOnlineGame::TOnlineGame(std::string game, std::string peer, int32_t side, const
     Rec.Start(start, sideOpen);
 }
 
-TGameMessage TOnlineGame::Next(TGameMessageKind kind, std::string text) {
+TGameMessage TOnlineGame::Next(TGameMessageKind kind, std::string text, bool proved) {
     TGameMessage m;
     m.Kind = kind;
     m.Game = Id;
     m.Seq = uint32_t(Sent.size()) + 1;
     m.Text = std::move(text);
+    if (proved) m.Hash = RecordHash();
     Sent.push_back(m);
+    ++Changes;
     return m;
 }
 
+void TOnlineGame::Moved() {
+    Requests = 0;
+    Answers = 0;
+}
+
 std::optional<TGameMessage> TOnlineGame::Act(const TTurnAction& a, std::string* why) {
+    if (Stopped) {
+        if (why) *why = "la partie est arrêtée";
+        return std::nullopt;
+    }
     TRecorder trial = Rec;
     if (!Play(trial, Mine, a, Closed, Open, why)) return std::nullopt;
     Rec = std::move(trial);
     Closed = false;
-    return Next(gmkAction, DescribeTurnAction(Rec.Record().Turns.back().Entries.back().Action));
+    Moved();
+    return Next(gmkAction, DescribeTurnAction(Rec.Record().Turns.back().Entries.back().Action), true);
 }
 
 std::optional<TGameMessage> TOnlineGame::TakeBack(std::string* why) {
-    if (Closed || !TakeBackOf(Rec, Mine)) {
+    if (Stopped || Closed || !TakeBackOf(Rec, Mine)) {
         if (why) *why = "rien à annuler";
         return std::nullopt;
     }
-    return Next(gmkUndo);
+    Moved();
+    return Next(gmkUndo, {}, true);
 }
 
 std::optional<TGameMessage> TOnlineGame::Done(std::string* why) {
-    if (Closed || !BudgetSpent(Rec, Mine)) {
+    if (Stopped || Closed || !BudgetSpent(Rec, Mine)) {
         if (why) *why = "le tour n'est pas fini";
         return std::nullopt;
     }
     Closed = true;
-    return Next(gmkDone);
+    Moved();
+    return Next(gmkDone, {}, true);
 }
 
-bool TOnlineGame::MayDo() const { return !Closed && BudgetSpent(Rec, Mine); }
+bool TOnlineGame::MayDo() const { return !Stopped && !Closed && BudgetSpent(Rec, Mine); }
 
-TGameMessage TOnlineGame::Resign() { return Next(gmkResign); }
+TGameMessage TOnlineGame::Resign() { return Next(gmkResign, {}, true); }
 
 TGameMessage TOnlineGame::Sync() {
     TGameMessage m = Next(gmkSync);
     m.Count = ReceivedCount();
     m.Hash = RecordHash();
     Sent.back() = m;
+    // After a reconnection what was asked or answered may be lost.
+    Asked = 0;
+    Answers = 0;
     return m;
 }
 
-std::string TOnlineGame::RecordHash() const {
-    uint64_t h = 1469598103934665603ull;
-    for (const char c : FormatRecord(Rec.Record())) {
-        h ^= uint8_t(c);
-        h *= 1099511628211ull;
-    }
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
-    return text;
+TGameMessage TOnlineGame::Halt() {
+    Stopped = true;
+    return Next(gmkStop);
+}
+
+std::string TOnlineGame::RecordHash() const { return HashOf(Rec); }
+
+TReceived TOnlineGame::Stop(std::string line) {
+    TReceived r;
+    r.Kind = rkRefused;
+    r.Line = std::move(line);
+    r.Stopped = true;
+    r.Reply.push_back(Halt());
+    return r;
+}
+
+void TOnlineGame::Answer(uint32_t from, TReceived& r) {
+    if (from > Sent.size() || ++Answers > MaxAnswers) return;
+    for (uint32_t k = from; k <= Sent.size(); ++k) r.Reply.push_back(Sent[k - 1]);
 }
 
 TReceived TOnlineGame::Receive(const std::string& from, const TGameMessage& m) {
     if (BareAddress(from) != PeerJid) return Refused("Message d'un inconnu (" + BareAddress(from) + ") ignoré.");
     if (m.Game != Id) return Refused("Message d'une autre partie ignoré.");
-    if (m.Seq < NextIn) {
+    if (Stopped) return Refused("Message d'une partie arrêtée ignoré.");
+    if (OutsideTheGame(m.Kind) || m.Seq == 0) return Refused("Message inattendu dans une partie en cours ignoré.");
+    // The peer stopped the game: whatever came before, it ends here too. The
+    // answer tells the peer's every program, whichever sent it.
+    if (m.Kind == gmkStop) return Stop("votre adversaire l'a arrêtée, les deux parties ne concordant plus.");
+    const uint32_t nextIn = ReceivedCount() + 1;
+    if (m.Seq < nextIn) {
+        // Sent again, it must be what was taken under its number: anything
+        // else means that two programs speak for the peer, or that the two
+        // sides no longer agree.
+        if (!(Taken[m.Seq - 1] == m))
+            return Stop("deux messages différents de l'adversaire portent le même numéro (" + std::to_string(m.Seq) +
+                        ").");
         TReceived r;
         r.Kind = rkDuplicate;
         return r;
     }
-    if (m.Seq > NextIn) {
+    if (m.Seq > nextIn) {
         TReceived r;
         r.Kind = rkMissing;
-        r.Line = "Des messages de l'adversaire manquent : ils sont redemandés.";
-        TGameMessage need = Next(gmkNeed);
-        need.Count = NextIn;
-        Sent.back() = need;
-        r.Reply.push_back(need);
+        r.Line = "Des messages de l'adversaire manquent : ils sont redemandés.";
+        // Asked once: what follows the gap until it is filled asks nothing more.
+        if (Asked != nextIn) {
+            Asked = nextIn;
+            TGameMessage need = Next(gmkNeed);
+            need.Count = nextIn;
+            Sent.back() = need;
+            r.Reply.push_back(need);
+        }
         return r;
     }
     TReceived r;
     r.Kind = rkTaken;
     const int32_t peerSide = OtherSide(Mine);
+    // Checked on a trial copy; taken only once the rules and the peer's
+    // hash agree.
+    TRecorder trial = Rec;
+    bool closed = Closed, moved = true;
     switch (m.Kind) {
     case gmkAction: {
         const auto a = ParseTurnAction(m.Text);
-        if (!a) return Refused("Action illisible de l'adversaire refusée.");
-        TRecorder trial = Rec;
+        if (!a) return Stop("action illisible de l'adversaire (" + m.Text + ").");
         std::string why;
         if (!Play(trial, peerSide, *a, Closed, Open, &why))
-            return Refused("Action de l'adversaire refusée par les règles (" + m.Text + ").");
-        Rec = std::move(trial);
-        Closed = false;
-        r.Action = Rec.Record().Turns.back().Entries.back().Action;
+            return Stop("action de l'adversaire refusée par les règles (" + m.Text + ", " + why + ").");
+        closed = false;
+        r.Action = trial.Record().Turns.back().Entries.back().Action;
         break;
     }
     case gmkUndo:
-        if (Closed || !TakeBackOf(Rec, peerSide))
-            return Refused("Annulation de l'adversaire refusée : rien à annuler.");
+        if (Closed || !TakeBackOf(trial, peerSide)) return Stop("annulation de l'adversaire sans action à annuler.");
         r.TakenBack = true;
         break;
     case gmkDone:
-        if (Closed || !BudgetSpent(Rec, peerSide))
-            return Refused("Fin de tour de l'adversaire refusée : son tour n'est pas fini.");
-        Closed = true;
+        if (Closed || !BudgetSpent(Rec, peerSide)) return Stop("fin de tour de l'adversaire avant la fin de son tour.");
+        closed = true;
         r.TurnOver = true;
         break;
     case gmkResign:
-        Resigned = true;
         break;
     case gmkNeed:
-        if (m.Count > Sent.size()) return Refused("Demande de messages jamais envoyés refusée.");
-        for (uint32_t k = m.Count; k <= Sent.size(); ++k) r.Reply.push_back(Sent[k - 1]);
+        if (m.Count > Sent.size())
+            return Stop("l'adversaire attend des messages jamais envoyés (un autre programme sur votre compte ?).");
+        moved = false;
         break;
     case gmkSync:
-        if (m.Count > Sent.size()) return Refused("L'adversaire dit avoir reçu des messages jamais envoyés.");
-        if (m.Count == Sent.size() || (m.Count + 1 == Sent.size() && Sent.back().Kind == gmkSync)) {
-            // Each side has all of the other's messages: the records must agree.
-            if (m.Hash != RecordHash()) return Refused("Les deux parties ne concordent plus : la partie est arrêtée.");
-        } else {
-            for (uint32_t k = m.Count + 1; k <= Sent.size(); ++k) r.Reply.push_back(Sent[k - 1]);
-        }
+        if (m.Count > Sent.size()) return Stop("l'adversaire dit avoir reçu des messages jamais envoyés.");
+        moved = false;
         break;
     default:
-        return Refused("Message inattendu dans une partie en cours ignoré.");
+        return Stop("message inattendu de l'adversaire.");
     }
-    ++NextIn;
+    if (moved && !m.Hash.empty() && m.Hash != HashOf(trial)) return Stop("les deux parties ne concordent plus.");
+    if (!moved && ++Requests > MaxRequests) return Stop("l'adversaire envoie trop de demandes sans jouer.");
+    if (m.Kind == gmkSync && (m.Count == Sent.size() || (m.Count + 1 == Sent.size() && Sent.back().Kind == gmkSync)) &&
+        m.Hash != RecordHash()) {
+        // Each side has all of the other's messages: the records must agree.
+        return Stop("les deux parties ne concordent plus.");
+    }
+    Rec = std::move(trial);
+    Closed = closed;
+    if (m.Kind == gmkResign) Resigned = true;
+    Taken.push_back(m);
+    ++Changes;
+    if (moved) Moved();
+    if (m.Kind == gmkNeed) Answer(m.Count, r);
+    if (m.Kind == gmkSync) Answer(m.Count + 1, r);
     return r;
 }
 
 namespace {
 
-constexpr std::string_view SaveHeader = "torvanel-online 1";
+constexpr std::string_view SaveHeader = "torvanel-online 2";
 // A game of thousands of actions stays far below.
 constexpr size_t MaxSaveText = 4 << 20;
 
@@ -252,10 +321,11 @@ std::string TOnlineGame::SaveText() const {
     out += "\npeer " + PeerJid;
     out += Mine == sdGreen ? "\nside green" : "\nside blue";
     out += Open ? "\nopen 1" : "\nopen 0";
-    out += "\nreceived " + std::to_string(NextIn - 1);
+    out += "\nreceived " + std::to_string(ReceivedCount());
     out += Resigned ? "\nresigned 1" : "\nresigned 0";
     out += Closed ? "\nclosed 1\n" : "\nclosed 0\n";
     for (const TGameMessage& m : Sent) out += "sent " + FormatGameMessage(m).toStdString() + "\n";
+    for (const TGameMessage& m : Taken) out += "got " + FormatGameMessage(m).toStdString() + "\n";
     out += FormatRecord(Rec.Record());
     return out;
 }
@@ -294,12 +364,15 @@ std::optional<TOnlineGame> TOnlineGame::Restore(std::string_view text, std::stri
     const auto closed = next("closed");
     const auto closedFlag = closed ? SavedFlag(*closed) : std::nullopt;
     if (!closedFlag) return fail("0 ou 1 attendu");
-    std::vector<TGameMessage> sent;
+    // The messages sent, then those of the peer taken: each of this game, in
+    // the order of its numbers.
+    std::vector<TGameMessage> sent, got;
     for (;;) {
         ++lineNo;
         const std::string_view rest = text;
         if (!NextLine(text, line)) return fail("enregistrement attendu");
-        const auto element = Field(line, "sent");
+        const bool mine = got.empty() && Field(line, "sent");
+        const auto element = mine ? Field(line, "sent") : Field(line, "got");
         if (!element) {
             // The record, to the end of the text.
             text = rest;
@@ -307,11 +380,13 @@ std::optional<TOnlineGame> TOnlineGame::Restore(std::string_view text, std::stri
         }
         std::string reason;
         const auto m = ParseGameMessage(QString::fromUtf8(element->data(), qsizetype(element->size())), &reason);
-        if (!m) return fail("message envoyé illisible (" + reason + ")");
-        if (m->Game != *game || m->Seq != sent.size() + 1)
-            return fail("message envoyé hors de la partie ou de l'ordre");
-        sent.push_back(*m);
+        if (!m) return fail("message illisible (" + reason + ")");
+        std::vector<TGameMessage>& into = mine ? sent : got;
+        if (m->Game != *game || m->Seq != into.size() + 1 || OutsideTheGame(m->Kind))
+            return fail("message hors de la partie ou de l'ordre");
+        into.push_back(*m);
     }
+    if (got.size() != *receivedCount) return fail("nombre de messages reçus différent de ceux gardés");
     TRecordError error;
     const auto record = ParseRecord(text, &error);
     if (!record) {
@@ -324,7 +399,7 @@ std::optional<TOnlineGame> TOnlineGame::Restore(std::string_view text, std::stri
     if (!g.Rec.Replay(*record, &reason)) return fail("enregistrement refusé (" + reason + ")");
     // A record of no turn yet is as open as the game was made.
     if (record->Turns.empty()) g.Rec.Start(record->Start, *openFlag);
-    g.NextIn = *receivedCount + 1;
+    g.Taken = std::move(got);
     g.Sent = std::move(sent);
     g.Resigned = *resignedFlag;
     g.Closed = *closedFlag;

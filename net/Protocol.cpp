@@ -11,27 +11,30 @@ namespace torvanel {
 
 namespace {
 
-// Each element: its name and the attributes it must have (and no other).
+// Each element: its name, the attributes it must have, those it may have,
+// and no other.
 enum TField : uint8_t { fdGame = 1, fdSeq = 2, fdSide = 4, fdCount = 8, fdHash = 16 };
 
 struct TKindSpec {
     TGameMessageKind Kind;
     const char* Name;
     unsigned Fields;
+    unsigned Optional;
     bool Text;  // whether it carries text
 };
 
-constexpr std::array<TKindSpec, 10> Kinds{{
-    {gmkInvite, "invite", fdGame | fdSeq | fdSide, true},
-    {gmkAccept, "accept", fdGame | fdSeq, false},
-    {gmkDecline, "decline", fdGame | fdSeq, false},
-    {gmkCancel, "cancel", fdGame | fdSeq, false},
-    {gmkAction, "action", fdGame | fdSeq, true},
-    {gmkUndo, "undo", fdGame | fdSeq, false},
-    {gmkDone, "done", fdGame | fdSeq, false},
-    {gmkResign, "resign", fdGame | fdSeq, false},
-    {gmkSync, "sync", fdGame | fdSeq | fdCount | fdHash, false},
-    {gmkNeed, "need", fdGame | fdSeq | fdCount, false},
+constexpr std::array<TKindSpec, 11> Kinds{{
+    {gmkInvite, "invite", fdGame | fdSeq | fdSide, 0, true},
+    {gmkAccept, "accept", fdGame | fdSeq, 0, false},
+    {gmkDecline, "decline", fdGame | fdSeq, 0, false},
+    {gmkCancel, "cancel", fdGame | fdSeq, 0, false},
+    {gmkAction, "action", fdGame | fdSeq, fdHash, true},
+    {gmkUndo, "undo", fdGame | fdSeq, fdHash, false},
+    {gmkDone, "done", fdGame | fdSeq, fdHash, false},
+    {gmkResign, "resign", fdGame | fdSeq, fdHash, false},
+    {gmkSync, "sync", fdGame | fdSeq | fdCount | fdHash, 0, false},
+    {gmkNeed, "need", fdGame | fdSeq | fdCount, 0, false},
+    {gmkStop, "stop", fdGame | fdSeq, 0, false},
 }};
 
 struct TFieldName {
@@ -97,7 +100,8 @@ QString FormatGameMessage(const TGameMessage& m) {
     if (spec->Fields & fdSeq) attribute("seq", QString::number(m.Seq));
     if (spec->Fields & fdSide) attribute("side", m.Side == 2 ? QStringLiteral("green") : QStringLiteral("blue"));
     if (spec->Fields & fdCount) attribute("count", QString::number(m.Count));
-    if (spec->Fields & fdHash) attribute("hash", QString::fromStdString(m.Hash));
+    if ((spec->Fields & fdHash) || ((spec->Optional & fdHash) && !m.Hash.empty()))
+        attribute("hash", QString::fromStdString(m.Hash));
     if (spec->Text)
         out +=
             QStringLiteral(">%1</%2>").arg(QString::fromStdString(m.Text).toHtmlEscaped(), QLatin1String(spec->Name));
@@ -134,7 +138,8 @@ std::optional<TGameMessage> ParseGameMessage(const QString& element, std::string
         const auto field = std::find_if(FieldNames.begin(), FieldNames.end(), [&](const TFieldName& f) {
             return a.qualifiedName() == QLatin1String(f.Name);
         });
-        if (field == FieldNames.end() || !(spec->Fields & field->Field) || !a.namespaceUri().isEmpty())
+        if (field == FieldNames.end() || !((spec->Fields | spec->Optional) & field->Field) ||
+            !a.namespaceUri().isEmpty())
             return refuse("unknown attribute");
         seen |= field->Field;
         const QString v = a.value().toString();
@@ -165,7 +170,7 @@ std::optional<TGameMessage> ParseGameMessage(const QString& element, std::string
             break;
         }
     }
-    if (seen != spec->Fields) return refuse("missing attribute");
+    if ((seen & spec->Fields) != spec->Fields) return refuse("missing attribute");
     // The content: text only, then the end of the element and of the input.
     QString text;
     while (!in.atEnd()) {

@@ -28,6 +28,7 @@ enum TGameMessageKind : uint8_t {
     gmkResign,   // the sender gives the game up
     gmkSync,     // after a reconnection: how many messages the sender has received, and a hash of its record
     gmkNeed,     // the messages the sender is missing, from a sequence number on
+    gmkStop,     // the sender stops the game: the two sides cannot agree on it
 };
 
 struct TGameMessage {
@@ -37,7 +38,11 @@ struct TGameMessage {
     std::string Text;    // gmkInvite: a tv1 position line; gmkAction: the action
     int32_t Side = 0;    // gmkInvite: the side the invited player plays (1 blue, 2 green)
     uint32_t Count = 0;  // gmkSync: messages received; gmkNeed: the first one missing
-    std::string Hash;    // gmkSync: the record's hash, 16 lowercase hexadecimal digits
+    // gmkSync: the sender's record's hash, 16 lowercase hexadecimal digits;
+    // gmkAction, gmkUndo, gmkDone, gmkResign: the hash of the sender's
+    // record once the message is taken, or empty (a sender that proves
+    // nothing is checked by the rules alone).
+    std::string Hash;
     friend bool operator==(const TGameMessage&, const TGameMessage&) = default;
 };
 

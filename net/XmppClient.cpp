@@ -66,6 +66,19 @@ constexpr const char* PresenceNamespace = "urn:torvanel:presence:1";
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
+// Whether the element may be one of the game's: text alone, and short. A
+// stanza nested thousands deep is refused without being serialised.
+bool MayBeGameElement(xmpp_stanza_t* element) {
+    size_t text = 0;
+    for (xmpp_stanza_t* c = xmpp_stanza_get_children(element); c; c = xmpp_stanza_get_next(c)) {
+        if (xmpp_stanza_is_tag(c)) return false;
+        const char* t = xmpp_stanza_get_text_ptr(c);
+        text += t ? std::strlen(t) : 0;
+        if (text > size_t(MaxGameElement)) return false;
+    }
+    return true;
+}
+
 // A stanza's serialised XML.
 QString TextOf(xmpp_stanza_t* stanza) {
     char* buf = nullptr;
@@ -444,9 +457,10 @@ int TXmppClient::OnMessage(_xmpp_conn_t* /*conn*/, _xmpp_stanza_t* stanza, void*
     if (type && std::strcmp(type, "error") == 0) return 1;
     xmpp_stanza_t* element = xmpp_stanza_get_child_by_ns(stanza, GameNamespace);
     if (from && element)
-        self->Pending.emplace_back([self, f = QString::fromUtf8(from), text = TextOf(element)] {
-            if (self->GameReceived) self->GameReceived(f, text);
-        });
+        self->Pending.emplace_back(
+            [self, f = QString::fromUtf8(from), text = MayBeGameElement(element) ? TextOf(element) : QString()] {
+                if (self->GameReceived) self->GameReceived(f, text);
+            });
     return 1;  // keep the handler
 }
 

@@ -130,7 +130,9 @@ public:
     std::function<void(TXmppFailure why, const QString& detail, const QString& fingerprint)> Failed;
     std::function<void()> Disconnected;
     // A message carrying an element in GameNamespace: the sender's full
-    // address and the element serialised. Nothing in it is checked yet.
+    // address and the element serialised. Nothing in it is checked yet,
+    // except that an element which cannot be one of the game's (one with
+    // child elements, or longer than MaxGameElement) comes empty, unread.
     std::function<void(const QString& from, const QString& payload)> GameReceived;
 
 private:

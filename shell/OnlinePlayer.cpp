@@ -1,5 +1,6 @@
 #include "shell/OnlinePlayer.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -514,10 +515,14 @@ void TOnlinePlayer::OnGameMessage(const QString& from, const TGameMessage& m) {
     if (!Game) return;
     const TReceived r = Game->Receive(from.toStdString(), m);
     for (const TGameMessage& reply : r.Reply) Send(reply);
+    if (r.Stopped) {
+        // The stop that tells the peer went with the replies.
+        Stop(QString::fromStdString(r.Line));
+        return;
+    }
     Keep();
     if (r.Kind == rkRefused) {
         SetNotice(QString::fromStdString(r.Line));
-        if (r.Line.find("ne concordent plus") != std::string::npos) Stop(QString::fromStdString(r.Line));
         return;
     }
     if (r.Kind != rkTaken) return;
@@ -550,6 +555,7 @@ void TOnlinePlayer::StartGame(const std::string& id, const QString& peer, int32_
     Incoming.reset();
     PeerJid = BareOf(peer);
     Game.emplace(id, PeerJid.toStdString(), side, start, false);
+    KeptRevision.reset();
     TakeBoard(start, start.Side);
     if (!Game) return;
     // They are connected, having just answered.
@@ -596,13 +602,13 @@ bool TOnlinePlayer::Resume() {
     }
     file.close();
     if (!kept) {
-        QFile::remove(KeptPath + QStringLiteral(".bad"));
-        QFile::rename(KeptPath, KeptPath + QStringLiteral(".bad"));
+        SetAside();
         SetNotice(QStringLiteral("La partie en ligne gardée ne peut être reprise\u00A0: %1")
                       .arg(QString::fromStdString(why)));
         return false;
     }
     Game = std::move(kept);
+    KeptRevision = Game->Revision();
     PeerJid = QString::fromStdString(Game->Peer());
     PeerOnline = false;
     TakeBoard(Game->Recorder().Position(), Game->Recorder().Record().Start.Side);
@@ -624,8 +630,13 @@ void TOnlinePlayer::Keep() {
     if (KeptPath.isEmpty()) return;
     if (!Game) {
         QFile::remove(KeptPath);
+        KeptRevision.reset();
         return;
     }
+    // Written only when the game moved: what a peer sends again or what is
+    // refused writes nothing.
+    if (KeptRevision == Game->Revision()) return;
+    KeptRevision = Game->Revision();
     QDir().mkpath(QFileInfo(KeptPath).absolutePath());
     QSaveFile file(KeptPath);
     const std::string text = Game->SaveText();
@@ -647,15 +658,34 @@ void TOnlinePlayer::EndGame() {
     Changed();
 }
 
+QString TOnlinePlayer::SetAside() {
+    if (KeptPath.isEmpty() || !QFile::exists(KeptPath)) return {};
+    const QFileInfo kept(KeptPath);
+    const QString stem = kept.dir().filePath(kept.completeBaseName() + QLatin1Char('-') +
+                                             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    QString aside = stem + QStringLiteral(".txt");
+    for (int n = 2; QFile::exists(aside); ++n) aside = stem + QStringLiteral("-%1.txt").arg(n);
+    if (!QFile::rename(KeptPath, aside)) return {};
+    KeptRevision.reset();
+    return aside;
+}
+
 void TOnlinePlayer::Stop(const QString& why) {
-    // Nothing more goes out or comes in for this game; the board is given
-    // back once the engine call under way is over.
+    // The peer is told, unless it was the peer that stopped the game; then
+    // nothing more goes out or comes in for this game. The game as kept is
+    // set aside for the player; the board is given back once the engine
+    // call under way is over.
+    if (Game && !Game->Halted()) Send(Game->Halt());
+    const QString aside = SetAside();
     Game.reset();
     Keep();
     Queue.clear();
     Steps.clear();
     StepTimer.stop();
-    SetNotice(QStringLiteral("La partie en ligne est arrêtée\u00A0: %1").arg(why));
+    QString line = QStringLiteral("La partie en ligne est arrêtée\u00A0: %1").arg(why);
+    if (!aside.isEmpty())
+        line += QStringLiteral(" Elle est gardée de côté dans %1.").arg(QDir::toNativeSeparators(aside));
+    SetNotice(line);
     QTimer::singleShot(0, this, [this] {
         EndGame();
         Window.ShowMsg(Notice.toStdString(), mtWarning);

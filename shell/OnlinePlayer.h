@@ -148,8 +148,12 @@ private:
     // Ends the online game on this screen; the board goes back to the
     // opponent chosen before.
     void EndGame();
-    // The game cannot go on: says why, tells nothing to the peer.
+    // The game cannot go on: says why, tells the peer, sets the kept game
+    // aside.
     void Stop(const QString& why);
+    // The kept game renamed beside itself with the date, for the player to
+    // decide on: its new path, or empty when there was none.
+    QString SetAside();
     void Send(const TGameMessage& m);
     // This side's action or take-back, as the game numbered it, goes to the
     // peer and is kept; a game that refused it stops, saying why.
@@ -177,6 +181,8 @@ private:
     std::optional<TIncoming> Incoming;
     QPointer<QMessageBox> InvitationBox;
     std::optional<TOnlineGame> Game;
+    // The game's revision last written to KeptPath.
+    std::optional<uint64_t> KeptRevision;
     QString PeerJid;  // the peer's bare address
     bool PeerOnline = false;
 

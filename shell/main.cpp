@@ -1,11 +1,13 @@
 #include <QApplication>
 #include <QIcon>
+#include <QStandardPaths>
 #include <QTimer>
 #include <cstdio>
 
 #include "shell/BuildInfo.h"
 #include "shell/CommandLine.h"
 #include "shell/Fonts.h"
+#include "shell/SingleInstance.h"
 #include "shell/Startup.h"
 #include "shell/TorvanelMain.h"
 
@@ -38,6 +40,13 @@ int main(int argc, char* argv[]) {
     // Settings and the kept game go to the usual per-user places under this name.
     QApplication::setOrganizationName(QStringLiteral("Torvanel"));
     QApplication::setApplicationVersion(QString::fromUtf8(torvanel::build::Version));
+    // One program per data folder: a second start brings the first forward.
+    torvanel::TSingleInstance instance;
+    if (!instance.Claim(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))) {
+        std::fputs("torvanel\u00A0: le jeu est déjà ouvert avec ces données\u00A0; sa fenêtre passe au premier plan.\n",
+                   stderr);
+        return 0;
+    }
     QGuiApplication::setDesktopFileName(QString::fromUtf8(torvanel::build::AppId));
     // Texts that no layout sizes (tooltips, Qt's own) take the game's face.
     QApplication::setFont(torvanel::TextFont());
@@ -50,5 +59,10 @@ int main(int argc, char* argv[]) {
     TFirstFrameReport report;
     if (qEnvironmentVariableIntValue("TORVANEL_REPORT_FIRST_FRAME") == 1) main.installEventFilter(&report);
     main.show();
+    instance.OnAsked([&main] {
+        if (main.isMinimized()) main.showNormal();
+        main.raise();
+        main.activateWindow();
+    });
     return app.exec();
 }

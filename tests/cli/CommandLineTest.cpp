@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <memory>
 #include <ostream>
 
 #include "shell/AboutForm.h"
@@ -153,6 +155,64 @@ TEST(CommandLineWithoutDisplay, UnknownOptionIsOneLineAndStatusTwo) {
 TEST(CommandLineWithoutDisplay, TheGameCannotStartThere) {
     const TRun run = RunBare({});
     EXPECT_TRUE(run.Crashed || run.ExitCode != 0);
+}
+
+// The game started on a display of its own (offscreen) with the home `home`,
+// its first frame reported on its standard error.
+std::unique_ptr<QProcess> StartGame(const QString& home) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    env.insert(QStringLiteral("TORVANEL_REPORT_FIRST_FRAME"), QStringLiteral("1"));
+    auto game = std::make_unique<QProcess>();
+    game->setProcessEnvironment(env);
+    game->setWorkingDirectory(home);
+    game->start(QStringLiteral(TORVANEL_GAME), QStringList{});
+    return game;
+}
+
+// What the game wrote on its standard error so far, waiting up to `ms` for
+// `until` to appear in it.
+QString ErrOf(QProcess& game, QString& seen, const QString& until = {}, int ms = 0) {
+    QDeadlineTimer deadline(ms);
+    do {
+        seen += QString::fromUtf8(game.readAllStandardError());
+        if (!until.isEmpty() && seen.contains(until)) break;
+    } while (!deadline.hasExpired() && (game.waitForReadyRead(100) || game.state() == QProcess::Running));
+    return seen;
+}
+
+// A second start with the same home would go on with the same kept and
+// online games as the first: it brings the first window forward and ends.
+// With another home it is a game of its own.
+TEST(SecondStart, WithTheSameHomeBringsTheFirstWindowForward) {
+    QTemporaryDir home, other;
+    const QString frame = QStringLiteral("first frame");
+    // Qt's offscreen display answers a raise with this line.
+    const QString raised = QStringLiteral("does not support raise()");
+    auto first = StartGame(home.path());
+    QString firstErr;
+    ASSERT_TRUE(ErrOf(*first, firstErr, frame, 20000).contains(frame)) << firstErr.toStdString();
+    const qsizetype raisedBefore = firstErr.count(raised);
+
+    auto second = StartGame(home.path());
+    ASSERT_TRUE(second->waitForFinished(10000)) << "a second program runs on the same home";
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(second->readAllStandardError()).contains(QStringLiteral("déjà ouvert")));
+    EXPECT_GT(ErrOf(*first, firstErr, raised, 10000).count(raised), raisedBefore) << firstErr.toStdString();
+
+    auto elsewhere = StartGame(other.path());
+    QString elsewhereErr;
+    EXPECT_TRUE(ErrOf(*elsewhere, elsewhereErr, frame, 20000).contains(frame)) << elsewhereErr.toStdString();
+    EXPECT_EQ(elsewhere->state(), QProcess::Running);
+    for (QProcess* game : {first.get(), elsewhere.get()}) {
+        game->terminate();
+        if (!game->waitForFinished(10000)) game->kill();
+        game->waitForFinished();
+    }
 }
 
 }  // namespace

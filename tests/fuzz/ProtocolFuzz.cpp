@@ -1,7 +1,7 @@
 // libFuzzer target: the input bytes are the game's element as a peer sends
 // it. Reading never crashes nor hangs; a refused element gives a reason; an
 // accepted one writes back to an element that reads as the same message.
-// An input that begins as an online game's saved text ("torvanel-online 1")
+// An input that begins as an online game's saved text ("torvanel-online 2")
 // is read as one: refused with one line, or written back to a text that
 // reads as the same game.
 #include <QString>
@@ -40,7 +40,7 @@ void CheckSavedGame(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    if (bytes.substr(0, 17) == "torvanel-online 1") {
+    if (bytes.substr(0, 16) == "torvanel-online ") {
         CheckSavedGame(bytes);
         return 0;
     }

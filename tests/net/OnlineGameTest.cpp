@@ -4,6 +4,7 @@
 // nothing of it taken.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -111,14 +112,17 @@ TEST(OnlineGame, BothSidesKeepTheSameRecordThroughAWholeGame) {
 TEST(OnlineGame, WhatThePeerMayNotDoIsRefusedAndChangesNothing) {
     // Blue has made two actions of its turn; green has taken them.
     const TPosition start = TestStart(5);
+    TGameMessage second;
     auto played = [&] {
         auto pair = std::make_unique<TPair>(start);
         for (int i = 0; i < 2; ++i) {
             const auto m = pair->Blue.Act(TurnActions(pair->Blue.Recorder().Position()).front());
             EXPECT_EQ(pair->Deliver(sdBlue, *m).Kind, rkTaken);
+            second = *m;
         }
         return pair;
     };
+    played();
     auto message = [](TGameMessageKind kind, uint32_t seq, std::string text = {}) {
         return GameMessage(Game, kind, seq, std::move(text));
     };
@@ -148,7 +152,8 @@ TEST(OnlineGame, WhatThePeerMayNotDoIsRefusedAndChangesNothing) {
          }(),
          rkRefused},
         {"done before blue's budget is spent", Blue, message(gmkDone, 3), rkRefused},
-        {"a message already taken", Blue, message(gmkAction, 2, "yellow"), rkDuplicate},
+        {"a message already taken, sent again", Blue, second, rkDuplicate},
+        {"another message under a number taken", Blue, message(gmkAction, 2, "yellow"), rkRefused},
         {"a message after a gap", Blue, message(gmkAction, 5, "yellow"), rkMissing},
     };
     for (const TCase& c : cases) {
@@ -171,6 +176,184 @@ TEST(OnlineGame, WhatThePeerMayNotDoIsRefusedAndChangesNothing) {
     const auto greenUndo = message(gmkUndo, 1);
     EXPECT_EQ(pair->Blue.Receive(Green, greenUndo).Kind, rkRefused);
     EXPECT_FALSE(pair->Green.TakeBack()) << "green has no action to take back";
+}
+
+// The messages on their way between the two sides: each delivered in turn,
+// its answers put on the wire, until it is quiet or `cap` have gone.
+struct TWire {
+    explicit TWire(TPair& pair) : Pair(pair) {}
+    TPair& Pair;
+    std::deque<std::pair<int32_t, TGameMessage>> Queue;  // the sender's side, the message
+    int Delivered = 0, Stops = 0;
+    void Put(int32_t from, const TGameMessage& m) { Queue.emplace_back(from, m); }
+    bool RunQuiet(int cap) {
+        while (!Queue.empty()) {
+            if (Delivered == cap) return false;
+            const auto [from, m] = Queue.front();
+            Queue.pop_front();
+            ++Delivered;
+            const TReceived r = Pair.Deliver(from, m);
+            Stops += r.Stopped;
+            for (const TGameMessage& reply : r.Reply) Put(OtherSide(from), reply);
+        }
+        return true;
+    }
+};
+
+// A second program on the opponent's account (a phone, the game started
+// twice) speaks under the numbers of the real one: whatever it sends, the
+// two sides never take different messages under one number; they find it
+// at once and both stop.
+TEST(OnlineGame, ASecondProgramOfThePeerNeverSplitsTheGame) {
+    const std::string other = "blue@example.org/other";
+    struct TCase {
+        const char* Name;
+        std::function<TGameMessage(const TGameMessage& real, const TPosition& before)> Forge;
+    };
+    const std::vector<TCase> cases{
+        {"another action the rules allow, proving nothing",
+         [](const TGameMessage& real, const TPosition& before) {
+             return GameMessage(Game, gmkAction, real.Seq, DescribeTurnAction(TurnActions(before).back()));
+         }},
+        {"another action with a hash of its own",
+         [](const TGameMessage& real, const TPosition& before) {
+             TGameMessage m = GameMessage(Game, gmkAction, real.Seq, DescribeTurnAction(TurnActions(before).back()));
+             m.Hash = "0123456789abcdef";
+             return m;
+         }},
+        {"the same action with a hash of another record",
+         [](const TGameMessage& real, const TPosition&) {
+             TGameMessage m = real;
+             m.Hash = "0123456789abcdef";
+             return m;
+         }},
+        {"a need at the next number",
+         [](const TGameMessage& real, const TPosition&) {
+             TGameMessage m = GameMessage(Game, gmkNeed, real.Seq);
+             m.Count = 1;
+             return m;
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPair pair(TestStart(5));
+        const auto first = pair.Blue.Act(TurnActions(pair.Blue.Recorder().Position()).front());
+        ASSERT_EQ(pair.Deliver(sdBlue, *first).Kind, rkTaken);
+        const TPosition before = pair.Blue.Recorder().Position();
+        const auto real = pair.Blue.Act(TurnActions(before).front());
+        ASSERT_TRUE(real);
+        // The forged message comes first, then the real one.
+        TWire wire(pair);
+        const TReceived forged = pair.Green.Receive(other, c.Forge(*real, before));
+        wire.Stops += forged.Stopped;
+        for (const TGameMessage& reply : forged.Reply) wire.Put(sdGreen, reply);
+        wire.Put(sdBlue, *real);
+        ASSERT_TRUE(wire.RunQuiet(100));
+        EXPECT_TRUE(pair.Blue.Halted());
+        EXPECT_TRUE(pair.Green.Halted());
+        EXPECT_EQ(wire.Stops, 2) << "each side stopped once, with one line";
+        EXPECT_LE(wire.Delivered, 6);
+    }
+}
+
+// Two sides whose records came apart (here: two boards) stop at the first
+// message that cannot be taken, rather than ask for it again for ever.
+TEST(OnlineGame, AMessageThatCannotBeTakenStopsBothSidesAtOnce) {
+    TPair pair(TestStart(5));
+    // Green's board: another where blue begins, and where one of blue's
+    // actions is not offered.
+    std::optional<TTurnAction> apart;
+    for (uint32_t seed = 6; seed < 60 && !apart; ++seed) {
+        if (TestStart(seed).Side != sdBlue) continue;
+        pair.Green = TOnlineGame(Game, "blue@example.org", sdGreen, TestStart(seed));
+        const auto offeredThere = TurnActions(pair.Green.Recorder().Position());
+        for (const TTurnAction& a : TurnActions(pair.Blue.Recorder().Position()))
+            if (std::none_of(offeredThere.begin(), offeredThere.end(),
+                             [&](const TTurnAction& b) { return DescribeTurnAction(b) == DescribeTurnAction(a); }))
+                apart = a;
+    }
+    ASSERT_TRUE(apart);
+    TWire wire(pair);
+    wire.Put(sdBlue, *pair.Blue.Act(*apart));
+    wire.Put(sdBlue, *pair.Blue.Act(TurnActions(pair.Blue.Recorder().Position()).front()));
+    ASSERT_TRUE(wire.RunQuiet(1000)) << "the two sides ask for the same message again and again";
+    EXPECT_LE(wire.Delivered, 6);
+    EXPECT_TRUE(pair.Blue.Halted());
+    EXPECT_TRUE(pair.Green.Halted());
+    EXPECT_EQ(wire.Stops, 2);
+}
+
+// Each side has all of the other's messages but the records differ: both
+// sides stop, each told, rather than one going on alone.
+TEST(OnlineGame, ASyncThatDoesNotAgreeStopsBothSides) {
+    TPair pair(TestStart(5));
+    pair.Green = TOnlineGame(Game, "blue@example.org", sdGreen, TestStart(7));
+    TWire wire(pair);
+    wire.Put(sdBlue, pair.Blue.Sync());
+    ASSERT_TRUE(wire.RunQuiet(100));
+    EXPECT_TRUE(pair.Blue.Halted());
+    EXPECT_TRUE(pair.Green.Halted());
+    EXPECT_EQ(wire.Stops, 2);
+    // Nothing more is taken or sent by either.
+    EXPECT_FALSE(pair.Blue.Act(TurnActions(pair.Blue.Recorder().Position()).front()));
+}
+
+// Whatever a peer floods this side with, what it answers, what it asks and
+// how often the game changes (each change is written to disk) stay bounded.
+TEST(OnlineGame, AFloodIsAnsweredAndKeptWithinBounds) {
+    constexpr int Flood = 10000;
+    struct TCase {
+        const char* Name;
+        std::function<TGameMessage(int i, const TGameMessage& taken, const TOnlineGame& green)> Make;
+        bool Stops;
+        size_t MaxReplies;
+        uint64_t MaxChanges;
+    };
+    const size_t maxAnswers = size_t(TOnlineGame::MaxAnswers), maxRequests = size_t(TOnlineGame::MaxRequests);
+    const std::vector<TCase> cases{
+        {"copies of a message taken", [](int, const TGameMessage& taken, const TOnlineGame&) { return taken; }, false,
+         0, 0},
+        {"undos with numbers skipped",
+         [](int i, const TGameMessage&, const TOnlineGame&) { return GameMessage(Game, gmkUndo, 10 + uint32_t(i)); },
+         false, 1, 1},
+        {"needs in order",
+         [](int i, const TGameMessage&, const TOnlineGame&) {
+             TGameMessage m = GameMessage(Game, gmkNeed, 3 + uint32_t(i));
+             m.Count = 1;
+             return m;
+         },
+         // Green sent 3 messages: a few answers of them, then the stop.
+         true, maxAnswers * 3 + 1, maxRequests + 1},
+        {"syncs in order",
+         [](int i, const TGameMessage&, const TOnlineGame& green) {
+             TGameMessage m = GameMessage(Game, gmkSync, 3 + uint32_t(i));
+             m.Hash = green.RecordHash();
+             return m;
+         },
+         true, maxAnswers * 3 + 1, maxRequests + 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPair pair(TestStart(5));
+        // Blue's two actions taken by green, green's three messages sent.
+        TGameMessage taken;
+        for (int i = 0; i < 2; ++i) {
+            taken = *pair.Blue.Act(TurnActions(pair.Blue.Recorder().Position()).front());
+            ASSERT_EQ(pair.Deliver(sdBlue, taken).Kind, rkTaken);
+        }
+        for (int i = 0; i < 3; ++i) pair.Green.Sync();
+        const uint64_t before = pair.Green.Revision();
+        size_t replies = 0, stops = 0;
+        for (int i = 0; i < Flood; ++i) {
+            const TReceived r = pair.Green.Receive(Blue, c.Make(i, taken, pair.Green));
+            replies += r.Reply.size();
+            stops += r.Stopped;
+        }
+        EXPECT_LE(replies, c.MaxReplies);
+        EXPECT_LE(pair.Green.Revision() - before, c.MaxChanges);
+        EXPECT_EQ(stops, c.Stops ? 1u : 0u);
+        EXPECT_EQ(pair.Green.Halted(), c.Stops);
+    }
 }
 
 TEST(OnlineGame, LostMessagesAreAskedForAgainAndTheRecordsCompared) {
@@ -279,7 +462,7 @@ TEST(OnlineGame, ASavedTextIsReadStrictly) {
     };
     const std::vector<TCase> cases{
         {"empty", ""},
-        {"another header", replaced(good, "torvanel-online 1", "torvanel-online 2")},
+        {"another header", replaced(good, "torvanel-online 2", "torvanel-online 1")},
         {"cut short", good.substr(0, good.size() / 2)},
         {"a line without its end", good.substr(0, good.size() - 1)},
         {"an upper-case game", replaced(good, "game 0123456789abcdef", "game 0123456789ABCDEF")},

@@ -81,6 +81,47 @@ TEST_F(XmppClient, TwoAccountsExchangeTheGamesElementOverTls) {
     EXPECT_FALSE(alice.Client.SendGame(bob.Client.BoundJid(), move, {}));
 }
 
+// What reaches the game from the wire: libstrophe reads every element
+// into its tree first, so a namespace prefix arrives written in the plain
+// form; an element that cannot be the game's (child elements, a stanza
+// nested thousands deep) arrives empty, never serialised.
+TEST_F(XmppClient, AnElementIsHandedOnPlainOrNotAtAll) {
+    TProbe alice, bob;
+    alice.Client.Connect(Account(QStringLiteral("alice")));
+    bob.Client.Connect(Account(QStringLiteral("bob")));
+    ASSERT_TRUE(WaitFor([&] { return alice.Connected && bob.Connected; }));
+    const QString game = QStringLiteral("game='0123456789abcdef0123456789abcdef' seq='1'");
+    QString deep = QStringLiteral("<action xmlns='urn:torvanel:game:1' %1>").arg(game);
+    for (int i = 0; i < 3000; ++i) deep += QStringLiteral("<a>");
+    for (int i = 0; i < 3000; ++i) deep += QStringLiteral("</a>");
+    deep += QStringLiteral("</action>");
+    struct TCase {
+        const char* Name;
+        QString Sent;
+        bool Read;  // whether the game reads it as a message
+    };
+    const std::vector<TCase> cases{
+        {"a prefixed element", QStringLiteral("<t:action xmlns:t='urn:torvanel:game:1' %1>yellow</t:action>").arg(game),
+         true},
+        {"a child element", QStringLiteral("<action xmlns='urn:torvanel:game:1' %1><b/>yellow</action>").arg(game),
+         false},
+        {"an element nested 3,000 deep", deep, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        bob.Payloads.clear();
+        ASSERT_TRUE(alice.Client.SendGame(QStringLiteral("bob@localhost"), c.Sent, {}));
+        ASSERT_TRUE(WaitFor([&] { return !bob.Payloads.isEmpty(); }));
+        const QString got = bob.Payloads.front();
+        std::string why;
+        EXPECT_EQ(ParseGameMessage(got, &why).has_value(), c.Read) << why << " " << got.left(200).toStdString();
+        if (!c.Read) {
+            EXPECT_TRUE(got.isEmpty()) << got.size();
+        }
+    }
+    EXPECT_TRUE(bob.Client.IsConnected());
+}
+
 // An invitation is live: a friend who is not connected is never told of it
 // later, while the game's own messages wait on the server for the peer.
 TEST_F(XmppClient, ALiveMessageReachesOnlyAPeerConnectedNow) {

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "net/Boards.h"
 #include "net/Server.h"
 #include "PersonClicks.h"
 #include "ai/Ai.h"
@@ -265,6 +266,130 @@ TEST_F(OnlineWindow, AGameClosedMidTurnGoesOnOnceStartedAgain) {
     act();
     ASSERT_TRUE(Agree());
     EXPECT_EQ(Bob.Online().Current()->Recorder().Record().Turns.back().Entries.size(), 2u);
+}
+
+// Bytes this process has written so far, to files and sockets alike.
+uint64_t BytesWritten() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("wchar: ")) return line.mid(7).toULongLong();
+    return 0;
+}
+
+// A second login on Bob's account (a phone, a second program) beside his
+// window, once each side has played a turn.
+class OnlineWindowSecondLogin : public OnlineWindow {
+protected:
+    void SetUp() override {
+        OnlineWindow::SetUp();
+        ConnectBoth();
+        StartGame(sdBlue, true);
+        ASSERT_TRUE(Agree());
+        for (TSeat* seat : {&Alice, &Bob, &Alice}) {
+            PersonPlays(*seat, 31);
+            if (HasFatalFailure()) return;
+            ASSERT_TRUE(Agree());
+        }
+        Other.Connected = [this] { Up = true; };
+        Other.Connect(Account(QStringLiteral("bob")));
+        ASSERT_TRUE(WaitFor([&] { return Up; }));
+    }
+    void TearDown() override {
+        Other.Disconnect();
+        OnlineWindow::TearDown();
+    }
+    // From the second login to Alice, or to `to`.
+    void Send(const TGameMessage& m, const QString& to = QStringLiteral("alice@localhost")) {
+        ASSERT_TRUE(Other.SendGame(to, FormatGameMessage(m), QString()));
+    }
+    // What this process writes while `flood` goes to Alice, beyond what the
+    // same flood to Eve, who plays no game, costs the second login itself.
+    uint64_t WrittenBeyondTheFlood(const std::function<void(const QString& to)>& flood,
+                                   const std::function<bool()>& over) {
+        const QString eve = QStringLiteral("eve@localhost");
+        const uint64_t start = BytesWritten();
+        flood(eve);
+        QTest::qWait(300);
+        const uint64_t own = BytesWritten() - start;
+        const uint64_t before = BytesWritten();
+        flood(QStringLiteral("alice@localhost"));
+        EXPECT_TRUE(WaitFor(over));
+        QTest::qWait(300);
+        const uint64_t all = BytesWritten() - before;
+        return all > own ? all - own : 0;
+    }
+    // Both screens stop the game, each saying so, and Alice's kept game is
+    // set aside for her rather than deleted.
+    void ExpectBothStopped() {
+        ASSERT_TRUE(WaitFor([&] { return !Alice.Online().InGame() && !Bob.Online().InGame(); }))
+            << Alice.Online().LastLine().toStdString() << " / " << Bob.Online().LastLine().toStdString();
+        for (TSeat* seat : {&Alice, &Bob}) {
+            EXPECT_TRUE(seat->Online().LastLine().startsWith(QStringLiteral("La partie en ligne est arrêtée")))
+                << seat->Online().LastLine().toStdString();
+            ASSERT_TRUE(WaitFor([&] { return !seat->Shown.isEmpty(); }));
+            EXPECT_TRUE(seat->Shown.back().startsWith(QStringLiteral("La partie en ligne est arrêtée")))
+                << seat->Shown.back().toStdString();
+            EXPECT_EQ(seat->E().ComputerSide, 0);
+        }
+        EXPECT_FALSE(QFile::exists(Kept.filePath(QStringLiteral("online.txt"))));
+        const QStringList aside = QDir(Kept.path()).entryList({QStringLiteral("online-*.txt")});
+        ASSERT_EQ(aside.size(), 1) << aside.join(u' ').toStdString();
+        QFile kept(Kept.filePath(aside.front()));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(TOnlineGame::Restore(kept.readAll().toStdString()));
+    }
+    const TOnlineGame& Bobs() { return *Bob.Online().Current(); }
+
+    TXmppClient Other;
+    bool Up = false;
+};
+
+// The second login sends Bob's first message again and again, then a move
+// of Bob's under his next number before he plays: Alice's window answers
+// the copies with nothing. When Bob's real move comes, the two sides hold
+// different moves under one number, and both stop.
+TEST_F(OnlineWindowSecondLogin, AForgedMoveStopsBothScreensAndCopiesCostNothing) {
+    const std::string text = Bobs().SaveText();
+    const size_t at = text.find("\nsent ") + 6;
+    const auto first = ParseGameMessage(QString::fromStdString(text.substr(at, text.find('\n', at) - at)));
+    ASSERT_TRUE(first);
+    const auto p = ReadPosition(Bob.E(), sdGreen);
+    ASSERT_TRUE(p);
+    const std::vector<TTurnAction> offered = TurnActions(*p);
+    ASSERT_GE(offered.size(), 2u);
+    const TGameMessage forged = GameMessage(Bobs().Game(), gmkAction, Alice.Online().Current()->ReceivedCount() + 1,
+                                            DescribeTurnAction(offered.back()));
+    const std::string agreed = FormatRecord(Alice.Online().Current()->Recorder().Record());
+    const uint64_t written = WrittenBeyondTheFlood(
+        [&](const QString& to) {
+            for (int i = 0; i < 3000; ++i) Send(*first, to);
+            Send(forged, to);
+            for (int i = 0; i < 3000; ++i) Send(forged, to);
+        },
+        // Alice took the forged move: the record is the peer's word.
+        [&] {
+            return Alice.Online().InGame() && FormatRecord(Alice.Online().Current()->Recorder().Record()) != agreed;
+        });
+    EXPECT_LT(written, 256u << 10) << "bytes written by both windows while Alice was flooded";
+
+    TPersonClicks hands(*Bob.Main);
+    for (const TGesture& step : Bob.E().ComputerSteps(offered.front(), sdGreen)) ASSERT_TRUE(hands.Click(step));
+    ExpectBothStopped();
+}
+
+// The second login sends "Annuler" under numbers Bob never reached: Alice
+// asks once for what is missing, Bob knows he never sent it, and both
+// screens stop at once rather than ask and resend for ever.
+TEST_F(OnlineWindowSecondLogin, NumbersTheOpponentNeverReachedStopBothScreensCheaply) {
+    const std::string game = Bobs().Game();
+    const uint64_t written = WrittenBeyondTheFlood(
+        [&](const QString& to) {
+            for (int i = 0; i < 3000; ++i) Send(GameMessage(game, gmkUndo, 5000 + uint32_t(i)), to);
+        },
+        [&] { return !Alice.Online().InGame() && !Bob.Online().InGame(); });
+    EXPECT_LT(written, 256u << 10) << "bytes written by both windows while Alice was flooded";
+    ExpectBothStopped();
 }
 
 // A server on this machine that offers no TLS: the dialog says so and
