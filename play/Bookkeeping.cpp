@@ -62,8 +62,10 @@ void TTorvanelEngine::EndAction(const TTurnAction& a) {
     if (yellow || applied.YPellet != 0) PlaceYPelletBox(side);
     if (applied.YPellet != 0) Host.Invalidate(PawnSquare(a.Cell));
     if (State.GameMode == gmNoGame) {
-        // A win: the board stays on show while it is told.
+        // A win: the board stays on show while it is told, and nothing of
+        // the game can be taken back.
         Winner = side;
+        Controls.btnUndoEnabled = false;
         if (p.RemainingActions == 0) {
             WaitBeforeComputer();
             ShowSelection(selected);

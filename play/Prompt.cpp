@@ -7,6 +7,8 @@ namespace torvanel {
 
 std::string TTorvanelEngine::Prompt() const {
     if (!KeyAnswer.empty()) return KeyAnswer;
+    // The won game stays on show while its end is told.
+    if (Winner != 0) return {};
     if (State.GameMode == gmNoGame) return msg::PromptNoBoard;
     if (State.GameMode != gmFreshBoard) return {};
     // A new board before its first selection.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,8 +33,12 @@ public:
     int GamesEnded = 0;
     std::vector<TTurnAction> Done, TakenBack;
 
+    // Called as each dialog opens, to look at what the window shows behind it.
+    std::function<void()> OnShowMsg;
+
     int ShowMsg(const std::string& msg, TMsgType type) override {
         Messages.push_back({msg, type});
+        if (OnShowMsg) OnShowMsg();
         if (Answers.empty()) return mrOk;
         const int answer = Answers.front();
         Answers.pop_front();

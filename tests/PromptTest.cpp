@@ -123,4 +123,31 @@ TEST_F(PromptTest, DuringTheComputersTurnTheKeysSaySo) {
     EXPECT_EQ(Engine.Prompt(), msg::ComputerPlaying);
 }
 
+TEST_F(PromptTest, BehindTheEndOfGameMessageTheWonGameShows) {
+    for (const int32_t computer : {0, 2}) {
+        SCOPED_TRACE(computer);
+        StartWalledGame();
+        SetAnimations(false);
+        Engine.ComputerSide = computer;
+        S.PawnCoord[3] = {5, 5};
+        S.PawnCoord[4] = {6, 6};
+        S.PawnCoord[1] = {9, 7};
+        S.PawnCoord[2] = {8, 9};
+        OpenEdge({9, 7}, {9, 8});
+        SelectPawn(1);
+        bool shown = false;
+        Host.OnShowMsg = [&] {
+            shown = true;
+            EXPECT_EQ(Engine.Prompt(), "") << "no new board is offered yet";
+            EXPECT_FALSE(Engine.Controls.btnUndoEnabled);
+            EXPECT_FALSE(Engine.UndoOfferedToPerson());
+        };
+        MoveTo({9, 8});
+        Host.OnShowMsg = nullptr;
+        EXPECT_TRUE(shown);
+        ASSERT_EQ(S.GameMode, 3) << "the next board";
+        Engine.ComputerSide = 0;
+    }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include "EngineFixture.h"
 #include "PersonClicks.h"
 #include "UiFixture.h"
 #include "ai/Ai.h"
@@ -65,6 +66,15 @@ protected:
             if (!E().ComputerToAct() && !Main->Computer().Playing() && !Main->Computer().Thinking()) return;
         }
         ADD_FAILURE() << "the computer never finished its turn";
+    }
+
+    // A walled board with the given doors, the pawns where given.
+    void SetBoard(std::initializer_list<std::pair<TPoint, TPoint>> doors,
+                  std::initializer_list<std::pair<int, TPoint>> pawns) {
+        E().State.Doors = {};
+        for (const auto& [a, b] : doors) torvanel::SetEdge(E().State.Doors, a, b, true);
+        for (const auto& [pawn, cell] : pawns) E().State.PawnCoord[pawn] = cell;
+        Main->InvalidateBoard();
     }
 
     bool Won() const {
@@ -241,6 +251,33 @@ TEST_F(ComputerWindow, TheChoiceIsKeptForTheNextStart) {
     EXPECT_TRUE(c.ComputerBegins);
     EXPECT_EQ(Main->btnOpponent->text(), QStringLiteral("A&dversaire\u00A0: moyen ▾"));
     EXPECT_EQ(Main->Engine().ComputerSide, 1);
+}
+
+TEST_F(ComputerWindow, BehindTheEndOfGameMessageTheWonGameShows) {
+    Main->cbAnimation->setChecked(false);
+    Main->SetOpponent({TOpponent::Facile, 2, false});
+    Main->btnPlay->click();
+    SetBoard({{{9, 7}, {9, 8}}}, {{1, {9, 7}}, {2, {8, 9}}, {3, {5, 5}}, {4, {6, 6}}});
+    ASSERT_TRUE(Click({TGestureKind::SelectPawn, ActionNone, {}, 1, 0}));
+    ASSERT_TRUE(Main->btnHint->isEnabled());
+    bool seen = false, undo = true, hint = true;
+    QString prompt;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, Main.get(), [&] {
+        if (!Main->MessageForm().isVisible()) return;
+        seen = true;
+        undo = Main->btnUndo->isEnabled();
+        hint = Main->btnHint->isEnabled();
+        prompt = Main->lPrompt->isVisible() ? Main->lPrompt->text() : QString();
+        Main->MessageForm().done(mrOk);
+    });
+    look.start(5);
+    ASSERT_TRUE(Click({TGestureKind::Action, ActionMove, {9, 8}, 0, 0}));
+    ASSERT_TRUE(seen);
+    EXPECT_FALSE(undo) << "nothing of a won game is taken back";
+    EXPECT_FALSE(hint) << "no advice for a won game";
+    EXPECT_EQ(prompt.toStdString(), "") << "no new board is offered yet";
+    EXPECT_EQ(E().State.GameMode, 3);
 }
 
 }  // namespace
