@@ -72,6 +72,9 @@ enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
 // actions; a computer's action is a few of them. None: no gesture (no focus).
 enum class TGestureKind : uint8_t { None, SelectPawn, Action, Pellet, YellowBox };
 
+// A key that acts on the game, kept while an animation runs.
+enum class TQueuedKey : uint8_t { Undo, Orange, Red, Yellow };
+
 struct TGesture {
     TGestureKind Kind = TGestureKind::None;
     TActionType Action = ActionNone;  // Action: ActionMove, ActionTurnLeft or ActionTurnRight
@@ -163,6 +166,8 @@ public:
     void KeyPellet(int32_t tag);
     // Spends a yellow pellet of the side to play.
     void KeyYPellet();
+    // Ctrl+Z: "Annuler" as its button would.
+    void KeyUndo();
     void KeyClearFocus();
     bool HasKeyFocus() const { return KeyFocus.Kind != TGestureKind::None; }
     // The mark of the focus: the action indicator's picture over a focused
@@ -274,6 +279,8 @@ public:
     TTimerState tComputerWait{1000};
     TTimerState tAnswer{3000};
     std::string KeyAnswer;
+    // Keys pressed during an animation, played in order once it is over.
+    std::vector<TQueuedKey> QueuedKeys;
     TFloatAnimationState aRotate{0, 60, false, 400};
     struct TFading : TFloatAnimationState {
         bool Enabled = false;
@@ -329,6 +336,10 @@ private:
     void KeyTakeOver();
     void Answer(const char* text);
     void AnswerNothingDone(const char* text);
+    // Keys pressed while an action runs wait for its end.
+    void QueueKey(TQueuedKey key);
+    void PlayQueuedKeys();
+    void AnimationEnded();
     void ClearAnswer();
     void KeyFollow();
     void HidePointerHover();

@@ -73,6 +73,10 @@ void TTorvanelEngine::KeyRelease() {
 
 void TTorvanelEngine::KeyPellet(int32_t tag) {
     KeyTakeOver();
+    if (Animating) {
+        QueueKey(tag == ptOrange ? TQueuedKey::Orange : TQueuedKey::Red);
+        return;
+    }
     const bool inUse = PelletInUse();
     if (inUse) {
         if (faFading.Tag == tag) rPelletClick(faFading.Parent);
@@ -93,11 +97,63 @@ void TTorvanelEngine::KeyPellet(int32_t tag) {
 
 void TTorvanelEngine::KeyYPellet() {
     KeyTakeOver();
+    if (Animating) {
+        QueueKey(TQueuedKey::Yellow);
+        return;
+    }
     const bool side = SidePlays(State.GameMode);
     const int32_t before = side ? State.Players[State.GameMode].NbYPellets : 0;
     if (side) pbYPelletClick(State.GameMode);
     if (!HasKeyFocus()) KeyStep(+1);
     if (!side || State.Players[State.GameMode].NbYPellets == before) AnswerNothingDone(msg::NoYellowToSpend);
+}
+
+void TTorvanelEngine::KeyUndo() {
+    ClearAnswer();
+    if (Animating) {
+        QueueKey(TQueuedKey::Undo);
+        return;
+    }
+    // Exactly as a click on the button: a disabled "Annuler" does nothing.
+    if (UndoOfferedToPerson()) btnUndoClick();
+}
+
+// A few keys at most: a key held down does not pile up.
+void TTorvanelEngine::QueueKey(TQueuedKey key) {
+    if (QueuedKeys.size() < 4) QueuedKeys.push_back(key);
+}
+
+// Each waiting key plays once the action before it is over; one that starts
+// an animation leaves the next waiting for its end.
+void TTorvanelEngine::PlayQueuedKeys() {
+    while (!QueuedKeys.empty() && !Animating) {
+        const TQueuedKey key = QueuedKeys.front();
+        QueuedKeys.erase(QueuedKeys.begin());
+        switch (key) {
+        case TQueuedKey::Undo:
+            KeyUndo();
+            break;
+        case TQueuedKey::Orange:
+            KeyPellet(ptOrange);
+            break;
+        case TQueuedKey::Red:
+            KeyPellet(ptRed);
+            break;
+        case TQueuedKey::Yellow:
+            KeyYPellet();
+            break;
+        }
+    }
+}
+
+// An animation is over: the moment left for "Annuler" before the computer
+// takes over counts from here, and the keys pressed meanwhile play.
+void TTorvanelEngine::AnimationEnded() {
+    if (tComputerWait.Enabled) {
+        tComputerWait.Disable();
+        tComputerWait.Enable();
+    }
+    PlayQueuedKeys();
 }
 
 // A key that found nothing to act on says so, unless an action running

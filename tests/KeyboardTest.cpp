@@ -365,3 +365,37 @@ TEST_F(KeyboardTest, NoKeyPlaysWhatIsNotOfferedNow) {
     Engine.KeyRelease();
     EXPECT_EQ(S, before);
 }
+
+TEST_F(KeyboardTest, APelletKeyPressedWhileAnActionRunsPlaysAtItsEnd) {
+    struct TCase {
+        const char* Name;
+        bool PelletInUse;  // the key closes a pellet use during its turn
+        void (*Press)(TTorvanelEngine&);
+        TActionType Logged;
+    };
+    const TCase cases[] = {
+        {"J during a move", false, [](TTorvanelEngine& e) { e.KeyYPellet(); }, ActionYPellet},
+        {"O during the turn of an orange pellet", true, [](TTorvanelEngine& e) { e.KeyPellet(0); }, ActionTurnRight},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        StartKeyGame(true);
+        SelectByKeys(1);
+        if (!c.PelletInUse) Side(1).NbYPellets = 1;
+        if (c.PelletInUse) {
+            Engine.KeyPellet(0);
+            ASSERT_TRUE(Engine.PelletInUse());
+            Click(TurnRightPoint({4, 5}));
+        } else {
+            Click(MovePoint({4, 5}));
+        }
+        ASSERT_TRUE(Engine.Animating);
+        c.Press(Engine);
+        EXPECT_TRUE(Log(1).empty()) << "nothing plays while the action runs";
+        RunAnimations();
+        EXPECT_FALSE(Engine.PelletInUse());
+        ASSERT_FALSE(Log(1).empty()) << "the key played once the action was over";
+        EXPECT_EQ(Log(1).back().Action, c.Logged);
+        Check();
+    }
+}

@@ -77,6 +77,12 @@ protected:
         Main->InvalidateBoard();
     }
 
+    void PressOn(TPoint cell) {
+        const TPoint c = E().Geometry.CellToPixel(cell);
+        QTest::mouseMove(Main->pbBoard, QPoint(c.X, c.Y));
+        QTest::mouseClick(Main->pbBoard, Qt::LeftButton, {}, QPoint(c.X, c.Y));
+    }
+
     bool Won() const {
         return Shown.contains(QStringLiteral("Vous avez gagné\u00A0!")) ||
                Shown.contains(QStringLiteral("L'ordinateur a gagné."));
@@ -251,6 +257,27 @@ TEST_F(ComputerWindow, TheChoiceIsKeptForTheNextStart) {
     EXPECT_TRUE(c.ComputerBegins);
     EXPECT_EQ(Main->btnOpponent->text(), QStringLiteral("A&dversaire\u00A0: moyen ▾"));
     EXPECT_EQ(Main->Engine().ComputerSide, 1);
+}
+
+TEST_F(ComputerWindow, CtrlZDuringTheLastActionsAnimationTakesItBackBeforeTheComputerBegins) {
+    Main->cbAnimation->setChecked(true);
+    Main->SetOpponent({TOpponent::Facile, 2, false});
+    SetComputerWait(1000);
+    AnswerMessages(mrOk);
+    Main->btnPlay->click();
+    SetBoard({{{4, 4}, {4, 5}}, {{0, 1}, {0, 2}}, {{6, 6}, {6, 7}}}, {{1, {4, 4}}, {3, {6, 6}}});
+    ASSERT_TRUE(Click({TGestureKind::SelectPawn, ActionNone, {}, 1, 0}));
+    ASSERT_TRUE(Click({TGestureKind::Action, ActionMove, {4, 5}, 0, 0}));
+    ASSERT_TRUE(Click({TGestureKind::Action, ActionMove, {4, 4}, 0, 0}));
+    ASSERT_EQ(E().State.CurPawn, 2) << "the lock hands the last action to pawn 2";
+    PressOn({0, 2});
+    ASSERT_TRUE(E().Animating);
+    QTest::keyClick(Main.get(), Qt::Key_Z, Qt::ControlModifier);
+    FinishAnimations();
+    QTest::qWait(1300);
+    EXPECT_EQ(E().State.GameMode, 1) << "the computer did not begin";
+    EXPECT_EQ(E().State.Players[1].Actions.size(), 2u) << "the last move was taken back";
+    EXPECT_EQ(E().State.PawnCoord[2], (TPoint{0, 1}));
 }
 
 TEST_F(ComputerWindow, BehindTheEndOfGameMessageTheWonGameShows) {
