@@ -206,6 +206,14 @@ public:
     bool ComputerToAct() const;
     // The computer's turn has begun and it still has actions.
     bool ComputerTurnUnderway() const;
+    // The computer's side has spent its budget (or given it up) and, over
+    // the network, said it is done: the person's turn is due.
+    bool ComputerTurnOver() const;
+    // The person's turn begins when the computer's ends, as their first
+    // selection would begin it: their budget shows, their yellow box and
+    // pellet keys act, the record and the host hear of it. Nothing when the
+    // computer's turn is not over or an action runs.
+    void HandOverToPerson();
     // The gestures that play one action of the computer's turn from the
     // present state: the selection of its pawn when needed, then the click
     // on the action, or the pellet, its single turns and the pellet again,
@@ -336,10 +344,14 @@ private:
     void KeyTakeOver();
     void Answer(const char* text);
     void AnswerNothingDone(const char* text);
+    // The computer or the friend acts now: a person's key is not theirs.
+    bool OpponentActs() const;
     // Keys pressed while an action runs wait for its end.
     void QueueKey(TQueuedKey key);
     void PlayQueuedKeys();
     void AnimationEnded();
+    bool PersonTurnIsNews() const;
+    bool HandTurnTo(int32_t side);
     void ClearAnswer();
     void KeyFollow();
     void HidePointerHover();

@@ -77,6 +77,7 @@ void TTorvanelEngine::KeyPellet(int32_t tag) {
         QueueKey(tag == ptOrange ? TQueuedKey::Orange : TQueuedKey::Red);
         return;
     }
+    HandOverToPerson();
     const bool inUse = PelletInUse();
     if (inUse) {
         if (faFading.Tag == tag) rPelletClick(faFading.Parent);
@@ -92,7 +93,13 @@ void TTorvanelEngine::KeyPellet(int32_t tag) {
         }
     }
     if (!HasKeyFocus()) KeyStep(+1);
-    if (PelletInUse() == inUse) AnswerNothingDone(tag == ptOrange ? msg::NoOrangeToUse : msg::NoRedToUse);
+    if (PelletInUse() != inUse) return;
+    const int32_t first = SidePlays(State.GameMode) ? FirstPellet(State.GameMode, tag) : 0;
+    const bool held = first != 0 && (State.ORPellets[first] || State.ORPellets[first + 1]);
+    if (held && State.CurPawn == 0 && State.Players[State.GameMode].RemainingActions > 0)
+        AnswerNothingDone(msg::ChoosePawnFirst);
+    else
+        AnswerNothingDone(tag == ptOrange ? msg::NoOrangeToUse : msg::NoRedToUse);
 }
 
 void TTorvanelEngine::KeyYPellet() {
@@ -101,6 +108,7 @@ void TTorvanelEngine::KeyYPellet() {
         QueueKey(TQueuedKey::Yellow);
         return;
     }
+    HandOverToPerson();
     const bool side = SidePlays(State.GameMode);
     const int32_t before = side ? State.Players[State.GameMode].NbYPellets : 0;
     if (side) pbYPelletClick(State.GameMode);
@@ -156,12 +164,17 @@ void TTorvanelEngine::AnimationEnded() {
     PlayQueuedKeys();
 }
 
-// A key that found nothing to act on says so, unless an action running
-// makes it wait, as a click then would.
+bool TTorvanelEngine::OpponentActs() const {
+    if (ComputerSide == 0 || ComputerActing) return false;
+    if (State.GameMode == gmFreshBoard) return ComputerBegins;
+    return State.GameMode == ComputerSide && !ComputerTurnOver();
+}
+
+// A key that found nothing to act on says so: whose turn it is when the
+// computer or the friend is to act, else the key's own answer.
 void TTorvanelEngine::AnswerNothingDone(const char* text) {
     if (Animating) return;
-    const bool computerPlays = SidePlays(State.GameMode) && ComputerBarsSide(State.GameMode);
-    Answer(!computerPlays ? text : ComputerIsPeer ? msg::PeerPlaying : msg::ComputerPlaying);
+    Answer(!OpponentActs() ? text : ComputerIsPeer ? msg::PeerPlaying : msg::ComputerPlaying);
 }
 
 void TTorvanelEngine::KeyClearFocus() { KeyFocus = {}; }

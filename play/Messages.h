@@ -20,11 +20,15 @@ inline constexpr const char* PromptNoBoard = "Cliquez sur «\u00A0Jouer\u00A0» 
 inline constexpr const char* PromptEitherBegins = "Choisissez un pion\u00A0: son camp commence";
 inline constexpr const char* PromptBlueToPlay = "Aux bleus de jouer\u00A0: choisissez un pion";
 inline constexpr const char* PromptGreenToPlay = "Aux verts de jouer\u00A0: choisissez un pion";
+// The person's turn has begun after the computer's or the friend's.
+inline constexpr const char* PromptYourTurn = "À vous de jouer\u00A0: choisissez un pion.";
 // The answers of the keys J, O and R when they find nothing to act on.
 inline constexpr const char* NoYellowToSpend = "Pas de pastille jaune à dépenser";
 inline constexpr const char* NoOrangeToUse = "Pas de pastille orange utilisable";
 inline constexpr const char* NoRedToUse = "Pas de pastille rouge utilisable";
 inline constexpr const char* ComputerPlaying = "C'est au tour de l'ordinateur";
 inline constexpr const char* PeerPlaying = "C'est au tour de votre adversaire";
+// O or R with no pawn selected: a pellet turns a cell by the selected pawn.
+inline constexpr const char* ChoosePawnFirst = "Choisissez d'abord un pion.";
 
 }  // namespace torvanel::msg

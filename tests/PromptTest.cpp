@@ -9,7 +9,34 @@ using namespace torvanel;
 
 namespace {
 
-class PromptTest : public EngineTest {};
+class PromptTest : public EngineTest {
+protected:
+    // A walled board on which blue's pawn 1 steps between (4,4) and (4,5),
+    // pawn 2 from (0,1) to (0,2), and green's pawn 3 from (6,6) to (6,7).
+    void StartOpenedGame() {
+        StartWalledGame();
+        SetAnimations(false);
+        S.PawnCoord[1] = {4, 4};
+        S.PawnCoord[3] = {6, 6};
+        OpenEdge({4, 4}, {4, 5});
+        OpenEdge({0, 1}, {0, 2});
+        OpenEdge({6, 6}, {6, 7});
+    }
+
+    // The computer plays blue and begins: its three actions, the last one
+    // handed to pawn 2 by the pawn lock.
+    void ComputerPlaysItsFirstTurn() {
+        StartOpenedGame();
+        Engine.ComputerSide = 1;
+        Engine.ComputerBegins = true;
+        const TTurnAction turn[] = {
+            {TTurnActionKind::Move, 1, {4, 5}}, {TTurnActionKind::Move, 1, {4, 4}}, {TTurnActionKind::Move, 2, {0, 2}}};
+        for (const TTurnAction& a : turn)
+            for (const TGesture& step : Engine.ComputerSteps(a, 1)) ASSERT_TRUE(Engine.PlayComputerStep(step));
+        ASSERT_EQ(S.Players[1].RemainingActions, 0);
+        ASSERT_FALSE(Engine.ComputerToAct());
+    }
+};
 
 TEST_F(PromptTest, SaysWhatToDoOnlyWhileItIsNews) {
     struct TCase {
@@ -121,6 +148,51 @@ TEST_F(PromptTest, DuringTheComputersTurnTheKeysSaySo) {
     }
     Engine.KeyYPellet();
     EXPECT_EQ(Engine.Prompt(), msg::ComputerPlaying);
+}
+
+TEST_F(PromptTest, AtTheStartOfTheirTurnThePersonsPelletKeysAndBoxActForThem) {
+    struct TCase {
+        const char* Name;
+        void (*Press)(TTorvanelEngine&);
+        int32_t Yellow;      // left to green
+        const char* Answer;  // on the prompt line
+    };
+    const TCase cases[] = {
+        {"J spends green's yellow pellet", [](TTorvanelEngine& e) { e.KeyYPellet(); }, 0, ""},
+        {"a click on green's box spends it", [](TTorvanelEngine& e) { e.pbYPelletClick(2); }, 0, ""},
+        {"O asks for a pawn first", [](TTorvanelEngine& e) { e.KeyPellet(0); }, 1, msg::ChoosePawnFirst},
+        {"R asks for a pawn first", [](TTorvanelEngine& e) { e.KeyPellet(1); }, 1, msg::ChoosePawnFirst},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ComputerPlaysItsFirstTurn();
+        S.Players[2].NbYPellets = 1;
+        c.Press(Engine);
+        EXPECT_EQ(S.GameMode, 2) << "green's turn has begun";
+        EXPECT_EQ(S.Players[2].NbYPellets, c.Yellow);
+        EXPECT_EQ(S.Players[2].RemainingActions, 4 + 1 - c.Yellow);
+        EXPECT_EQ(Engine.Controls.lNbActionsG, std::to_string(4 + 1 - c.Yellow));
+        EXPECT_EQ(Engine.Controls.lNbActionsB, "") << "the computer's 0 goes";
+        EXPECT_EQ(Engine.Prompt(), c.Answer);
+        Engine.ComputerSide = 0;
+    }
+}
+
+TEST_F(PromptTest, ThePersonsTurnIsNewsUntilTheyChooseAPawn) {
+    ComputerPlaysItsFirstTurn();
+    EXPECT_EQ(Engine.Prompt(), msg::PromptYourTurn) << "the computer is done";
+    Engine.HandOverToPerson();
+    EXPECT_EQ(S.GameMode, 2);
+    EXPECT_EQ(Engine.Controls.lNbActionsG, "4");
+    EXPECT_EQ(Engine.Controls.lNbActionsB, "");
+    EXPECT_EQ(Engine.Controls.pbYPelletG.Cursor, crHandPoint);
+    EXPECT_EQ(Host.TurnsHandedOver, 2) << "the computer's turn, then the person's";
+    EXPECT_EQ(Engine.Prompt(), msg::PromptYourTurn);
+    Engine.HandOverToPerson();
+    EXPECT_EQ(Host.TurnsHandedOver, 2) << "once";
+    SelectPawn(3);
+    EXPECT_EQ(S.CurPawn, 3);
+    EXPECT_EQ(Engine.Prompt(), "");
 }
 
 TEST_F(PromptTest, BehindTheEndOfGameMessageTheWonGameShows) {

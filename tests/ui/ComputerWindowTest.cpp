@@ -13,6 +13,7 @@
 #include "PersonClicks.h"
 #include "UiFixture.h"
 #include "ai/Ai.h"
+#include "play/Messages.h"
 #include "play/PositionIo.h"
 #include "rules/Position.h"
 #include "rules/Turn.h"
@@ -257,6 +258,23 @@ TEST_F(ComputerWindow, TheChoiceIsKeptForTheNextStart) {
     EXPECT_TRUE(c.ComputerBegins);
     EXPECT_EQ(Main->btnOpponent->text(), QStringLiteral("A&dversaire\u00A0: moyen ▾"));
     EXPECT_EQ(Main->Engine().ComputerSide, 1);
+}
+
+TEST_F(ComputerWindow, ThePersonsTurnBeginsWhenTheComputersEnds) {
+    Main->cbAnimation->setChecked(false);
+    Main->SetOpponent({TOpponent::Facile, 2, true});
+    AnswerMessages(mrOk);
+    Main->btnPlay->click();
+    ComputerPlays();
+    ASSERT_FALSE(Won());
+    EXPECT_EQ(E().State.GameMode, 1) << "blue's turn has begun";
+    EXPECT_EQ(Main->lNbActionsB->text().toStdString(), "4");
+    EXPECT_EQ(Main->lNbActionsG->text().toStdString(), "") << "the computer's 0 goes";
+    EXPECT_TRUE(Main->lPrompt->isVisible());
+    EXPECT_EQ(Main->lPrompt->text().toStdString(), msg::PromptYourTurn);
+    QTest::keyClick(Main.get(), Qt::Key_J);
+    EXPECT_EQ(Main->lPrompt->text().toStdString(), msg::NoYellowToSpend) << "blue holds none";
+    EXPECT_EQ(Main->Violations, 0);
 }
 
 TEST_F(ComputerWindow, CtrlZDuringTheLastActionsAnimationTakesItBackBeforeTheComputerBegins) {
