@@ -78,9 +78,11 @@ void TTorvanelEngine::EndAction(const TTurnAction& a) {
     if (!givenUp && p.RemainingActions == 0) ShowBudgetSpent(side, selected);
     NoteActionDone(a);
     if (State.CurPawn != 0 && State.CurPawn != selected) {
-        // The pawn lock hands the last action to the other pawn.
+        // The pawn lock hands the last action to the other pawn, and says so
+        // to the person whose selection it changed.
         ShowSelection(selected);
         ComputeActions();
+        if (side != ComputerSide) Answer(msg::LockSwitched);
     } else if (givenUp) {
         if (!yellow) ComputeActions();
         ShowBudgetSpent(side, selected);

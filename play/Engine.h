@@ -344,6 +344,9 @@ private:
     void KeyTakeOver();
     void Answer(const char* text);
     void AnswerNothingDone(const char* text);
+    // A press on a pawn that may not be selected now says why.
+    void AnswerBarredPawn(float x, float y);
+    int32_t PawnAt(int32_t x, int32_t y, int32_t first, int32_t last) const;
     // The computer or the friend acts now: a person's key is not theirs.
     bool OpponentActs() const;
     // Keys pressed while an action runs wait for its end.

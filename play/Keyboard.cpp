@@ -177,6 +177,18 @@ void TTorvanelEngine::AnswerNothingDone(const char* text) {
     Answer(!OpponentActs() ? text : ComputerIsPeer ? msg::PeerPlaying : msg::ComputerPlaying);
 }
 
+void TTorvanelEngine::AnswerBarredPawn(float x, float y) {
+    if (Animating || PelletInUse() || (!SidePlays(State.GameMode) && State.GameMode != gmFreshBoard)) return;
+    const int32_t pawn = PawnAt(RoundEven(x), RoundEven(y), 1, 4);
+    if (pawn == 0) return;
+    if (OpponentActs())
+        Answer(ComputerIsPeer ? msg::PeerPlaying : msg::ComputerPlaying);
+    else if (ComputerSide != 0 && SideOfPawn(pawn) == ComputerSide)
+        Answer(ComputerIsPeer ? msg::PeersPawn : msg::ComputersPawn);
+    else if (SideOfPawn(pawn) == CandidateSide() && MustSwitchPawn(State, RedHeld()))
+        Answer(msg::PawnLocked);
+}
+
 void TTorvanelEngine::KeyClearFocus() { KeyFocus = {}; }
 
 void TTorvanelEngine::KeyTakeOver() {

@@ -4,6 +4,8 @@
 
 #include "EngineFixture.h"
 #include "play/Messages.h"
+#include "play/PositionIo.h"
+#include "rules/Position.h"
 
 using namespace torvanel;
 
@@ -193,6 +195,41 @@ TEST_F(PromptTest, ThePersonsTurnIsNewsUntilTheyChooseAPawn) {
     SelectPawn(3);
     EXPECT_EQ(S.CurPawn, 3);
     EXPECT_EQ(Engine.Prompt(), "");
+}
+
+TEST_F(PromptTest, AClickOnAPawnThatCannotBeSelectedSaysWhy) {
+    struct TCase {
+        const char* Name;
+        int32_t ComputerSide;
+        bool ComputersTurn;
+        int32_t Clicked;
+        const char* Answer;
+    };
+    const TCase cases[] = {
+        {"the pawn the lock keeps out", 0, false, 1, msg::PawnLocked},
+        {"the computer's pawn", 2, false, 3, msg::ComputersPawn},
+        {"a pawn during the computer's turn", 1, true, 3, msg::ComputerPlaying},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        StartOpenedGame();
+        Engine.ComputerSide = c.ComputerSide;
+        Engine.ComputerActing = c.ComputersTurn;
+        SelectPawn(1);
+        MoveTo({4, 5});
+        MoveTo({4, 4});
+        Engine.ComputerActing = false;
+        ASSERT_EQ(S.CurPawn, 2) << "the lock hands the last action to pawn 2";
+        EXPECT_EQ(Engine.Prompt(), c.ComputersTurn ? "" : msg::LockSwitched);
+        const std::string before = FormatPosition(*ReadPosition(Engine));
+        Click(PawnPoint(c.Clicked));
+        EXPECT_EQ(FormatPosition(*ReadPosition(Engine)), before);
+        EXPECT_EQ(Engine.Prompt(), c.Answer);
+        EXPECT_TRUE(Host.Messages.empty());
+        Click(MovePoint({9, 0}));
+        EXPECT_EQ(Engine.Prompt(), "") << "the next click takes it away";
+        Engine.ComputerSide = 0;
+    }
 }
 
 TEST_F(PromptTest, BehindTheEndOfGameMessageTheWonGameShows) {
