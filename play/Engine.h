@@ -352,6 +352,7 @@ private:
     // Keys pressed while an action runs wait for its end.
     void QueueKey(TQueuedKey key);
     void PlayQueuedKeys();
+    bool KeysWait() const;
     void AnimationEnded();
     bool PersonTurnIsNews() const;
     bool HandTurnTo(int32_t side);

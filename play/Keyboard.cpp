@@ -73,7 +73,7 @@ void TTorvanelEngine::KeyRelease() {
 
 void TTorvanelEngine::KeyPellet(int32_t tag) {
     KeyTakeOver();
-    if (Animating) {
+    if (KeysWait()) {
         QueueKey(tag == ptOrange ? TQueuedKey::Orange : TQueuedKey::Red);
         return;
     }
@@ -104,7 +104,7 @@ void TTorvanelEngine::KeyPellet(int32_t tag) {
 
 void TTorvanelEngine::KeyYPellet() {
     KeyTakeOver();
-    if (Animating) {
+    if (KeysWait()) {
         QueueKey(TQueuedKey::Yellow);
         return;
     }
@@ -118,13 +118,17 @@ void TTorvanelEngine::KeyYPellet() {
 
 void TTorvanelEngine::KeyUndo() {
     ClearAnswer();
-    if (Animating) {
+    if (KeysWait()) {
         QueueKey(TQueuedKey::Undo);
         return;
     }
     // Exactly as a click on the button: a disabled "Annuler" does nothing.
     if (UndoOfferedToPerson()) btnUndoClick();
 }
+
+// An animation runs, or an advised action plays gesture by gesture: the
+// player sees one action under way.
+bool TTorvanelEngine::KeysWait() const { return Animating || (HintShown() && Hint.Playing); }
 
 // A few keys at most: a key held down does not pile up.
 void TTorvanelEngine::QueueKey(TQueuedKey key) {
@@ -134,7 +138,7 @@ void TTorvanelEngine::QueueKey(TQueuedKey key) {
 // Each waiting key plays once the action before it is over; one that starts
 // an animation leaves the next waiting for its end.
 void TTorvanelEngine::PlayQueuedKeys() {
-    while (!QueuedKeys.empty() && !Animating) {
+    while (!QueuedKeys.empty() && !KeysWait()) {
         const TQueuedKey key = QueuedKeys.front();
         QueuedKeys.erase(QueuedKeys.begin());
         switch (key) {

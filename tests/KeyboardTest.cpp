@@ -399,3 +399,20 @@ TEST_F(KeyboardTest, APelletKeyPressedWhileAnActionRunsPlaysAtItsEnd) {
         Check();
     }
 }
+
+TEST_F(KeyboardTest, CtrlZDuringAnAdvisedPelletUseWaitsForItsEnd) {
+    StartKeyGame(true);
+    SelectByKeys(1);
+    ASSERT_TRUE(Engine.ShowHint({TTurnActionKind::Orange, 1, {4, 5}, 2, 0}, 1));
+    Engine.PlayHint();
+    ASSERT_TRUE(Engine.Animating) << "the first of its two turns";
+    Engine.KeyUndo();
+    for (int guard = 0; guard < 100 && (Engine.Animating || Engine.tHintStep.Enabled); ++guard) {
+        RunAnimations();
+        if (Engine.tHintStep.Enabled) Engine.tHintStepTimer();
+    }
+    EXPECT_FALSE(Engine.PelletInUse());
+    EXPECT_TRUE(Log(1).empty()) << "the whole use played, then taken back";
+    EXPECT_TRUE(S.ORPellets[1] && S.ORPellets[2]);
+    Check();
+}
