@@ -32,7 +32,7 @@ inline constexpr const char* PeerPlaying = "C'est au tour de votre adversaire";
 inline constexpr const char* ChoosePawnFirst = "Choisissez d'abord un pion.";
 // A click on a pawn that may not be selected now, and the pawn lock that
 // selected the other pawn by itself.
-inline constexpr const char* PawnLocked = "Ce pion a déjà joué\u00A0: l'autre joue la dernière action.";
+inline constexpr const char* PawnLocked = "La dernière action revient à l'autre pion.";
 inline constexpr const char* LockSwitched = "L'autre pion joue la dernière action du tour.";
 inline constexpr const char* ComputersPawn = "Ce pion est celui de l'ordinateur.";
 inline constexpr const char* PeersPawn = "Ce pion est celui de votre adversaire.";
