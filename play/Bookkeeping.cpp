@@ -63,8 +63,10 @@ void TTorvanelEngine::EndAction(const TTurnAction& a) {
     if (yellow || applied.YPellet != 0) PlaceYPelletBox(side);
     if (applied.YPellet != 0) Host.Invalidate(PawnSquare(a.Cell));
     if (State.GameMode == gmNoGame) {
-        // A win: the board stays on show while it is told.
+        // A win: the board stays on show while it is told, and nothing of
+        // the game can be taken back.
         Winner = side;
+        Controls.btnUndoEnabled = false;
         if (p.RemainingActions == 0) {
             WaitBeforeComputer();
             ShowSelection(selected);
@@ -77,9 +79,11 @@ void TTorvanelEngine::EndAction(const TTurnAction& a) {
     if (!givenUp && p.RemainingActions == 0) ShowBudgetSpent(side, selected);
     NoteActionDone(a);
     if (State.CurPawn != 0 && State.CurPawn != selected) {
-        // The pawn lock hands the last action to the other pawn.
+        // The pawn lock hands the last action to the other pawn, and says so
+        // to the person whose selection it changed.
         ShowSelection(selected);
         ComputeActions();
+        if (side != ComputerSide) Answer(msg::LockSwitched);
     } else if (givenUp) {
         if (!yellow) ComputeActions();
         ShowBudgetSpent(side, selected);

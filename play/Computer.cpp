@@ -36,6 +36,20 @@ bool TTorvanelEngine::ComputerToAct() const {
     return NextSide(State) == ComputerSide;
 }
 
+bool TTorvanelEngine::ComputerTurnOver() const {
+    return ComputerSide != 0 && State.GameMode == ComputerSide && !ComputerHoldsTurn && NextSide(State) != ComputerSide;
+}
+
+void TTorvanelEngine::HandOverToPerson() {
+    if (!ComputerTurnOver() || ComputerActing || Animating || PelletInUse()) return;
+    HandTurnTo(OtherSide(ComputerSide));
+    ComputeActions();
+    // Kept once a side that cannot act has given its actions up.
+    GiveUpIfStuck();
+    Host.TurnHandedOver();
+    HoverAtPointer();
+}
+
 std::vector<TGesture> TTorvanelEngine::ComputerSteps(const TTurnAction& a, int32_t side) const {
     std::vector<TGesture> steps;
     auto select = [&] {

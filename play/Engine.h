@@ -73,6 +73,9 @@ enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
 // actions; a computer's action is a few of them. None: no gesture (no focus).
 enum class TGestureKind : uint8_t { None, SelectPawn, Action, Pellet, YellowBox };
 
+// A key that acts on the game, kept while an animation runs.
+enum class TQueuedKey : uint8_t { Undo, Orange, Red, Yellow };
+
 struct TGesture {
     TGestureKind Kind = TGestureKind::None;
     TActionType Action = ActionNone;  // Action: ActionMove, ActionTurnLeft or ActionTurnRight
@@ -164,6 +167,8 @@ public:
     void KeyPellet(int32_t tag);
     // Spends a yellow pellet of the side to play.
     void KeyYPellet();
+    // Ctrl+Z: "Annuler" as its button would.
+    void KeyUndo();
     void KeyClearFocus();
     bool HasKeyFocus() const { return KeyFocus.Kind != TGestureKind::None; }
     // The mark of the focus: the action indicator's picture over a focused
@@ -202,6 +207,14 @@ public:
     bool ComputerToAct() const;
     // The computer's turn has begun and it still has actions.
     bool ComputerTurnUnderway() const;
+    // The computer's side has spent its budget (or given it up) and, over
+    // the network, said it is done: the person's turn is due.
+    bool ComputerTurnOver() const;
+    // The person's turn begins when the computer's ends, as their first
+    // selection would begin it: their budget shows, their yellow box and
+    // pellet keys act, the record and the host hear of it. Nothing when the
+    // computer's turn is not over or an action runs.
+    void HandOverToPerson();
     // The gestures that play one action of the computer's turn from the
     // present state: the selection of its pawn when needed, then the click
     // on the action, or the pellet, its single turns and the pellet again,
@@ -275,6 +288,8 @@ public:
     TTimerState tComputerWait{1000};
     TTimerState tAnswer{3000};
     std::string KeyAnswer;
+    // Keys pressed during an animation, played in order once it is over.
+    std::vector<TQueuedKey> QueuedKeys;
     TFloatAnimationState aRotate{0, 60, false, 400};
     struct TFading : TFloatAnimationState {
         bool Enabled = false;
@@ -340,6 +355,18 @@ private:
     void KeyTakeOver();
     void Answer(const char* text);
     void AnswerNothingDone(const char* text);
+    // A press on a pawn that may not be selected now says why.
+    void AnswerBarredPawn(float x, float y);
+    int32_t PawnAt(int32_t x, int32_t y, int32_t first, int32_t last) const;
+    // The computer or the friend acts now: a person's key is not theirs.
+    bool OpponentActs() const;
+    // Keys pressed while an action runs wait for its end.
+    void QueueKey(TQueuedKey key);
+    void PlayQueuedKeys();
+    bool KeysWait() const;
+    void AnimationEnded();
+    bool PersonTurnIsNews() const;
+    bool HandTurnTo(int32_t side);
     void ClearAnswer();
     void KeyFollow();
     void HidePointerHover();

@@ -61,7 +61,9 @@ void TTorvanelEngine::tHintStepTimer() {
         }
         if (!Animating) HoverAtPointer();
     }
-    if (!HintShown() || !Hint.Playing) tHintStep.Disable();
+    if (HintShown() && Hint.Playing) return;
+    tHintStep.Disable();
+    PlayQueuedKeys();
 }
 
 // The target of the hint: the pellet to use, the yellow box, or the move

@@ -73,6 +73,11 @@ void TTorvanelEngine::KeyRelease() {
 
 void TTorvanelEngine::KeyPellet(int32_t tag) {
     KeyTakeOver();
+    if (KeysWait()) {
+        QueueKey(tag == ptOrange ? TQueuedKey::Orange : TQueuedKey::Red);
+        return;
+    }
+    HandOverToPerson();
     const bool inUse = PelletInUse();
     if (inUse) {
         if (faFading.Tag == tag) rPelletClick(faFading.Parent);
@@ -88,11 +93,22 @@ void TTorvanelEngine::KeyPellet(int32_t tag) {
         }
     }
     if (!HasKeyFocus()) KeyStep(+1);
-    if (PelletInUse() == inUse) AnswerNothingDone(tag == ptOrange ? msg::NoOrangeToUse : msg::NoRedToUse);
+    if (PelletInUse() != inUse) return;
+    const int32_t first = SidePlays(State.GameMode) ? FirstPellet(State.GameMode, tag) : 0;
+    const bool held = first != 0 && (State.ORPellets[first] || State.ORPellets[first + 1]);
+    if (held && State.CurPawn == 0 && State.Players[State.GameMode].RemainingActions > 0)
+        AnswerNothingDone(msg::ChoosePawnFirst);
+    else
+        AnswerNothingDone(tag == ptOrange ? msg::NoOrangeToUse : msg::NoRedToUse);
 }
 
 void TTorvanelEngine::KeyYPellet() {
     KeyTakeOver();
+    if (KeysWait()) {
+        QueueKey(TQueuedKey::Yellow);
+        return;
+    }
+    HandOverToPerson();
     const bool side = SidePlays(State.GameMode);
     const int32_t before = side ? State.Players[State.GameMode].NbYPellets : 0;
     if (side) pbYPelletClick(State.GameMode);
@@ -100,12 +116,81 @@ void TTorvanelEngine::KeyYPellet() {
     if (!side || State.Players[State.GameMode].NbYPellets == before) AnswerNothingDone(msg::NoYellowToSpend);
 }
 
-// A key that found nothing to act on says so, unless an action running
-// makes it wait, as a click then would.
+void TTorvanelEngine::KeyUndo() {
+    ClearAnswer();
+    if (KeysWait()) {
+        QueueKey(TQueuedKey::Undo);
+        return;
+    }
+    // Exactly as a click on the button: a disabled "Annuler" does nothing.
+    if (UndoOfferedToPerson()) btnUndoClick();
+}
+
+// An animation runs, or an advised action plays gesture by gesture: the
+// player sees one action under way.
+bool TTorvanelEngine::KeysWait() const { return Animating || (HintShown() && Hint.Playing); }
+
+// A few keys at most: a key held down does not pile up.
+void TTorvanelEngine::QueueKey(TQueuedKey key) {
+    if (QueuedKeys.size() < 4) QueuedKeys.push_back(key);
+}
+
+// Each waiting key plays once the action before it is over; one that starts
+// an animation leaves the next waiting for its end.
+void TTorvanelEngine::PlayQueuedKeys() {
+    while (!QueuedKeys.empty() && !KeysWait()) {
+        const TQueuedKey key = QueuedKeys.front();
+        QueuedKeys.erase(QueuedKeys.begin());
+        switch (key) {
+        case TQueuedKey::Undo:
+            KeyUndo();
+            break;
+        case TQueuedKey::Orange:
+            KeyPellet(ptOrange);
+            break;
+        case TQueuedKey::Red:
+            KeyPellet(ptRed);
+            break;
+        case TQueuedKey::Yellow:
+            KeyYPellet();
+            break;
+        }
+    }
+}
+
+// An animation is over: the moment left for "Annuler" before the computer
+// takes over counts from here, and the keys pressed meanwhile play.
+void TTorvanelEngine::AnimationEnded() {
+    if (tComputerWait.Enabled) {
+        tComputerWait.Disable();
+        tComputerWait.Enable();
+    }
+    PlayQueuedKeys();
+}
+
+bool TTorvanelEngine::OpponentActs() const {
+    if (ComputerSide == 0 || ComputerActing) return false;
+    if (State.GameMode == gmFreshBoard) return ComputerBegins;
+    return State.GameMode == ComputerSide && !ComputerTurnOver();
+}
+
+// A key that found nothing to act on says so: whose turn it is when the
+// computer or the friend is to act, else the key's own answer.
 void TTorvanelEngine::AnswerNothingDone(const char* text) {
     if (Animating) return;
-    const bool computerPlays = SidePlays(State.GameMode) && ComputerBarsSide(State.GameMode);
-    Answer(!computerPlays ? text : ComputerIsPeer ? msg::PeerPlaying : msg::ComputerPlaying);
+    Answer(!OpponentActs() ? text : ComputerIsPeer ? msg::PeerPlaying : msg::ComputerPlaying);
+}
+
+void TTorvanelEngine::AnswerBarredPawn(float x, float y) {
+    if (Animating || PelletInUse() || (!SidePlays(State.GameMode) && State.GameMode != gmFreshBoard)) return;
+    const int32_t pawn = PawnAt(RoundEven(x), RoundEven(y), 1, 4);
+    if (pawn == 0) return;
+    if (OpponentActs())
+        Answer(ComputerIsPeer ? msg::PeerPlaying : msg::ComputerPlaying);
+    else if (ComputerSide != 0 && SideOfPawn(pawn) == ComputerSide)
+        Answer(ComputerIsPeer ? msg::PeersPawn : msg::ComputersPawn);
+    else if (SideOfPawn(pawn) == CandidateSide() && MustSwitchPawn(State, RedHeld()))
+        Answer(msg::PawnLocked);
 }
 
 void TTorvanelEngine::KeyClearFocus() { KeyFocus = {}; }

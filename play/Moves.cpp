@@ -54,6 +54,7 @@ void TTorvanelEngine::tMoveTimer() {
         pic.Visible = false;
         Host.Invalidate(pic.Bounds);
         if (!IsUndo) EndMove();
+        AnimationEnded();
         return;
     }
     const int32_t n = ++StepN;

@@ -11,6 +11,7 @@ void TTorvanelEngine::btnPlayClick() {
     }
     ++GameNumber;
     Winner = 0;
+    QueuedKeys.clear();
     ClearHint();
     tComputerWait.Disable();
     const int32_t mode = State.GameMode;

@@ -93,6 +93,9 @@ void TTorvanelEngine::CountPelletRotation() {
 
 void TTorvanelEngine::pbYPelletClick(int32_t side) {
     const TBoxControl& box = side == sdBlue ? Controls.pbYPelletB : Controls.pbYPelletG;
+    // At the end of the computer's turn the person's box begins their turn,
+    // as the selection of a pawn would.
+    if (ComputerSide != 0 && side == OtherSide(ComputerSide)) HandOverToPerson();
     if (Animating || PelletInUse() || ComputerBarsSide(side)) return;
     if (HintTarget({TGestureKind::YellowBox, ActionNone, {}, 0, 0}) && Hint.Side == side) {
         PlayHint();

@@ -7,14 +7,25 @@ namespace torvanel {
 
 std::string TTorvanelEngine::Prompt() const {
     if (!KeyAnswer.empty()) return KeyAnswer;
+    // The won game stays on show while its end is told.
+    if (Winner != 0) return {};
     if (State.GameMode == gmNoGame) return msg::PromptNoBoard;
-    if (State.GameMode != gmFreshBoard) return {};
+    if (State.GameMode != gmFreshBoard) return PersonTurnIsNews() ? msg::PromptYourTurn : "";
     // A new board before its first selection.
     if (ComputerSide == 0) return msg::PromptEitherBegins;
     // The computer's first selection is news enough: "L'ordinateur
     // réfléchit…" says it.
     if (ComputerBegins) return {};
     return ComputerSide == 2 ? msg::PromptBlueToPlay : msg::PromptGreenToPlay;
+}
+
+// The person's turn has come after the computer's or the friend's, and
+// they have not chosen a pawn yet.
+bool TTorvanelEngine::PersonTurnIsNews() const {
+    if (ComputerSide == 0 || !SidePlays(State.GameMode)) return false;
+    if (ComputerTurnOver()) return true;
+    const TPlayer& p = State.Players[State.GameMode];
+    return State.GameMode != ComputerSide && State.CurPawn == 0 && p.Actions.empty() && p.RemainingActions > 0;
 }
 
 void TTorvanelEngine::Answer(const char* text) {

@@ -47,6 +47,8 @@ bool Holds(TInvariantChecker& checker, const TTorvanelEngine& e, const char* whe
 
 bool BringToRest(TTorvanelEngine& e) {
     e.PointerReleased();
+    // Keys that wait for the end of an action are the hand's, not the rest's.
+    e.QueuedKeys.clear();
     // A pellet the computer was using is clicked again on its behalf.
     struct TActing {
         TTorvanelEngine& E;

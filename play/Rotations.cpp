@@ -72,6 +72,7 @@ void TTorvanelEngine::tRotateTimer() {
         Host.Invalidate(OverlayArea());
         EndRotation();
         Animating = false;
+        AnimationEnded();
     } else if (StepN == 5) {
         tRotate.Disable();
         const float k = float(UndoTurnCount());

@@ -7,21 +7,27 @@ namespace torvanel {
 void TTorvanelEngine::SelectPawnBranch(float x, float y) {
     // The first selection on a fresh board, or of the other side's pawn once
     // the budget is spent, begins the side's turn.
-    const int32_t mode = State.GameMode;
-    BeginTurn(State, SideOfPawn(PendingAction.Pawn));
-    const bool handOver = State.GameMode != mode;
-    if (handOver) {
-        UpdateActions(0);
-        Controls.pbYPelletB.Cursor = State.GameMode == gmBlue ? crHandPoint : crDefault;
-        Controls.pbYPelletG.Cursor = State.GameMode == gmGreen ? crHandPoint : crDefault;
-        Recorder.BeginTurn(State.GameMode);
-    }
+    const bool handOver = HandTurnTo(SideOfPawn(PendingAction.Pawn));
     SetCurPawn(PendingAction.Pawn);
     ComputeActions();
     if (ActionRegionList.empty() && !GiveUpIfStuck()) Host.ShowMsg(msg::NoAction, mtWarning);
     // Kept once a side that cannot act has given its actions up.
     if (handOver) Host.TurnHandedOver();
     UpdateHover(RoundEven(x), RoundEven(y));
+}
+
+// The side's turn begins if it is due: its budget shows, the other side's
+// counter goes blank, its yellow box takes clicks, and the record hears of
+// it. False when the turn was already under way.
+bool TTorvanelEngine::HandTurnTo(int32_t side) {
+    const int32_t mode = State.GameMode;
+    BeginTurn(State, side);
+    if (State.GameMode == mode) return false;
+    UpdateActions(0);
+    Controls.pbYPelletB.Cursor = State.GameMode == gmBlue ? crHandPoint : crDefault;
+    Controls.pbYPelletG.Cursor = State.GameMode == gmGreen ? crHandPoint : crDefault;
+    Recorder.BeginTurn(State.GameMode);
+    return true;
 }
 
 void TTorvanelEngine::SetCurPawn(int32_t pawn) {

@@ -70,6 +70,11 @@ void TComputerPlayer::PollNow() {
         ClearTurn();
         return;
     }
+    if (!Playing() && Eng.ComputerTurnOver() && AtRest()) {
+        // Its turn played to the end: the person's begins now.
+        Window.Run([&] { Eng.HandOverToPerson(); });
+        return;
+    }
     if (Playing()) {
         // A turn not begun yet is dropped when the person took their last
         // action back meanwhile.

@@ -31,7 +31,9 @@ bool TKeyInput::Press(const QKeyEvent& k) {
             return true;
         }
         if (k.key() == Qt::Key_Z) {
-            if (once) Main.btnUndo->click();
+            // As a click on the button; pressed while an action runs, it
+            // waits for its end.
+            if (once) Main.Run([&] { e.KeyUndo(); });
             return true;
         }
         return false;

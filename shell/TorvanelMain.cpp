@@ -383,6 +383,8 @@ void TTorvanelMain::CheckEngine() {
 int TTorvanelMain::ShowMsg(const std::string& msg, TMsgType type) {
     if (Quiet) return mrOk;
     Sync();
+    // "Conseil" too shows the game behind the message.
+    if (ComputerPlayer) ThinkingChanged();
     const int result = MessageForm().ShowMsg(QString::fromStdString(msg), type, Eng.Geometry.ScaleFactor);
     // The button may have been released over the dialog.
     Eng.PointerReleased();

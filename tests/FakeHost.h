@@ -32,12 +32,12 @@ public:
     int TurnsHandedOver = 0;
     int GamesEnded = 0;
     std::vector<TTurnAction> Done, TakenBack;
-    // Called as each message shows, before it is answered.
-    std::function<void()> OnMessage;
+    // Called as each dialog opens, to look at what the window shows behind it.
+    std::function<void()> OnShowMsg;
 
     int ShowMsg(const std::string& msg, TMsgType type) override {
         Messages.push_back({msg, type});
-        if (OnMessage) OnMessage();
+        if (OnShowMsg) OnShowMsg();
         if (Answers.empty()) return mrOk;
         const int answer = Answers.front();
         Answers.pop_front();

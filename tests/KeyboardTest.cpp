@@ -365,3 +365,54 @@ TEST_F(KeyboardTest, NoKeyPlaysWhatIsNotOfferedNow) {
     Engine.KeyRelease();
     EXPECT_EQ(S, before);
 }
+
+TEST_F(KeyboardTest, APelletKeyPressedWhileAnActionRunsPlaysAtItsEnd) {
+    struct TCase {
+        const char* Name;
+        bool PelletInUse;  // the key closes a pellet use during its turn
+        void (*Press)(TTorvanelEngine&);
+        TActionType Logged;
+    };
+    const TCase cases[] = {
+        {"J during a move", false, [](TTorvanelEngine& e) { e.KeyYPellet(); }, ActionYPellet},
+        {"O during the turn of an orange pellet", true, [](TTorvanelEngine& e) { e.KeyPellet(0); }, ActionTurnRight},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        StartKeyGame(true);
+        SelectByKeys(1);
+        if (!c.PelletInUse) Side(1).NbYPellets = 1;
+        if (c.PelletInUse) {
+            Engine.KeyPellet(0);
+            ASSERT_TRUE(Engine.PelletInUse());
+            Click(TurnRightPoint({4, 5}));
+        } else {
+            Click(MovePoint({4, 5}));
+        }
+        ASSERT_TRUE(Engine.Animating);
+        c.Press(Engine);
+        EXPECT_TRUE(Log(1).empty()) << "nothing plays while the action runs";
+        RunAnimations();
+        EXPECT_FALSE(Engine.PelletInUse());
+        ASSERT_FALSE(Log(1).empty()) << "the key played once the action was over";
+        EXPECT_EQ(Log(1).back().Action, c.Logged);
+        Check();
+    }
+}
+
+TEST_F(KeyboardTest, CtrlZDuringAnAdvisedPelletUseWaitsForItsEnd) {
+    StartKeyGame(true);
+    SelectByKeys(1);
+    ASSERT_TRUE(Engine.ShowHint({TTurnActionKind::Orange, 1, {4, 5}, 2, 0}, 1));
+    Engine.PlayHint();
+    ASSERT_TRUE(Engine.Animating) << "the first of its two turns";
+    Engine.KeyUndo();
+    for (int guard = 0; guard < 100 && (Engine.Animating || Engine.tHintStep.Enabled); ++guard) {
+        RunAnimations();
+        if (Engine.tHintStep.Enabled) Engine.tHintStepTimer();
+    }
+    EXPECT_FALSE(Engine.PelletInUse());
+    EXPECT_TRUE(Log(1).empty()) << "the whole use played, then taken back";
+    EXPECT_TRUE(S.ORPellets[1] && S.ORPellets[2]);
+    Check();
+}

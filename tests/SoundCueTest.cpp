@@ -194,9 +194,9 @@ TEST_F(SoundCueTest, AWinIsHeardBeforeItIsTold) {
         SelectPawn(1);
         Engine.TakeSoundCues();
         std::string heardWhenTold;
-        Host.OnMessage = [&] { heardWhenTold = Heard(); };
+        Host.OnShowMsg = [&] { heardWhenTold = Heard(); };
         MoveTo({9, 8});
-        Host.OnMessage = nullptr;
+        Host.OnShowMsg = nullptr;
         ASSERT_EQ(Host.Messages.size(), 1u);
         EXPECT_EQ(heardWhenTold, "[move, win]");
         EXPECT_EQ(Heard(), "[]") << "nothing for the new board";

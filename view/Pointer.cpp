@@ -58,12 +58,7 @@ void TTorvanelEngine::HoverAt(int32_t x, int32_t y) {
         // Side 0: a fresh board, where either side may begin.
         const int first = side == 0 ? 1 : FirstPawnOf(side);
         const int last = side == 0 ? 4 : FirstPawnOf(side) + 1;
-        const int32_t s = RoundEven(Geometry.PawnSize);
-        const int32_t half = (s + 1) / 2;
-        for (int i = first; i <= last; ++i) {
-            if (i == State.CurPawn) continue;
-            const TPoint c = Geometry.CellToPixel(State.PawnCoord[i]);
-            if (x < c.X - half || x > c.X + half || y < c.Y - half || y > c.Y + half) continue;
+        if (const int32_t i = PawnAt(x, y, first, last)) {
             if (MustSwitchPawn(State, RedHeld()) || ComputerBarsPawn(i)) {
                 ClearPendingAction();
                 return;
@@ -98,6 +93,19 @@ void TTorvanelEngine::HoverAt(int32_t x, int32_t y) {
         }
     }
     ClearPendingAction();
+}
+
+// The pawn among first..last, other than the selected one, whose square
+// holds the pixel; 0 when none does.
+int32_t TTorvanelEngine::PawnAt(int32_t x, int32_t y, int32_t first, int32_t last) const {
+    const int32_t s = RoundEven(Geometry.PawnSize);
+    const int32_t half = (s + 1) / 2;
+    for (int32_t i = first; i <= last; ++i) {
+        if (i == State.CurPawn) continue;
+        const TPoint c = Geometry.CellToPixel(State.PawnCoord[i]);
+        if (x >= c.X - half && x <= c.X + half && y >= c.Y - half && y <= c.Y + half) return i;
+    }
+    return 0;
 }
 
 void TTorvanelEngine::ShowActionIndicator(int32_t index, int32_t x, int32_t y) {
@@ -139,9 +147,15 @@ void TTorvanelEngine::PointerLeft() {
 }
 
 void TTorvanelEngine::FormMouseDown(TMouseButton button, TShiftState shift, float x, float y) {
+    if (button != mbLeft || !LeftAlone(shift)) return;
+    // The answer of the last key or click goes with the next.
+    ClearAnswer();
     // A person's button held during the computer's turn must not repeat its
     // pellet turns as if the computer held it.
-    if (button != mbLeft || !LeftAlone(shift) || ComputerTurnUnderway()) return;
+    if (ComputerTurnUnderway()) {
+        AnswerBarredPawn(x, y);
+        return;
+    }
     CloseWaitingSeries();
     if (HintShown() && !Hint.Playing && !Animating && HintTargetAt(x, y)) {
         PlayHint();
@@ -153,7 +167,9 @@ void TTorvanelEngine::FormMouseDown(TMouseButton button, TShiftState shift, floa
         UpdateHover(RoundEven(x), RoundEven(y));
     }
     LMouseIsDown = true;
+    const bool offered = PendingAction.Action != ActionNone && PendingIsOffered();
     PlayPending(x, y);
+    if (!offered) AnswerBarredPawn(x, y);
 }
 
 // Without animation a held series of pellet turns waits for the repeat tick

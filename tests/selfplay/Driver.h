@@ -191,7 +191,8 @@ public:
     uint64_t Events = 0;
     uint64_t Wins = 0;
     uint64_t Now = 0;  // virtual ms
-    // The rules state at rest when the turn's log was last empty.
+    // The rules state at rest when the turn's log was last empty, or when the
+    // turn was handed over (a yellow pellet may be spent in the same event).
     std::optional<TSnapshot> TurnStart;
 
 private:

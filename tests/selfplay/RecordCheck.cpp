@@ -6,7 +6,11 @@
 
 namespace torvanel::selfplay {
 
-void TSimHost::TurnHandedOver() { Driver.RecordCheck.TurnHandedOver(Driver.Engine); }
+void TSimHost::TurnHandedOver() {
+    Driver.RecordCheck.TurnHandedOver(Driver.Engine);
+    if (!Driver.TurnStart) Driver.TurnStart.emplace();
+    SnapInto(Driver.Engine, *Driver.TurnStart, false);
+}
 void TSimHost::GameEnded() { Driver.RecordCheck.Finish(Driver.Engine, Driver.Failures); }
 void TSimHost::ActionDone(const TTurnAction& a) { Driver.RecordCheck.ActionDone(Driver.Engine, a); }
 void TSimHost::ActionTakenBack(const TTurnAction& a) { Driver.RecordCheck.ActionTakenBack(Driver.Engine, a); }

@@ -9,9 +9,11 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include "EngineFixture.h"
 #include "PersonClicks.h"
 #include "UiFixture.h"
 #include "ai/Ai.h"
+#include "play/Messages.h"
 #include "play/PositionIo.h"
 #include "rules/Position.h"
 #include "rules/Turn.h"
@@ -65,6 +67,21 @@ protected:
             if (!E().ComputerToAct() && !Main->Computer().Playing() && !Main->Computer().Thinking()) return;
         }
         ADD_FAILURE() << "the computer never finished its turn";
+    }
+
+    // A walled board with the given doors, the pawns where given.
+    void SetBoard(std::initializer_list<std::pair<TPoint, TPoint>> doors,
+                  std::initializer_list<std::pair<int, TPoint>> pawns) {
+        E().State.Doors = {};
+        for (const auto& [a, b] : doors) torvanel::SetEdge(E().State.Doors, a, b, true);
+        for (const auto& [pawn, cell] : pawns) E().State.PawnCoord[pawn] = cell;
+        Main->InvalidateBoard();
+    }
+
+    void PressOn(TPoint cell) {
+        const TPoint c = E().Geometry.CellToPixel(cell);
+        QTest::mouseMove(Main->pbBoard, QPoint(c.X, c.Y));
+        QTest::mouseClick(Main->pbBoard, Qt::LeftButton, {}, QPoint(c.X, c.Y));
     }
 
     bool Won() const {
@@ -241,6 +258,71 @@ TEST_F(ComputerWindow, TheChoiceIsKeptForTheNextStart) {
     EXPECT_TRUE(c.ComputerBegins);
     EXPECT_EQ(Main->btnOpponent->text(), QStringLiteral("A&dversaire\u00A0: moyen ▾"));
     EXPECT_EQ(Main->Engine().ComputerSide, 1);
+}
+
+TEST_F(ComputerWindow, ThePersonsTurnBeginsWhenTheComputersEnds) {
+    Main->cbAnimation->setChecked(false);
+    Main->SetOpponent({TOpponent::Facile, 2, true});
+    AnswerMessages(mrOk);
+    Main->btnPlay->click();
+    ComputerPlays();
+    ASSERT_FALSE(Won());
+    EXPECT_EQ(E().State.GameMode, 1) << "blue's turn has begun";
+    EXPECT_EQ(Main->lNbActionsB->text().toStdString(), "4");
+    EXPECT_EQ(Main->lNbActionsG->text().toStdString(), "") << "the computer's 0 goes";
+    EXPECT_TRUE(Main->lPrompt->isVisible());
+    EXPECT_EQ(Main->lPrompt->text().toStdString(), msg::PromptYourTurn);
+    QTest::keyClick(Main.get(), Qt::Key_J);
+    EXPECT_EQ(Main->lPrompt->text().toStdString(), msg::NoYellowToSpend) << "blue holds none";
+    EXPECT_EQ(Main->Violations, 0);
+}
+
+TEST_F(ComputerWindow, CtrlZDuringTheLastActionsAnimationTakesItBackBeforeTheComputerBegins) {
+    Main->cbAnimation->setChecked(true);
+    Main->SetOpponent({TOpponent::Facile, 2, false});
+    SetComputerWait(1000);
+    AnswerMessages(mrOk);
+    Main->btnPlay->click();
+    SetBoard({{{4, 4}, {4, 5}}, {{0, 1}, {0, 2}}, {{6, 6}, {6, 7}}}, {{1, {4, 4}}, {3, {6, 6}}});
+    ASSERT_TRUE(Click({TGestureKind::SelectPawn, ActionNone, {}, 1, 0}));
+    ASSERT_TRUE(Click({TGestureKind::Action, ActionMove, {4, 5}, 0, 0}));
+    ASSERT_TRUE(Click({TGestureKind::Action, ActionMove, {4, 4}, 0, 0}));
+    ASSERT_EQ(E().State.CurPawn, 2) << "the lock hands the last action to pawn 2";
+    PressOn({0, 2});
+    ASSERT_TRUE(E().Animating);
+    QTest::keyClick(Main.get(), Qt::Key_Z, Qt::ControlModifier);
+    FinishAnimations();
+    QTest::qWait(1300);
+    EXPECT_EQ(E().State.GameMode, 1) << "the computer did not begin";
+    EXPECT_EQ(E().State.Players[1].Actions.size(), 2u) << "the last move was taken back";
+    EXPECT_EQ(E().State.PawnCoord[2], (TPoint{0, 1}));
+}
+
+TEST_F(ComputerWindow, BehindTheEndOfGameMessageTheWonGameShows) {
+    Main->cbAnimation->setChecked(false);
+    Main->SetOpponent({TOpponent::Facile, 2, false});
+    Main->btnPlay->click();
+    SetBoard({{{9, 7}, {9, 8}}}, {{1, {9, 7}}, {2, {8, 9}}, {3, {5, 5}}, {4, {6, 6}}});
+    ASSERT_TRUE(Click({TGestureKind::SelectPawn, ActionNone, {}, 1, 0}));
+    ASSERT_TRUE(Main->btnHint->isEnabled());
+    bool seen = false, undo = true, hint = true;
+    QString prompt;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, Main.get(), [&] {
+        if (!Main->MessageForm().isVisible()) return;
+        seen = true;
+        undo = Main->btnUndo->isEnabled();
+        hint = Main->btnHint->isEnabled();
+        prompt = Main->lPrompt->isVisible() ? Main->lPrompt->text() : QString();
+        Main->MessageForm().done(mrOk);
+    });
+    look.start(5);
+    ASSERT_TRUE(Click({TGestureKind::Action, ActionMove, {9, 8}, 0, 0}));
+    ASSERT_TRUE(seen);
+    EXPECT_FALSE(undo) << "nothing of a won game is taken back";
+    EXPECT_FALSE(hint) << "no advice for a won game";
+    EXPECT_EQ(prompt.toStdString(), "") << "no new board is offered yet";
+    EXPECT_EQ(E().State.GameMode, 3);
 }
 
 }  // namespace

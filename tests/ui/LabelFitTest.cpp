@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include "play/Messages.h"
 #include "shell/Fonts.h"
 #include "shell/Startup.h"
 #include "UiFixture.h"
@@ -108,6 +109,29 @@ TEST_F(LabelFit, NoTextIsCutAtAnyWindowShape) {
         for (const auto& [name, w] : widgets)
             EXPECT_EQ(Fault(*w), "") << name << " \"" << BoxOf(*w).Text.toStdString() << "\" at " << shape.width()
                                      << " x " << shape.height();
+    }
+}
+
+TEST_F(LabelFit, EveryPromptLineTextFitsItsTwoLinesAtAnyWindowShape) {
+    const char* const texts[] = {
+        msg::PromptNoBoard,   msg::PromptEitherBegins, msg::PromptBlueToPlay, msg::PromptGreenToPlay,
+        msg::PromptYourTurn,  msg::NoYellowToSpend,    msg::NoOrangeToUse,    msg::NoRedToUse,
+        msg::ComputerPlaying, msg::PeerPlaying,        msg::ChoosePawnFirst,  msg::PawnLocked,
+        msg::LockSwitched,    msg::ComputersPawn,      msg::PeersPawn,
+    };
+    const QSize shapes[] = {{360, 250}, {360, 900}, {700, 480}, {960, 672}, {1920, 1080}, {2000, 250}};
+    for (const QSize shape : shapes) {
+        Main->resize(shape);
+        QApplication::processEvents();
+        Layout();
+        const QRect box = Main->lPrompt->contentsRect();
+        const QFontMetrics fm(Main->lPrompt->font());
+        for (const char* text : texts) {
+            const QRect need =
+                fm.boundingRect(box, int(Main->lPrompt->alignment()) | Qt::TextWordWrap, QString::fromUtf8(text));
+            EXPECT_LE(need.height(), box.height()) << text << " at " << shape.width() << " x " << shape.height();
+            EXPECT_LE(need.width(), box.width()) << text << " at " << shape.width() << " x " << shape.height();
+        }
     }
 }
 
