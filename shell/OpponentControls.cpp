@@ -165,7 +165,7 @@ void TTorvanelMain::OnlineChanged() {
     btnHint->setVisible(!online && o != TOpponent::Humain);
     QString line;
     if (online)
-        line = QStringLiteral("%1 (%2)").arg(OnlinePlayer->PeerAddress(), OnlinePlayer->PeerState());
+        line = OnlinePlayer->StatusLine();
     else if (OnlinePlayer)
         line = OnlinePlayer->LastLine();
     lOnline->setText(line);
