@@ -216,6 +216,25 @@ TEST_F(XmppClient, APlainServerIsReachedOnlyByChoice) {
     EXPECT_TRUE(chosen.Connected) << chosen.Detail.toStdString();
 }
 
+// Adding an account that is there already gives it the new password.
+TEST_F(XmppClient, AnAccountAddedAgainTakesTheNewPassword) {
+    TPlainServer server;
+    ASSERT_TRUE(server.Up);
+    const QString password = RandomPassword();
+    ASSERT_TRUE(
+        RunScript({QStringLiteral("add"), server.Dir.path(), QStringLiteral("alice")}, password.toUtf8() + "\n"));
+    TXmppAccount account;
+    account.Jid = QStringLiteral("alice@localhost");
+    account.Password = password;
+    account.Host = QStringLiteral("127.0.0.1");
+    account.Port = server.Port;
+    account.PlainOnLoopback = true;
+    TProbe probe;
+    probe.Client.Connect(account);
+    ASSERT_TRUE(WaitFor([&] { return probe.Ended(); }));
+    EXPECT_TRUE(probe.Connected) << probe.Detail.toStdString();
+}
+
 TEST_F(XmppClient, ALinkConnectsOnItsOwnThreadAndReportsOnTheOwners) {
     TXmppLink alice, bob;
     QThread* const owner = QThread::currentThread();
