@@ -422,10 +422,10 @@ void TOnlinePlayer::OnFailed(TXmppFailure why, const QString& detail, const QStr
     switch (why) {
     case xfCertificate:
         Fingerprint = fingerprint;
+        // The fingerprint itself is shown whole below the line.
         Line = QStringLiteral(
-                   "Le certificat du serveur n'est garanti par aucune autorité reconnue.\n"
-                   "Empreinte SHA-256\u00A0: %1")
-                   .arg(fingerprint);
+            "Le certificat du serveur n'est garanti par aucune autorité reconnue. Comparez son empreinte "
+            "SHA-256 avec celle que donne l'administrateur du serveur\u00A0:");
         break;
     case xfAuthentication:
         Line = QStringLiteral("Le serveur a refusé l'adresse ou le mot de passe.");
@@ -704,7 +704,8 @@ void TOnlinePlayer::StartGame(const std::string& id, const QString& peer, int32_
     if (!Game) return;
     // They are connected, having just answered.
     PeerOnline = true;
-    SetNotice(QStringLiteral("Partie en ligne avec %1\u00A0: vous jouez %2.").arg(PeerJid, SideName(side)));
+    // The line under the controls names the friend and the colour.
+    SetNotice(QStringLiteral("La partie en ligne commence."));
     if (Form) Form->hide();
     Keep();
     Changed();
@@ -942,11 +943,11 @@ QString TOnlinePlayer::StatusLine() const {
     if (!Game) return LastLine();
     QString line = PeerAddress();
     if (Connected()) line += QStringLiteral(" (%1)").arg(PeerState());
-    line += QStringLiteral(" · vous jouez %1").arg(SideName(Game->Side()));
+    line += QStringLiteral("\nvous jouez %1").arg(SideName(Game->Side()));
     // This side's own link, told as such: the friend may be there.
     if (!Connected())
-        line += Busy ? QStringLiteral(" · votre connexion est coupée\u00A0: reconnexion…")
-                     : QStringLiteral(" · vous êtes hors ligne");
+        line += Busy ? QStringLiteral("\nvotre connexion est coupée\u00A0: reconnexion…")
+                     : QStringLiteral("\nvous êtes hors ligne");
     else if (MyTurn())
         line += QStringLiteral(" · à vous de jouer");
     if (!Notice.isEmpty()) line += QLatin1Char('\n') + Notice;
