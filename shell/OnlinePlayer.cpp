@@ -230,6 +230,7 @@ void TOnlineDialog::ShowCertificates() {
     auto* layout = new QVBoxLayout(&box);
     auto* list = Named<QListWidget>(&box, "lwCertificates");
     list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    list->setAlternatingRowColors(true);
     auto fill = [list] {
         list->clear();
         for (const auto& [server, fingerprint] : TSettings().AllTrustedCertificates()) {
