@@ -370,6 +370,19 @@ TEST_F(OnlineWindow, TheLineSaysTheColourAndWhoseTurnItIs) {
     EXPECT_FALSE(Alice.Main->lOnline->text().contains(QStringLiteral("à vous de jouer")));
 }
 
+// A friend whose program was killed (the server keeps its stream a while,
+// and says nothing) is shown offline within two beats of the pings.
+TEST_F(OnlineWindow, AFriendWhoseProgramStoppedIsShownOffline) {
+    Alice.Online().PingMs = 200;
+    ConnectBoth();
+    StartGame(sdBlue, true);
+    ASSERT_TRUE(Agree());
+    EXPECT_TRUE(Alice.Main->lOnline->text().contains(QStringLiteral("bob@localhost (en ligne)")));
+    Bob.Online().FreezeLink();
+    ASSERT_TRUE(WaitFor([&] { return Alice.Main->lOnline->text().contains(QStringLiteral("(hors ligne)")); }, 3000))
+        << Alice.Main->lOnline->text().toStdString();
+}
+
 // An invitation ends clearly, the same on both sides, however it ends.
 TEST_F(OnlineWindow, AnInvitationToAFriendNotConnectedEndsSayingSo) {
     Alice.Online().PingMs = 200;
