@@ -54,7 +54,10 @@ void OnLog(void* heard, xmpp_log_level_t level, const char* area, const char* me
 constexpr int PumpPasses = 8;
 
 constexpr int ConnectTickMs = 50;
-constexpr int KeepAliveMs = 60 * 1000;
+// A silent server or peer is found out within two beats.
+constexpr int PingIntervalMs = 15 * 1000;
+constexpr int ConnectDeadlineMs = 30 * 1000;
+constexpr const char* PingNamespace = "urn:xmpp:ping";
 
 // The waits before each attempt after a drop; the last one repeats.
 constexpr std::array<int, 6> RetryMs{1000, 2000, 4000, 8000, 16000, 30000};
@@ -91,6 +94,30 @@ QString TextOf(xmpp_stanza_t* stanza) {
 
 }  // namespace
 
+QString StreamErrorLine(int type, const TXmppAccount& account) {
+    struct TLine {
+        int Type;
+        const char* Line;
+    };
+    // The conditions a player may meet, in the player's words; the server's
+    // own text is for its administrator, and in its language.
+    static constexpr TLine lines[] = {
+        {XMPP_SE_HOST_UNKNOWN, "Ce serveur ne sert pas le domaine %1\u00A0: vérifiez l'adresse et le serveur."},
+        {XMPP_SE_HOST_GONE, "Ce serveur ne sert plus le domaine %1."},
+        {XMPP_SE_CONFLICT, "Ce compte s'est connecté ailleurs\u00A0: cette connexion est fermée."},
+        {XMPP_SE_SYSTEM_SHUTDOWN, "Le serveur s'arrête."},
+        {XMPP_SE_POLICY_VIOLATION, "Le serveur a fermé la connexion\u00A0: ses règles ne le permettent pas."},
+        {XMPP_SE_RESOURCE_CONSTRAINT, "Le serveur est surchargé\u00A0: réessayez plus tard."},
+        {XMPP_SE_CONN_TIMEOUT, "Le serveur a fermé une connexion restée muette."},
+        {XMPP_SE_NOT_AUTHORIZED, "Le serveur a refusé l'adresse ou le mot de passe."},
+        {XMPP_SE_SEE_OTHER_HOST, "Le serveur renvoie vers un autre hôte\u00A0: indiquez celui-ci comme serveur."},
+    };
+    const QString domain = account.Jid.mid(account.Jid.indexOf(u'@') + 1).section(u'/', 0, 0);
+    for (const TLine& l : lines)
+        if (l.Type == type) return Text(l.Line).arg(domain);
+    return Text("Le serveur a fermé la connexion sur une erreur du protocole.");
+}
+
 bool IsBareJid(const QString& jid) {
     const qsizetype at = jid.indexOf(u'@');
     return at > 0 && at + 1 < jid.size() && !jid.contains(u'/') && jid.size() <= 1023 &&
@@ -122,14 +149,104 @@ TXmppClient::TXmppClient() {
     QObject::connect(&ConnectTick, &QTimer::timeout, [this] { Pump(); });
     RetryTimer.setSingleShot(true);
     QObject::connect(&RetryTimer, &QTimer::timeout, [this] { Retry(); });
-    KeepAlive.setInterval(KeepAliveMs);
-    // To the second is enough: the ping is then the one wake-up a minute.
+    KeepAlive.setInterval(PingIntervalMs);
+    // To the second is enough: the beat is then the one wake-up.
     KeepAlive.setTimerType(Qt::VeryCoarseTimer);
-    QObject::connect(&KeepAlive, &QTimer::timeout, [this] {
-        if (State != tsConnected) return;
-        xmpp_send_raw_string(Conn.get(), " ");
-        Pump();
+    QObject::connect(&KeepAlive, &QTimer::timeout, [this] { Beat(); });
+    ConnectDeadline.setSingleShot(true);
+    ConnectDeadline.setInterval(ConnectDeadlineMs);
+    QObject::connect(&ConnectDeadline, &QTimer::timeout, [this] {
+        if (State == tsConnecting) GiveUp(Text("Le serveur ne répond pas."));
     });
+}
+
+void TXmppClient::SetPingInterval(int ms) {
+    KeepAlive.setInterval(ms);
+    KeepAlive.setTimerType(ms < 1000 ? Qt::CoarseTimer : Qt::VeryCoarseTimer);
+}
+
+void TXmppClient::Beat() {
+    if (State != tsConnected) return;
+    for (auto it = Pings.cbegin(); it != Pings.cend(); ++it) {
+        if (it.value().isEmpty()) {
+            GiveUp(Text("Le serveur ne répond plus."));
+            return;
+        }
+        PeerResource(it.value().section(u'/', 0, 0), it.value().section(u'/', 1), false);
+    }
+    Pings.clear();
+    // A peer asked a whole beat ago that never showed itself is not there:
+    // a directed presence to an account with nobody connected gets no
+    // answer at all.
+    for (auto it = Watched.begin(); it != Watched.end(); ++it) {
+        if (it->Reported != psUnknown || ++it->BeatsAsked < 2) continue;
+        it->Reported = psOffline;
+        Pending.emplace_back([this, bare = it.key()] {
+            if (PeerPresence) PeerPresence(bare, false);
+        });
+    }
+    SendPing({});
+    for (auto it = Watched.cbegin(); it != Watched.cend(); ++it)
+        for (const QString& resource : it->Resources) SendPing(it.key() + u'/' + resource);
+    Pump();
+}
+
+void TXmppClient::SendPing(const QString& to) {
+    const QString id = QStringLiteral("ping%1").arg(++PingCount);
+    xmpp_stanza_t* iq = xmpp_iq_new(Ctx.get(), "get", id.toUtf8().constData());
+    const QString server = Bound.section(u'@', 1).section(u'/', 0, 0);
+    xmpp_stanza_set_to(iq, (to.isEmpty() ? server : to).toUtf8().constData());
+    xmpp_stanza_t* ping = xmpp_stanza_new(Ctx.get());
+    xmpp_stanza_set_name(ping, "ping");
+    xmpp_stanza_set_ns(ping, PingNamespace);
+    xmpp_stanza_add_child(iq, ping);
+    xmpp_stanza_release(ping);
+    xmpp_send(Conn.get(), iq);
+    xmpp_stanza_release(iq);
+    Pings.insert(id, to);
+}
+
+void TXmppClient::GiveUp(const QString& why) {
+    GaveUp = why;
+    if (SocketFd >= 0) {
+        ::shutdown(SocketFd, SHUT_RDWR);
+        Pump();
+        return;
+    }
+    // No socket yet (the name is being looked up): the attempt is ended.
+    const TAtWork atWork(this);
+    xmpp_disconnect(Conn.get());
+}
+
+void TXmppClient::Freeze() {
+    ReadNotifier.reset();
+    WriteNotifier.reset();
+    ConnectTick.stop();
+    KeepAlive.stop();
+    RetryTimer.stop();
+    ConnectDeadline.stop();
+}
+
+void TXmppClient::PeerResource(const QString& bareJid, const QString& resource, bool available) {
+    const auto it = Watched.find(bareJid);
+    if (it == Watched.end()) return;
+    if (available)
+        it->Resources.insert(resource);
+    else if (resource.isEmpty())
+        it->Resources.clear();  // of the bare address: the account as a whole
+    else
+        it->Resources.remove(resource);
+    const TPeerState now = it->Resources.isEmpty() ? psOffline : psOnline;
+    if (it->Reported == now) return;
+    it->Reported = now;
+    Pending.emplace_back([this, bareJid, online = now == psOnline] {
+        if (PeerPresence) PeerPresence(bareJid, online);
+    });
+}
+
+void TXmppClient::ForgetPeers() {
+    Pings.clear();
+    for (TPeer& p : Watched) p = TPeer{};
 }
 
 TXmppClient::~TXmppClient() { Release(); }
@@ -140,6 +257,8 @@ void TXmppClient::Release() {
     ConnectTick.stop();
     KeepAlive.stop();
     RetryTimer.stop();
+    ConnectDeadline.stop();
+    Pings.clear();
     Conn.reset();
     Ctx.reset();
     State = tsIdle;
@@ -177,6 +296,9 @@ void TXmppClient::Connect(const TXmppAccount& account) {
     xmpp_handler_add(
         Conn.get(), [](xmpp_conn_t* c, xmpp_stanza_t* s, void* self) { return OnPresence(c, s, self); }, nullptr,
         "presence", nullptr, this);
+    xmpp_handler_add(
+        Conn.get(), [](xmpp_conn_t* c, xmpp_stanza_t* s, void* self) { return OnIq(c, s, self); }, nullptr, "iq",
+        nullptr, this);
     if (!Start()) {
         Release();
         Report(xfNetwork, Text("Connexion impossible : adresse ou serveur invalide."), {});
@@ -187,6 +309,7 @@ bool TXmppClient::Start() {
     RefusedFingerprint.clear();
     RefusedReason.clear();
     Heard = {};
+    GaveUp.clear();
     // A plain connection goes to this machine by its name itself, never
     // where a DNS service record of the domain would lead.
     const bool plain = Account.PlainOnLoopback && IsLoopbackServer(Account);
@@ -201,6 +324,7 @@ bool TXmppClient::Start() {
     if (rc != XMPP_EOK) return false;
     State = tsConnecting;
     ConnectTick.start();
+    ConnectDeadline.start();
     Pump();
     return true;
 }
@@ -260,7 +384,7 @@ bool TXmppClient::SendGame(const QString& to, const QString& payload, const QStr
 
 bool TXmppClient::WatchPeer(const QString& bareJid) {
     if (!IsBareJid(bareJid)) return false;
-    if (!Watched.contains(bareJid)) Watched.insert(bareJid, psUnknown);
+    if (!Watched.contains(bareJid)) Watched.insert(bareJid, TPeer{});
     if (State == tsConnected) {
         SendPresence(bareJid, true, true);
         Pump();
@@ -351,6 +475,8 @@ void TXmppClient::OnConnection(_xmpp_conn_t* conn, int event, int /*error*/, voi
         self->Established = true;
         self->Retries = 0;
         self->ConnectTick.stop();
+        self->ConnectDeadline.stop();
+        self->Pings.clear();
         self->KeepAlive.start();
         const char* jid = xmpp_conn_get_bound_jid(conn);
         self->Bound = QString::fromUtf8(jid ? jid : "");
@@ -370,7 +496,9 @@ void TXmppClient::OnConnection(_xmpp_conn_t* conn, int event, int /*error*/, voi
     self->WriteNotifier.reset();
     self->SocketFd = -1;
     self->ConnectTick.stop();
+    self->ConnectDeadline.stop();
     self->KeepAlive.stop();
+    self->Pings.clear();
     const TState was = self->State;
     self->State = tsIdle;
     if (was == tsClosing) {
@@ -389,13 +517,14 @@ void TXmppClient::OnConnection(_xmpp_conn_t* conn, int event, int /*error*/, voi
     } else if (self->Heard.AuthRefused) {
         why = xfAuthentication;
         detail = Text("Le serveur a refusé l'adresse ou le mot de passe.");
+    } else if (!self->GaveUp.isEmpty()) {
+        detail = self->GaveUp;
     } else if (self->Heard.TlsMissing) {
         why = xfNoEncryption;
         detail = Text("Le serveur n'offre pas de connexion chiffrée.");
     } else if (se) {
         why = xfProtocol;
-        detail = Text("Le serveur a fermé la connexion : %1.")
-                     .arg(QString::fromUtf8(se->text ? se->text : "erreur de flux"));
+        detail = StreamErrorLine(se->type, self->Account);
     } else if (was == tsConnected) {
         detail = Text("La connexion au serveur est perdue.");
     } else {
@@ -404,7 +533,7 @@ void TXmppClient::OnConnection(_xmpp_conn_t* conn, int event, int /*error*/, voi
     // A connection that was up is made again, unless the server refused the
     // account or its certificate: what the player must decide on.
     if (self->Established && (why == xfNetwork || why == xfProtocol)) {
-        for (auto it = self->Watched.begin(); it != self->Watched.end(); ++it) it.value() = psUnknown;
+        self->ForgetPeers();
         self->State = tsWaiting;
         if (was == tsConnected) {
             self->Retries = 0;
@@ -425,26 +554,60 @@ int TXmppClient::OnPresence(_xmpp_conn_t* /*conn*/, _xmpp_stanza_t* stanza, void
     auto* self = static_cast<TXmppClient*>(selfPtr);
     const char* from = xmpp_stanza_get_from(stanza);
     if (!from) return 1;
-    const QString bare = QString::fromUtf8(from).section(u'/', 0, 0);
-    const auto it = self->Watched.find(bare);
+    const QString full = QString::fromUtf8(from);
+    const QString bare = full.section(u'/', 0, 0), resource = full.section(u'/', 1);
     // Only the peers this side watches are answered: a stranger learns
     // nothing of it.
-    if (it == self->Watched.end()) return 1;
+    if (!self->Watched.contains(bare)) return 1;
     const char* type = xmpp_stanza_get_type(stanza);
-    TPeerState now;
+    bool available;
     if (!type)
-        now = psOnline;
-    else if (std::strcmp(type, "unavailable") == 0 || std::strcmp(type, "error") == 0)
-        now = psOffline;
+        available = true;
+    else if (std::strcmp(type, "unavailable") == 0)
+        available = false;
+    else if (std::strcmp(type, "error") == 0 && !resource.isEmpty())
+        available = false;
     else
-        return 1;  // subscriptions and probes are none of the game's business
-    if (now == psOnline && xmpp_stanza_get_child_by_ns(stanza, PresenceNamespace) && self->State == tsConnected)
+        // Subscriptions and probes are none of the game's business. An error
+        // from the bare address is this side's presence coming back from one
+        // resource that left (the server returns what it had not delivered):
+        // the others may well be there.
+        return 1;
+    if (available && xmpp_stanza_get_child_by_ns(stanza, PresenceNamespace) && self->State == tsConnected)
         self->SendPresence(bare, true, false);
-    if (it.value() == now) return 1;
-    it.value() = now;
-    self->Pending.emplace_back([self, bare, online = now == psOnline] {
-        if (self->PeerPresence) self->PeerPresence(bare, online);
-    });
+    // Each resource of the peer comes and goes by itself: the peer is
+    // online while one of them is.
+    self->PeerResource(bare, resource, available);
+    return 1;
+}
+
+int TXmppClient::OnIq(_xmpp_conn_t* conn, _xmpp_stanza_t* stanza, void* selfPtr) {
+    auto* self = static_cast<TXmppClient*>(selfPtr);
+    const char* type = xmpp_stanza_get_type(stanza);
+    const char* id = xmpp_stanza_get_id(stanza);
+    if (!type || !id) return 1;
+    const char* fromText = xmpp_stanza_get_from(stanza);
+    const QString from = QString::fromUtf8(fromText ? fromText : "");
+    if (std::strcmp(type, "result") == 0 || std::strcmp(type, "error") == 0) {
+        // Any answer, an error included, shows its sender alive.
+        const auto it = self->Pings.find(QString::fromUtf8(id));
+        if (it == self->Pings.end() || (!it.value().isEmpty() && it.value() != from)) return 1;
+        const QString to = it.value();
+        self->Pings.erase(it);
+        if (!to.isEmpty()) self->PeerResource(to.section(u'/', 0, 0), to.section(u'/', 1), true);
+        return 1;
+    }
+    if (std::strcmp(type, "get") != 0 || !xmpp_stanza_get_child_by_ns(stanza, PingNamespace)) return 1;
+    // The server's pings and a watched peer's are answered; a stranger's
+    // are refused as if nobody were here.
+    const QString bare = from.section(u'/', 0, 0);
+    const bool known = from.isEmpty() || !from.contains(u'@') || self->Watched.contains(bare);
+    xmpp_stanza_t* reply = known ? xmpp_iq_new(self->Ctx.get(), "result", id)
+                                 : xmpp_stanza_reply_error(stanza, "cancel", "service-unavailable", nullptr);
+    if (!reply) return 1;
+    if (known && fromText) xmpp_stanza_set_to(reply, fromText);
+    xmpp_send(conn, reply);
+    xmpp_stanza_release(reply);
     return 1;
 }
 
@@ -456,6 +619,11 @@ int TXmppClient::OnMessage(_xmpp_conn_t* /*conn*/, _xmpp_stanza_t* stanza, void*
     const char* type = xmpp_stanza_get_type(stanza);
     if (type && std::strcmp(type, "error") == 0) return 1;
     xmpp_stanza_t* element = xmpp_stanza_get_child_by_ns(stanza, GameNamespace);
+    if (from && element) {
+        // A peer's resource that speaks is there, whatever a ping said.
+        const QString full = QString::fromUtf8(from);
+        if (full.contains(u'/')) self->PeerResource(full.section(u'/', 0, 0), full.section(u'/', 1), true);
+    }
     if (from && element)
         self->Pending.emplace_back(
             [self, f = QString::fromUtf8(from), text = MayBeGameElement(element) ? TextOf(element) : QString()] {

@@ -9,6 +9,14 @@
 // seconds, resuming the stream (stream management) when the server still
 // knows it, so that nothing sent or received in between is lost, else with
 // a fresh session. A refused password or certificate ends the retries.
+//
+// A server that stops answering is found out by a ping (XEP-0199) at each
+// beat: a ping still unanswered at the next beat drops the connection,
+// which is then made again as after any drop. A connection that is not up
+// within the connect deadline (a server that takes the connection and never
+// speaks) fails the same way. Each watched peer's resources are pinged too:
+// a resource that does not answer by the next beat is taken as gone (a
+// program killed, whose stream the server keeps a while).
 #pragma once
 
 #include <QHash>
@@ -68,6 +76,10 @@ struct TXmppHeard {
     bool TlsMissing = false;
 };
 
+// One French line for a stream error the server ended the connection with
+// (`type` is libstrophe's condition).
+QString StreamErrorLine(int type, const TXmppAccount& account);
+
 // Whether the address is a bare one, name@server, without a resource.
 bool IsBareJid(const QString& jid);
 
@@ -113,6 +125,14 @@ public:
     // Shuts the socket down under libstrophe's feet, as a network fault
     // would: for the tests of what follows a drop.
     void DropSocket();
+    // Stops reading, writing and answering while keeping the socket open, as
+    // a program stopped would: for the tests of a peer that went silent.
+    void Freeze();
+
+    // The beat of the pings, and how long a connection may take to come up
+    // (milliseconds); settable for the tests.
+    void SetPingInterval(int ms);
+    void SetConnectDeadline(int ms) { ConnectDeadline.setInterval(ms); }
 
     // What the connection tells its owner, called from the event loop once
     // libstrophe has returned (a receiver may connect again or send at
@@ -124,6 +144,9 @@ public:
     // is one line for the player). Connected follows once it is back.
     std::function<void(const QString& detail)> Reconnecting;
     // A watched peer came online or went offline (its connection ended).
+    // Online while one of its resources is available (or answers); offline
+    // once none is, or when none showed itself a whole beat after it was
+    // asked.
     std::function<void(const QString& bareJid, bool online)> PeerPresence;
     // The connection could not be made or was lost; `detail` is one line for
     // the player. For xfCertificate, `fingerprint` is the certificate's.
@@ -138,6 +161,13 @@ public:
 private:
     enum TState : uint8_t { tsIdle, tsConnecting, tsConnected, tsClosing, tsWaiting };
     enum TPeerState : int8_t { psUnknown = -1, psOffline = 0, psOnline = 1 };
+    struct TPeer {
+        QSet<QString> Resources;  // those available, as last heard
+        TPeerState Reported = psUnknown;
+        // Beats since this side asked for the peer's presence with no
+        // answer yet.
+        int BeatsAsked = 0;
+    };
 
     // Lets libstrophe read, write and run its timeouts, and watches the
     // socket for what it waits on next.
@@ -150,8 +180,20 @@ private:
     bool Start();
     void Retry();
     void SendPresence(const QString& to, bool available, bool ask);
+    // One beat: what was not answered since the last one is taken as gone,
+    // and the server and every known resource of the peers are pinged.
+    void Beat();
+    void SendPing(const QString& to);
+    // The connection is taken as dead: its socket is shut, and the drop
+    // says `why`.
+    void GiveUp(const QString& why);
+    // A watched peer's resource showed itself or went; the change of the
+    // peer's state is reported.
+    void PeerResource(const QString& bareJid, const QString& resource, bool available);
+    void ForgetPeers();
 
     static int OnPresence(_xmpp_conn_t* conn, _xmpp_stanza_t* stanza, void* self);
+    static int OnIq(_xmpp_conn_t* conn, _xmpp_stanza_t* stanza, void* self);
 
     static void OnConnection(_xmpp_conn_t* conn, int event, int error, void* streamError, void* self);
     static int OnMessage(_xmpp_conn_t* conn, _xmpp_stanza_t* stanza, void* self);
@@ -169,9 +211,15 @@ private:
     std::unique_ptr<_xmpp_conn_t, TConnRelease> Conn;
     std::unique_ptr<QSocketNotifier> ReadNotifier, WriteNotifier;
     // While connecting, libstrophe's own timeouts need a tick; once
-    // connected, the socket alone wakes the connection, and a ping a minute
-    // keeps it known to be alive.
-    QTimer ConnectTick, KeepAlive;
+    // connected, the socket alone wakes the connection, and the beat's pings
+    // keep it known to be alive.
+    QTimer ConnectTick, KeepAlive, ConnectDeadline;
+    // The pings not yet answered: their ids, and whom each went to (empty
+    // for the server).
+    QHash<QString, QString> Pings;
+    int PingCount = 0;
+    // Why this side gave the connection up, said with the drop.
+    QString GaveUp;
     // The wait before the next attempt after a drop.
     QTimer RetryTimer;
     int Retries = 0;
@@ -180,7 +228,7 @@ private:
     // retried.
     bool Established = false;
     int SocketFd = -1;
-    QHash<QString, TPeerState> Watched;
+    QHash<QString, TPeer> Watched;
     TXmppAccount Account;
     QString Bound;
     // What the last certificate check refused, reported with the failure.

@@ -124,4 +124,16 @@ void TXmppLink::DropSocket() {
     Post([this] { Client->DropSocket(); });
 }
 
+void TXmppLink::Freeze() {
+    Post([this] { Client->Freeze(); });
+}
+
+void TXmppLink::SetPingInterval(int ms) {
+    Post([this, ms] { Client->SetPingInterval(ms); });
+}
+
+void TXmppLink::SetConnectDeadline(int ms) {
+    Post([this, ms] { Client->SetConnectDeadline(ms); });
+}
+
 }  // namespace torvanel

@@ -28,10 +28,14 @@ public:
     // Queued for the connection's thread; false when not connected (as this
     // side last heard).
     bool SendGame(const QString& to, const QString& payload, const QString& body, TDelivery delivery = dlKept);
-    // See TXmppClient::WatchPeer, UnwatchPeer and DropSocket.
+    // See TXmppClient::WatchPeer, UnwatchPeer, DropSocket, Freeze,
+    // SetPingInterval and SetConnectDeadline.
     bool WatchPeer(const QString& bareJid);
     void UnwatchPeer(const QString& bareJid);
     void DropSocket();
+    void Freeze();
+    void SetPingInterval(int ms);
+    void SetConnectDeadline(int ms);
     bool IsConnected() const { return Up; }
     QString BoundJid() const { return Bound; }
 

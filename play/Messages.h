@@ -14,6 +14,8 @@ inline constexpr const char* GreenWins = "vert gagne";
 // Against the computer the winner is named from the person's seat.
 inline constexpr const char* PersonWins = "Vous avez gagné\u00A0!";
 inline constexpr const char* ComputerWins = "L'ordinateur a gagné.";
+// Online, from this side's seat too.
+inline constexpr const char* PeerWins = "Votre adversaire a gagné.";
 
 // The prompt line, while it is news.
 inline constexpr const char* PromptNoBoard = "Cliquez sur «\u00A0Jouer\u00A0» pour tirer un plateau";

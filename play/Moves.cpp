@@ -80,10 +80,10 @@ void TTorvanelEngine::EndMove() {
         HoverAtPointer();
         return;
     }
-    if (ComputerSide == 0 || ComputerIsPeer)
+    if (ComputerSide == 0)
         Host.ShowMsg(side == 1 ? msg::BlueWins : msg::GreenWins, mtFlag);
     else if (side == ComputerSide)
-        Host.ShowMsg(msg::ComputerWins, mtInformation);
+        Host.ShowMsg(ComputerIsPeer ? msg::PeerWins : msg::ComputerWins, mtInformation);
     else
         Host.ShowMsg(msg::PersonWins, mtFlag);
     btnPlayClick();

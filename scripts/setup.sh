@@ -11,7 +11,7 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth xdotool imagemagick x11-utils openbox
   desktop-file-utils appstream
-  libstrophe-dev prosody openssl qtkeychain-qt6-dev
+  libstrophe-dev prosody lua-unbound openssl qtkeychain-qt6-dev
 )
 
 missing=()

@@ -5,7 +5,8 @@
 # the folder; nothing is written to the system's Prosody.
 #
 #   xmpp-server.sh start DIR [PORT [DOMAIN]]   make DIR if needed, start the server
-#   xmpp-server.sh add DIR NAME                make the account NAME@DOMAIN; the
+#   xmpp-server.sh add DIR NAME                make the account NAME@DOMAIN, or give
+#                                             an existing one a new password; the
 #                                             password is read from standard input
 #                                             (asked for, unechoed, at a terminal)
 #   xmpp-server.sh stop DIR                    stop it
@@ -19,7 +20,7 @@
 set -euo pipefail
 
 usage() {
-  sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
@@ -76,9 +77,10 @@ start)
   cat > "$dir/prosody.cfg.lua" <<EOF
 -- Written by xmpp-server.sh: a server in this folder only.
 run_as_root = true
-daemonize = false
 pidfile = "$dir/prosody.pid"
 data_path = "$dir/data"
+-- The certificates are named below: no folder of them to look through.
+certificates = "$dir"
 log = { info = "$dir/prosody.log" }
 interfaces = { "127.0.0.1", "::1" }
 c2s_ports = { $port }
@@ -91,15 +93,18 @@ c2s_require_encryption = $([ "${XMPP_SERVER_PLAIN:-0}" = 1 ] && echo false || ec
 network_settings = { nagle = false }
 authentication = "internal_hashed"
 allow_registration = false
+-- "offline" keeps a game's chat messages for a player who is not connected
+-- (Prosody loads it anyway; named so that nobody removes it unawares).
 modules_enabled = {
-  "roster"; "saslauth"; $([ "${XMPP_SERVER_PLAIN:-0}" = 1 ] || echo '"tls";') "disco"; "ping"; "presence"; "smacks";
+  "roster"; "saslauth"; $([ "${XMPP_SERVER_PLAIN:-0}" = 1 ] || echo '"tls";') "disco"; "ping"; "presence"; "smacks"; "offline";
 }
 modules_disabled = { "s2s" }
 VirtualHost "$domain"
 $([ "${XMPP_SERVER_PLAIN:-0}" = 1 ] || echo "  ssl = { key = \"$dir/$domain.key\"; certificate = \"$dir/$domain.crt\" }")
 EOF
   echo "$domain" > "$dir/domain"
-  nohup prosody --config "$dir/prosody.cfg.lua" > "$dir/prosody.out" 2>&1 &
+  # -F: in the foreground, as this script keeps its pid.
+  nohup prosody -F --config "$dir/prosody.cfg.lua" > "$dir/prosody.out" 2>&1 &
   echo $! > "$dir/prosody.pid"
   # Up to 30 s: Prosody starts in well under a second, but a loaded
   # machine may take longer.
@@ -133,9 +138,18 @@ add)
   [ -n "$password" ] || { echo "xmpp-server: no password on standard input" >&2; exit 2; }
   # prosodyctl asks twice on its standard input; the password never shows
   # on a command line.
-  printf '%s\n%s\n' "$password" "$password" |
-    prosodyctl --config "$dir/prosody.cfg.lua" adduser "$name@$domain" > /dev/null
-  echo "xmpp-server: account $name@$domain"
+  if out="$(printf '%s\n%s\n' "$password" "$password" |
+    prosodyctl --config "$dir/prosody.cfg.lua" adduser "$name@$domain" 2>&1)"; then
+    echo "xmpp-server: account $name@$domain"
+  elif grep -qi "already exists" <<<"$out"; then
+    printf '%s\n%s\n' "$password" "$password" |
+      prosodyctl --config "$dir/prosody.cfg.lua" passwd "$name@$domain" > /dev/null 2>&1 ||
+      { echo "xmpp-server: the account $name@$domain exists; its password could not be changed" >&2; exit 1; }
+    echo "xmpp-server: account $name@$domain already there: its password is changed"
+  else
+    echo "xmpp-server: the account $name@$domain could not be made: $out" >&2
+    exit 1
+  fi
   ;;
 stop)
   if pid="$(server_pid)"; then

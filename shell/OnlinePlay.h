@@ -30,6 +30,10 @@ public:
     virtual QString PeerAddress() const = 0;
     virtual QString PeerState() const = 0;
     virtual QString LastLine() const = 0;
+    // The line under the board's controls during a game: the opponent and
+    // its state, this side's colour, whose turn it is, this side's
+    // connection, and the last notice below.
+    virtual QString StatusLine() const = 0;
     // Where the game in progress is kept across runs (empty: nowhere).
     virtual void KeepIn(const QString& path) = 0;
     // Takes the kept game up again, if there is one: its board on the

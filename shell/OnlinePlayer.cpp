@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QListWidget>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -66,6 +68,8 @@ std::string NewGameId() {
 
 QString SideName(int32_t side) { return side == sdBlue ? QStringLiteral("bleu") : QStringLiteral("vert"); }
 
+bool SameAddress(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
 // A child widget with the object name the tests find it by.
 template <class T, class... TArgs>
 T* Named(QWidget* parent, const char* name, TArgs&&... args) {
@@ -81,6 +85,15 @@ QLineEdit* AddressLine(QWidget* parent, const char* name) {
 }
 
 }  // namespace
+
+QString GroupedFingerprint(const QString& fingerprint) {
+    const QString hex = fingerprint.toUpper().remove(QLatin1Char(':'));
+    QStringList pairs;
+    for (qsizetype i = 0; i + 1 < hex.size(); i += 2) pairs << hex.mid(i, 2);
+    QStringList lines;
+    for (qsizetype i = 0; i < pairs.size(); i += 16) lines << pairs.mid(i, 16).join(QLatin1Char(':'));
+    return lines.join(QStringLiteral(":\n"));
+}
 
 // --- the dialog ---
 
@@ -114,13 +127,24 @@ TOnlineDialog::TOnlineDialog(TOnlinePlayer& online, QWidget* parent) : QDialog(p
     // What a server says is shown as it is, never read as markup.
     lStatus->setTextFormat(Qt::PlainText);
     lStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Room for the longest status, so that a notice coming or going never
+    // moves the buttons.
+    lStatus->setMinimumHeight(lStatus->fontMetrics().lineSpacing() * 4);
+    lStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     form->addRow(lStatus);
+    lFingerprint = Named<QLabel>(account, "lFingerprint");
+    lFingerprint->setTextFormat(Qt::PlainText);
+    lFingerprint->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    lFingerprint->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    form->addRow(lFingerprint);
     btnTrust =
         Named<QPushButton>(account, "btnTrust", QStringLiteral("Faire con&fiance à ce certificat pour ce serveur"));
     form->addRow(btnTrust);
     btnPlain =
         Named<QPushButton>(account, "btnPlain", QStringLiteral("Se connecter sans chiffrement à ce serveur &local"));
     form->addRow(btnPlain);
+    btnCertificates = Named<QPushButton>(account, "btnCertificates", QStringLiteral("Certificats de confiance…"));
+    form->addRow(btnCertificates);
 
     auto* invite = new QGroupBox(QStringLiteral("Inviter un ami"), this);
     auto* inviteForm = new QFormLayout(invite);
@@ -141,6 +165,10 @@ TOnlineDialog::TOnlineDialog(TOnlinePlayer& online, QWidget* parent) : QDialog(p
 
     auto* close = new QPushButton(QStringLiteral("Fermer"), this);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
+    // Enter acts on the field it is pressed in, never also on a default
+    // button: in the password it would connect and at once disconnect.
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+    close->setAutoDefault(false);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(account);
     layout->addWidget(invite);
@@ -153,7 +181,13 @@ TOnlineDialog::TOnlineDialog(TOnlinePlayer& online, QWidget* parent) : QDialog(p
             Online.Connect(eAddress->text().trimmed(), ePassword->text(), eServer->text().trimmed(),
                            cbRemember->isChecked());
     });
-    connect(ePassword, &QLineEdit::returnPressed, btnConnect, &QPushButton::click);
+    connect(ePassword, &QLineEdit::returnPressed, this, [this] {
+        if (!Online.Connected() && !Online.Connecting()) btnConnect->click();
+    });
+    connect(eFriend, &QLineEdit::returnPressed, this, [this] {
+        if (btnInvite->isEnabled()) btnInvite->click();
+    });
+    connect(btnCertificates, &QPushButton::clicked, this, &TOnlineDialog::ShowCertificates);
     connect(btnTrust, &QPushButton::clicked, this, [this] { Online.TrustCertificate(); });
     connect(btnPlain, &QPushButton::clicked, this, [this] { Online.AllowPlainConnection(); });
     connect(btnInvite, &QPushButton::clicked, this, [this] {
@@ -174,6 +208,8 @@ void TOnlineDialog::Refresh() {
     QString status = Online.ConnectionLine();
     if (!Online.LastLine().isEmpty()) status += QLatin1Char('\n') + Online.LastLine();
     lStatus->setText(status);
+    lFingerprint->setText(GroupedFingerprint(Online.UntrustedFingerprint()));
+    lFingerprint->setVisible(!Online.UntrustedFingerprint().isEmpty());
     btnTrust->setVisible(!Online.UntrustedFingerprint().isEmpty());
     btnPlain->setVisible(Online.PlainOffered());
     const bool free = up && !Online.InGame() && !Online.Inviting();
@@ -188,20 +224,67 @@ void TOnlineDialog::Refresh() {
     if (height() < needed) resize(width(), needed);
 }
 
+void TOnlineDialog::ShowCertificates() {
+    QDialog box(this);
+    box.setObjectName(QStringLiteral("CertificatesDialog"));
+    box.setWindowTitle(QStringLiteral("Certificats de confiance"));
+    auto* layout = new QVBoxLayout(&box);
+    auto* list = Named<QListWidget>(&box, "lwCertificates");
+    list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    list->setAlternatingRowColors(true);
+    auto fill = [list] {
+        list->clear();
+        for (const auto& [server, fingerprint] : TSettings().AllTrustedCertificates()) {
+            auto* item = new QListWidgetItem(server + QLatin1Char('\n') + GroupedFingerprint(fingerprint), list);
+            item->setData(Qt::UserRole, server);
+            item->setData(Qt::UserRole + 1, fingerprint);
+        }
+        if (list->count() == 0) new QListWidgetItem(QStringLiteral("Aucun certificat n'a reçu votre confiance."), list);
+    };
+    fill();
+    layout->addWidget(list);
+    auto* buttons = new QHBoxLayout;
+    auto* forget = Named<QPushButton>(&box, "btnForget", QStringLiteral("&Oublier ce certificat"));
+    auto* done = new QPushButton(QStringLiteral("Fermer"), &box);
+    buttons->addWidget(forget);
+    buttons->addStretch(1);
+    buttons->addWidget(done);
+    layout->addLayout(buttons);
+    connect(forget, &QPushButton::clicked, &box, [list, fill] {
+        const QListWidgetItem* item = list->currentItem();
+        if (!item || item->data(Qt::UserRole).toString().isEmpty()) return;
+        TSettings().ForgetCertificate(item->data(Qt::UserRole).toString(), item->data(Qt::UserRole + 1).toString());
+        fill();
+    });
+    connect(done, &QPushButton::clicked, &box, &QDialog::accept);
+    box.resize(560, 300);
+    box.exec();
+}
+
 // --- the player ---
 
 TOnlinePlayer::TOnlinePlayer(TTorvanelMain& window) : Window(window), Eng(window.Engine()) {
     StepTimer.setSingleShot(true);
     connect(&StepTimer, &QTimer::timeout, this, &TOnlinePlayer::Step);
     NoticeTimer.setSingleShot(true);
-    NoticeTimer.setInterval(8000);
+    // Long enough to be read when one looks back at the board.
+    NoticeTimer.setInterval(30000);
     connect(&NoticeTimer, &QTimer::timeout, this, [this] {
         Notice.clear();
         Changed();
     });
 }
 
-TOnlinePlayer::~TOnlinePlayer() = default;
+TOnlinePlayer::~TOnlinePlayer() {
+    // Whoever waits on an invitation of this side is told it is over.
+    TGameMessage m;
+    m.Seq = Outgoing ? 2 : 1;
+    m.Kind = Outgoing ? gmkCancel : gmkDecline;
+    if (Outgoing || Incoming) {
+        m.Game = Outgoing ? Outgoing->Game : Incoming->Invite.Game;
+        SendTo(Outgoing ? Outgoing->To : BareOf(Incoming->From), m, GameBody, Outgoing ? dlLiveOnly : dlKept);
+    }
+}
 
 void TOnlinePlayer::ShowDialog() {
     if (!Form) {
@@ -239,10 +322,36 @@ void TOnlinePlayer::MakeLink() {
         Line = QStringLiteral("Connexion perdue (%1)\u00A0: reconnexion…").arg(detail);
         Changed();
     };
-    Link->PeerPresence = [this](const QString& jid, bool online) {
-        if (Game && jid.compare(PeerJid, Qt::CaseInsensitive) == 0) PeerOnline = online;
-        Changed();
-    };
+    Link->PeerPresence = [this](const QString& jid, bool online) { OnPeerPresence(jid, online); };
+    if (PingMs > 0) Link->SetPingInterval(PingMs);
+}
+
+void TOnlinePlayer::OnPeerPresence(const QString& bareJid, bool online) {
+    if (Game && SameAddress(bareJid, PeerJid)) PeerOnline = online;
+    if (!online && Outgoing && SameAddress(bareJid, Outgoing->To)) {
+        // Nobody there to answer: the invitation ends, and is withdrawn in
+        // case the friend's program only paused.
+        const QString to = Outgoing->To;
+        CancelInvitation();
+        SetNotice(QStringLiteral("%1 n'est pas en ligne\u00A0: invitation retirée.").arg(to));
+        return;
+    }
+    if (!online && Incoming && SameAddress(bareJid, BareOf(Incoming->From))) {
+        Incoming.reset();
+        if (InvitationBox) InvitationBox->close();
+        UnwatchInvitation(bareJid);
+        SetNotice(QStringLiteral("%1 n'est plus en ligne\u00A0: son invitation est retirée.").arg(bareJid));
+        return;
+    }
+    Changed();
+}
+
+void TOnlinePlayer::WatchInvitation(const QString& bareJid) {
+    if (Link && !(Game && SameAddress(bareJid, PeerJid))) Link->WatchPeer(bareJid);
+}
+
+void TOnlinePlayer::UnwatchInvitation(const QString& bareJid) {
+    if (Link && !(Game && SameAddress(bareJid, PeerJid))) Link->UnwatchPeer(bareJid);
 }
 
 void TOnlinePlayer::Connect(const QString& jid, const QString& password, const QString& server, bool remember) {
@@ -269,7 +378,8 @@ void TOnlinePlayer::Connect(const QString& jid, const QString& password, const Q
     account.Jid = jid;
     account.Password = password;
     account.CaFile = CaFile;
-    for (const QString& fp : TSettings().TrustedCertificates(DomainOf(jid))) account.TrustedFingerprints.insert(fp);
+    for (const QString& fp : TSettings().TrustedCertificates(ServerKey(jid, server)))
+        account.TrustedFingerprints.insert(fp);
     account.PlainOnLoopback = TSettings().PlainAllowed(ServerKey(jid, server));
     MakeLink();
     Busy = true;
@@ -314,16 +424,17 @@ void TOnlinePlayer::OnFailed(TXmppFailure why, const QString& detail, const QStr
     switch (why) {
     case xfCertificate:
         Fingerprint = fingerprint;
+        // The fingerprint itself is shown whole below the line.
         Line = QStringLiteral(
-                   "Le certificat du serveur n'est garanti par aucune autorité reconnue.\n"
-                   "Empreinte SHA-256\u00A0: %1")
-                   .arg(fingerprint);
+            "Le certificat du serveur n'est garanti par aucune autorité reconnue. Comparez son empreinte "
+            "SHA-256 avec celle que donne l'administrateur du serveur\u00A0:");
         break;
     case xfAuthentication:
         Line = QStringLiteral("Le serveur a refusé l'adresse ou le mot de passe.");
         break;
     case xfProtocol:
-        Line = QStringLiteral("Le serveur a fermé la connexion\u00A0: %1").arg(detail);
+        // The client's line says it whole.
+        Line = detail;
         break;
     case xfNoEncryption: {
         // A plain connection is offered for a server on this machine only:
@@ -353,7 +464,7 @@ void TOnlinePlayer::AllowPlainConnection() {
 
 void TOnlinePlayer::TrustCertificate() {
     if (Fingerprint.isEmpty() || Jid.isEmpty()) return;
-    TSettings().TrustCertificate(DomainOf(Jid), Fingerprint);
+    TSettings().TrustCertificate(ServerKey(Jid, Server), Fingerprint);
     Fingerprint.clear();
     Connect(Jid, Password, Server, Remember);
 }
@@ -400,9 +511,13 @@ bool TOnlinePlayer::Invite(const QString& friendJid, int32_t side, bool iBegin) 
     m.Side = OtherSide(side);
     Outgoing = out;
     // A friend who is not connected is told nothing: the server keeps no
-    // invitation for later.
+    // invitation for later. The friend's presence tells whether anybody is
+    // there to answer (the friend's program follows the inviter's once the
+    // invitation has come).
     SendTo(friendJid, m, InviteBody, dlLiveOnly);
-    SetNotice(QStringLiteral("Invitation envoyée à %1\u00A0: en attente…").arg(friendJid));
+    WatchInvitation(friendJid);
+    Notice.clear();
+    Changed();
     return true;
 }
 
@@ -413,7 +528,9 @@ void TOnlinePlayer::CancelInvitation() {
     m.Game = Outgoing->Game;
     m.Seq = 2;
     SendTo(Outgoing->To, m, GameBody, dlLiveOnly);
+    const QString to = Outgoing->To;
     Outgoing.reset();
+    UnwatchInvitation(to);
     SetNotice(QStringLiteral("Invitation retirée."));
 }
 
@@ -449,7 +566,10 @@ void TOnlinePlayer::AnswerInvitation(bool accept) {
     m.Game = in.Invite.Game;
     m.Seq = 1;
     SendTo(BareOf(in.From), m, GameBody);
-    if (accept) StartGame(in.Invite.Game, in.From, in.Invite.Side, in.Start);
+    if (accept)
+        StartGame(in.Invite.Game, in.From, in.Invite.Side, in.Start);
+    else
+        UnwatchInvitation(BareOf(in.From));
     Changed();
 }
 
@@ -474,6 +594,16 @@ void TOnlinePlayer::OnGameMessage(const QString& from, const TGameMessage& m) {
         // declined at once.
         const auto start = ParsePosition(m.Text);
         const bool fresh = start && start->State.GameMode == gmFreshBoard;
+        // Two friends who invite each other at once: the invitation of the
+        // lower address wins on both sides, so that they play one game.
+        if (!Game && !Incoming && fresh && Outgoing && SameAddress(Outgoing->To, bare) && Link &&
+            BareOf(Link->BoundJid()).toLower() > bare.toLower()) {
+            Outgoing.reset();
+            Incoming = TIncoming{from, m, *start};
+            AnswerInvitation(true);
+            SetNotice(QStringLiteral("Vos invitations se sont croisées\u00A0: celle de %1 est acceptée.").arg(bare));
+            return;
+        }
         if (Game || Outgoing || Incoming || !fresh) {
             if (Incoming && Incoming->Invite.Game == m.Game) return;
             TGameMessage no;
@@ -486,6 +616,8 @@ void TOnlinePlayer::OnGameMessage(const QString& from, const TGameMessage& m) {
             return;
         }
         Incoming = TIncoming{from, m, *start};
+        // The inviter is followed: gone, its invitation goes too.
+        WatchInvitation(bare);
         ShowInvitation();
         return;
     }
@@ -493,7 +625,12 @@ void TOnlinePlayer::OnGameMessage(const QString& from, const TGameMessage& m) {
         if (Incoming && Incoming->Invite.Game == m.Game && BareOf(Incoming->From) == bare) {
             Incoming.reset();
             if (InvitationBox) InvitationBox->close();
+            UnwatchInvitation(bare);
             SetNotice(QStringLiteral("%1 a retiré son invitation.").arg(bare));
+        } else if (Game && Game->Game() == m.Game && SameAddress(PeerJid, bare) && Game->ReceivedCount() == 0 &&
+                   Game->Recorder().Record().Turns.empty()) {
+            // Accepted here after it was withdrawn there.
+            Withdrawn(bare);
         }
         return;
     case gmkAccept:
@@ -501,13 +638,27 @@ void TOnlinePlayer::OnGameMessage(const QString& from, const TGameMessage& m) {
         if (Outgoing && Outgoing->Game == m.Game && Outgoing->To.compare(bare, Qt::CaseInsensitive) == 0) {
             const TOutgoing out = *Outgoing;
             Outgoing.reset();
-            if (m.Kind == gmkAccept)
+            if (m.Kind == gmkAccept) {
                 StartGame(out.Game, from, out.Side, out.Start);
-            else
+            } else {
+                UnwatchInvitation(bare);
                 SetNotice(QStringLiteral("%1 a refusé l'invitation.").arg(bare));
+            }
             Changed();
             return;
         }
+        if (m.Kind == gmkAccept && !(Game && Game->Game() == m.Game)) {
+            // An answer to an invitation withdrawn, or never made here: the
+            // friend is told, so that no game begins on one side only.
+            TGameMessage no;
+            no.Kind = gmkCancel;
+            no.Game = m.Game;
+            no.Seq = 2;
+            SendTo(bare, no, GameBody);
+            SetNotice(QStringLiteral("%1 a accepté une invitation retirée\u00A0: la partie n'a pas lieu.").arg(bare));
+            return;
+        }
+        if (m.Kind == gmkDecline && !(Game && Game->Game() == m.Game)) return;  // of an invitation given up here
         break;
     default:
         break;
@@ -533,7 +684,7 @@ void TOnlinePlayer::OnGameMessage(const QString& from, const TGameMessage& m) {
         Queue.clear();
         Steps.clear();
         EndGame();
-        Window.ShowMsg("Votre adversaire a abandonné la partie.", mtInformation);
+        Window.ShowMsg("Votre adversaire a abandonné la partie\u00A0: vous avez gagné\u00A0!", mtFlag);
         // A new board, as after any game's end.
         TDoorGrid doors{};
         TRandom rng(QRandomGenerator::system()->generate());
@@ -560,7 +711,8 @@ void TOnlinePlayer::StartGame(const std::string& id, const QString& peer, int32_
     if (!Game) return;
     // They are connected, having just answered.
     PeerOnline = true;
-    SetNotice(QStringLiteral("Partie en ligne avec %1\u00A0: vous jouez %2.").arg(PeerJid, SideName(side)));
+    // The line under the controls names the friend and the colour.
+    SetNotice(QStringLiteral("La partie en ligne commence."));
     if (Form) Form->hide();
     Keep();
     Changed();
@@ -792,6 +944,45 @@ void TOnlinePlayer::Step() {
     }
     if (!Game) return;
     StepTimer.start(Steps.empty() ? PauseMs : PelletStepMs);
+}
+
+void TOnlinePlayer::Withdrawn(const QString& bare) {
+    EndGame();
+    SetNotice(QStringLiteral("%1 avait retiré son invitation\u00A0: la partie n'a pas lieu.").arg(bare));
+    QTimer::singleShot(0, this, [this, line = Notice] { Window.ShowMsg(line.toStdString(), mtInformation); });
+}
+
+bool TOnlinePlayer::MyTurn() const {
+    if (!Game || !Queue.empty() || !Steps.empty()) return false;
+    const TPosition& p = Game->Recorder().Position();
+    if (p.State.GameMode == gmNoGame) return false;
+    const auto& turns = Game->Recorder().Record().Turns;
+    if (p.State.GameMode == gmFreshBoard || turns.empty()) return p.Side == Game->Side();
+    // This side's turn under way, its budget not spent; or the peer's turn
+    // over, the peer having said so.
+    if (turns.back().Side == Game->Side()) return !Game->TurnClosed() && !Game->MayDo();
+    return Game->TurnClosed();
+}
+
+QString TOnlinePlayer::LastLine() const {
+    if (!Notice.isEmpty()) return Notice;
+    if (Outgoing) return QStringLiteral("Invitation envoyée à %1\u00A0: en attente de sa réponse…").arg(Outgoing->To);
+    return {};
+}
+
+QString TOnlinePlayer::StatusLine() const {
+    if (!Game) return LastLine();
+    QString line = PeerAddress();
+    if (Connected()) line += QStringLiteral(" (%1)").arg(PeerState());
+    line += QStringLiteral("\nvous jouez %1").arg(SideName(Game->Side()));
+    // This side's own link, told as such: the friend may be there.
+    if (!Connected())
+        line += Busy ? QStringLiteral("\nvotre connexion est coupée\u00A0: reconnexion…")
+                     : QStringLiteral("\nvous êtes hors ligne");
+    else if (MyTurn())
+        line += QStringLiteral(" · à vous de jouer");
+    if (!Notice.isEmpty()) line += QLatin1Char('\n') + Notice;
+    return line;
 }
 
 QString TOnlinePlayer::PeerState() const {

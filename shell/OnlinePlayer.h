@@ -28,6 +28,10 @@ namespace torvanel {
 class TTorvanelMain;
 class TOnlinePlayer;
 
+// A SHA-256 fingerprint as openssl prints it: pairs of upper-case
+// hexadecimal digits joined by colons, in two lines of sixteen.
+QString GroupedFingerprint(const QString& fingerprint);
+
 // "En ligne…": the account, the connection, and the friend to invite.
 class TOnlineDialog : public QDialog {
 public:
@@ -42,7 +46,9 @@ public:
     QPushButton* btnConnect;
     QProgressBar* pbConnecting;
     QLabel* lStatus;
+    QLabel* lFingerprint;
     QPushButton* btnTrust;
+    QPushButton* btnCertificates;
     QPushButton* btnPlain;
     QLineEdit* eFriend;
     QComboBox* cbColour;
@@ -51,6 +57,9 @@ public:
     QPushButton* btnCancelInvite;
 
 private:
+    // The certificates trusted, each with its server, to see and forget.
+    void ShowCertificates();
+
     TOnlinePlayer& Online;
 };
 
@@ -84,6 +93,10 @@ public:
     void AllowPlainConnection();
     // Certificate authorities to trust besides the system's (a PEM file).
     void SetCaFile(const QString& file) { CaFile = file; }
+    // The link stops as a program killed would: for the tests.
+    void FreezeLink() {
+        if (Link) Link->Freeze();
+    }
 
     // --- invitations ---
     // Invites the friend to a new board, this side playing `side` (1 blue,
@@ -111,7 +124,8 @@ public:
     // ligne"; empty with no game.
     QString PeerState() const override;
     // The last line for the player (a message refused, the game stopped).
-    QString LastLine() const override { return Notice; }
+    QString LastLine() const override;
+    QString StatusLine() const override;
     void KeepIn(const QString& path) override { KeptPath = path; }
     bool Resume() override;
 
@@ -119,6 +133,9 @@ public:
     // turns of its pellets, so that a person can follow them.
     int PauseMs = 250;
     int PelletStepMs = 300;
+    // The beat of the connection's pings (0: the connection's own), for
+    // the tests.
+    int PingMs = 0;
 
 private:
     struct TIncoming {
@@ -167,6 +184,16 @@ private:
     // The engine set for the game: the peer's side played as the computer's.
     void TakeBoard(const TPosition& position, int32_t beginner);
     void Changed();
+    // Whether this side may act now.
+    bool MyTurn() const;
+    void WatchInvitation(const QString& bareJid);
+    // The invitation on the way out or in is over: its peer is followed no
+    // more, unless it is the game's.
+    void UnwatchInvitation(const QString& bareJid);
+    void OnPeerPresence(const QString& bareJid, bool online);
+    // The game accepted here was withdrawn by the inviter: it ends on this
+    // screen, as it never began on the other.
+    void Withdrawn(const QString& bare);
 
     TTorvanelMain& Window;
     TTorvanelEngine& Eng;

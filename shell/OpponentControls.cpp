@@ -80,7 +80,11 @@ void TTorvanelMain::BuildOpponentControls() {
     lOnline->setTextFormat(Qt::PlainText);
     lOnline->setStyleSheet(QStringLiteral("color: #2D407C; background: transparent;"));
     lOnline->setAttribute(Qt::WA_TransparentForMouseEvents);
-    slResize.Add(lOnline, QRectF(20, 98, 420, 18), 11, TextFont());
+    // Below the left pellets, clear of the board's rim at every size: the
+    // state of the game, and the last notice, in a few lines.
+    lOnline->setWordWrap(true);
+    lOnline->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    slResize.Add(lOnline, QRectF(20, 418, 186, 60), 10, TextFont());
     lOnline->hide();
 
     // The menu is made on the button's first press: many games never open it.
@@ -165,7 +169,7 @@ void TTorvanelMain::OnlineChanged() {
     btnHint->setVisible(!online && o != TOpponent::Humain);
     QString line;
     if (online)
-        line = QStringLiteral("%1 (%2)").arg(OnlinePlayer->PeerAddress(), OnlinePlayer->PeerState());
+        line = OnlinePlayer->StatusLine();
     else if (OnlinePlayer)
         line = OnlinePlayer->LastLine();
     lOnline->setText(line);

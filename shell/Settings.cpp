@@ -58,7 +58,8 @@ QString TSettings::XmppServer() const { return Store.value(QStringLiteral("onlin
 
 void TSettings::SetXmppServer(const QString& server) { Store.setValue(QStringLiteral("online/server"), server); }
 
-// One key per domain; a domain is kept as its hexadecimal UTF-8 bytes so
+// One key per server (its host and port as the player gave them, else the
+// address's domain), kept as its hexadecimal UTF-8 bytes so
 // that no character of it can reach the key's syntax.
 namespace {
 QString TrustKey(const QString& domain) {
@@ -79,6 +80,26 @@ void TSettings::TrustCertificate(const QString& domain, const QString& fingerpri
     QStringList list = TrustedCertificates(domain);
     if (!list.contains(fingerprint)) list.append(fingerprint);
     Store.setValue(TrustKey(domain), list);
+}
+
+std::vector<std::pair<QString, QString>> TSettings::AllTrustedCertificates() const {
+    std::vector<std::pair<QString, QString>> all;
+    const QString prefix = QStringLiteral("online/trusted/");
+    for (const QString& key : Store.allKeys()) {
+        if (!key.startsWith(prefix)) continue;
+        const QString server = QString::fromUtf8(QByteArray::fromHex(key.mid(prefix.size()).toLatin1()));
+        for (const QString& fp : Store.value(key).toStringList()) all.emplace_back(server, fp);
+    }
+    return all;
+}
+
+void TSettings::ForgetCertificate(const QString& server, const QString& fingerprint) {
+    QStringList list = TrustedCertificates(server);
+    list.removeAll(fingerprint);
+    if (list.isEmpty())
+        Store.remove(TrustKey(server));
+    else
+        Store.setValue(TrustKey(server), list);
 }
 
 bool TSettings::PlainAllowed(const QString& server) const { return Store.value(PlainKey(server)).toBool(); }

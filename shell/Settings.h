@@ -9,6 +9,8 @@
 #include <QSettings>
 #include <QStringList>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace torvanel {
 
@@ -60,6 +62,9 @@ public:
     void SetXmppServer(const QString& server);
     QStringList TrustedCertificates(const QString& domain) const;
     void TrustCertificate(const QString& domain, const QString& fingerprint);
+    // Every certificate trusted, as (server, fingerprint), and forgetting one.
+    std::vector<std::pair<QString, QString>> AllTrustedCertificates() const;
+    void ForgetCertificate(const QString& server, const QString& fingerprint);
     // The servers on this machine the player chose to reach without TLS,
     // when they offer none: by "hôte:port", or by domain when no server was
     // given.

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTcpServer>
+#include <csignal>
 #include <algorithm>
 #include <QTemporaryDir>
 #include <QThread>
@@ -164,6 +167,8 @@ TEST_F(XmppClient, AFailureSaysWhatFailed) {
         {"an unknown account", [](TXmppAccount& a) { a.Jid = QStringLiteral("nobody@localhost"); }, xfAuthentication},
         {"a certificate no known authority signed", [](TXmppAccount& a) { a.CaFile.clear(); }, xfCertificate},
         {"no server on the port", [](TXmppAccount& a) { a.Port = FreePort(); }, xfNetwork},
+        {"an address on a domain the server does not serve",
+         [](TXmppAccount& a) { a.Jid = QStringLiteral("alice@nowhere.example"); }, xfProtocol},
         {"a plain connection allowed, yet the server offers TLS: its certificate is still checked",
          [](TXmppAccount& a) {
              a.CaFile.clear();
@@ -182,6 +187,12 @@ TEST_F(XmppClient, AFailureSaysWhatFailed) {
         EXPECT_EQ(probe.Failure, c.Expected) << probe.Detail.toStdString();
         EXPECT_FALSE(probe.Detail.isEmpty());
         EXPECT_FALSE(probe.Detail.contains(account.Password)) << "the password never shows";
+        // One line in the player's words, never the server's own text.
+        EXPECT_FALSE(probe.Detail.contains(QStringLiteral("server"), Qt::CaseInsensitive))
+            << probe.Detail.toStdString();
+        if (c.Expected == xfProtocol) {
+            EXPECT_TRUE(probe.Detail.contains(QStringLiteral("nowhere.example")));
+        }
         if (c.Expected == xfCertificate) {
             EXPECT_EQ(probe.Fingerprint.size(), 64) << probe.Fingerprint.toStdString();
             // Trusted by the player, the same certificate is accepted.
@@ -244,6 +255,25 @@ TEST_F(XmppClient, APlainServerIsReachedOnlyByChoice) {
     chosen.Client.Connect(account);
     ASSERT_TRUE(WaitFor([&] { return chosen.Ended(); }));
     EXPECT_TRUE(chosen.Connected) << chosen.Detail.toStdString();
+}
+
+// Adding an account that is there already gives it the new password.
+TEST_F(XmppClient, AnAccountAddedAgainTakesTheNewPassword) {
+    TPlainServer server;
+    ASSERT_TRUE(server.Up);
+    const QString password = RandomPassword();
+    ASSERT_TRUE(
+        RunScript({QStringLiteral("add"), server.Dir.path(), QStringLiteral("alice")}, password.toUtf8() + "\n"));
+    TXmppAccount account;
+    account.Jid = QStringLiteral("alice@localhost");
+    account.Password = password;
+    account.Host = QStringLiteral("127.0.0.1");
+    account.Port = server.Port;
+    account.PlainOnLoopback = true;
+    TProbe probe;
+    probe.Client.Connect(account);
+    ASSERT_TRUE(WaitFor([&] { return probe.Ended(); }));
+    EXPECT_TRUE(probe.Connected) << probe.Detail.toStdString();
 }
 
 TEST_F(XmppClient, ALinkConnectsOnItsOwnThreadAndReportsOnTheOwners) {
@@ -381,6 +411,113 @@ TEST_F(XmppClient, TwoPeersPlayAGameThroughTheServerAndAStrangerIsRefused) {
         for (TProbe* probe : {&alice, &bob, &eve}) probe->Client.Disconnect();
         ASSERT_TRUE(WaitFor([&] { return alice.Disconnected && bob.Disconnected && eve.Disconnected; }));
     }
+}
+
+// The suite's server, paused as a hung machine would be, and let go again
+// whatever the test's end.
+struct TPausedServer {
+    qint64 Pid = 0;
+    explicit TPausedServer(const QString& dir) {
+        QFile file(dir + QStringLiteral("/prosody.pid"));
+        if (file.open(QIODevice::ReadOnly)) Pid = file.readAll().trimmed().toLongLong();
+        if (Pid > 0) ::kill(pid_t(Pid), SIGSTOP);
+    }
+    ~TPausedServer() {
+        if (Pid > 0) ::kill(pid_t(Pid), SIGCONT);
+    }
+    TPausedServer(const TPausedServer&) = delete;
+    TPausedServer& operator=(const TPausedServer&) = delete;
+};
+
+// A server that stops answering is found out within two beats of the pings,
+// and the connection is made again once it answers.
+TEST_F(XmppClient, AServerThatStopsAnsweringIsFoundOut) {
+    TProbe alice;
+    QString lost;
+    alice.Client.Reconnecting = [&](const QString& detail) { lost = detail; };
+    alice.Client.SetPingInterval(200);
+    alice.Client.Connect(Account(QStringLiteral("alice")));
+    ASSERT_TRUE(WaitFor([&] { return alice.Ended(); }));
+    ASSERT_TRUE(alice.Connected) << alice.Detail.toStdString();
+    {
+        const TPausedServer paused(Dir->path());
+        ASSERT_GT(paused.Pid, 0);
+        ASSERT_TRUE(WaitFor([&] { return !lost.isEmpty(); }, 3000)) << "a paused server went unnoticed";
+        EXPECT_EQ(lost, QStringLiteral("Le serveur ne répond plus."));
+        EXPECT_FALSE(alice.Client.IsConnected());
+        alice.Connected = false;
+    }
+    ASSERT_TRUE(WaitFor([&] { return alice.Connected; }));
+    alice.Client.Disconnect();
+    ASSERT_TRUE(WaitFor([&] { return alice.Disconnected; }));
+}
+
+// A listener that takes the connection and never says a word.
+TEST_F(XmppClient, AServerThatNeverSpeaksFailsWithinTheConnectDeadline) {
+    QTcpServer mute;
+    ASSERT_TRUE(mute.listen(QHostAddress::LocalHost, 0));
+    TProbe alice;
+    alice.Client.SetConnectDeadline(300);
+    TXmppAccount account = Account(QStringLiteral("alice"));
+    account.Port = mute.serverPort();
+    alice.Client.Connect(account);
+    ASSERT_TRUE(WaitFor([&] { return alice.Ended(); }, 3000)) << "still connecting";
+    EXPECT_EQ(alice.Failure, xfNetwork);
+    EXPECT_EQ(alice.Detail, QStringLiteral("Le serveur ne répond pas."));
+}
+
+// What a watcher heard of its peers.
+struct TWatcher {
+    TXmppClient Client;
+    bool Connected = false, Disconnected = false;
+    QStringList Seen;
+    QStringList Payloads;
+    explicit TWatcher(int pingMs = 200) {
+        Client.SetPingInterval(pingMs);
+        Client.Connected = [this] { Connected = true; };
+        Client.Disconnected = [this] { Disconnected = true; };
+        Client.PeerPresence = [this](const QString& jid, bool online) {
+            Seen << jid + (online ? QStringLiteral(" en ligne") : QStringLiteral(" hors ligne"));
+        };
+        Client.GameReceived = [this](const QString&, const QString& payload) { Payloads << payload; };
+    }
+};
+
+// The peer's state follows its resources: one of them leaving, another
+// staying, the peer stays online; a resource that goes silent (a program
+// stopped or killed, whose stream the server keeps a while) is taken as gone
+// within two beats; an account nobody uses is said offline.
+TEST_F(XmppClient, APeersResourcesAreFollowedEachByItself) {
+    TWatcher alice, bob, bobElsewhere;
+    alice.Client.Connect(Account(QStringLiteral("alice")));
+    bob.Client.Connect(Account(QStringLiteral("bob")));
+    bobElsewhere.Client.Connect(Account(QStringLiteral("bob")));
+    ASSERT_TRUE(WaitFor([&] { return alice.Connected && bob.Connected && bobElsewhere.Connected; }));
+    ASSERT_TRUE(alice.Client.WatchPeer(QStringLiteral("bob@localhost")));
+    ASSERT_TRUE(bob.Client.WatchPeer(QStringLiteral("alice@localhost")));
+    ASSERT_TRUE(bobElsewhere.Client.WatchPeer(QStringLiteral("alice@localhost")));
+    ASSERT_TRUE(WaitFor([&] { return !alice.Seen.isEmpty(); }));
+
+    bobElsewhere.Client.Disconnect();
+    ASSERT_TRUE(WaitFor([&] { return bobElsewhere.Disconnected; }));
+    // A message of bob's after it: whatever the other resource's leaving
+    // told alice has come before.
+    const QString element =
+        QStringLiteral("<resign xmlns='urn:torvanel:game:1' game='0123456789abcdef0123456789abcdef' seq='1'/>");
+    ASSERT_TRUE(bob.Client.SendGame(QStringLiteral("alice@localhost"), element, {}));
+    ASSERT_TRUE(WaitFor([&] { return !alice.Payloads.isEmpty(); }));
+    EXPECT_EQ(alice.Seen, QStringList{QStringLiteral("bob@localhost en ligne")})
+        << "bob's other resource left; bob plays on";
+
+    bob.Client.Freeze();
+    ASSERT_TRUE(WaitFor([&] { return alice.Seen.size() == 2; }, 3000)) << "a silent peer went unnoticed";
+    EXPECT_EQ(alice.Seen.back(), QStringLiteral("bob@localhost hors ligne"));
+
+    alice.Client.WatchPeer(QStringLiteral("nobody@localhost"));
+    ASSERT_TRUE(WaitFor([&] { return alice.Seen.size() == 3; }, 3000)) << "an absent peer was never said offline";
+    EXPECT_EQ(alice.Seen.back(), QStringLiteral("nobody@localhost hors ligne"));
+    alice.Client.Disconnect();
+    ASSERT_TRUE(WaitFor([&] { return alice.Disconnected; }));
 }
 
 }  // namespace

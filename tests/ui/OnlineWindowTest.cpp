@@ -17,6 +17,7 @@
 #include "rules/Position.h"
 #include "shell/MessageForm.h"
 #include "shell/OnlinePlayer.h"
+#include "shell/Settings.h"
 
 namespace torvanel::test {
 namespace {
@@ -196,15 +197,16 @@ TEST_F(OnlineWindow, AWholeGameEndsWithTheSameWinnerOnBothScreens) {
         }
     }
     ASSERT_TRUE(WaitFor([&] { return !Alice.Online().InGame() && !Bob.Online().InGame(); })) << "the game never ended";
-    const QString blue = QString::fromUtf8(msg::BlueWins), green = QString::fromUtf8(msg::GreenWins);
+    // Each screen names the winner from its own seat.
+    const QString won = QString::fromUtf8(msg::PersonWins), lost = QString::fromUtf8(msg::PeerWins);
     ASSERT_TRUE(WaitFor([&] {
-        return (Alice.Shown.contains(blue) || Alice.Shown.contains(green)) &&
-               (Bob.Shown.contains(blue) || Bob.Shown.contains(green));
+        return (Alice.Shown.contains(won) || Alice.Shown.contains(lost)) &&
+               (Bob.Shown.contains(won) || Bob.Shown.contains(lost));
     })) << Alice.Shown.join(u'|').toStdString()
         << " / " << Bob.Shown.join(u'|').toStdString();
-    EXPECT_EQ(Alice.Shown.contains(blue), Bob.Shown.contains(blue));
-    EXPECT_EQ(Alice.Shown.contains(green), Bob.Shown.contains(green));
-    EXPECT_NE(Alice.Shown.contains(blue), Alice.Shown.contains(green)) << "one winner";
+    EXPECT_EQ(Alice.Shown.contains(won), Bob.Shown.contains(lost));
+    EXPECT_EQ(Alice.Shown.contains(lost), Bob.Shown.contains(won));
+    EXPECT_NE(Alice.Shown.contains(won), Alice.Shown.contains(lost)) << "one winner";
     for (TSeat* seat : {&Alice, &Bob}) EXPECT_EQ(seat->E().State.GameMode, gmFreshBoard);
 }
 
@@ -232,7 +234,10 @@ TEST_F(OnlineWindow, AnnulerTakesBackOnBothScreensAndJouerGivesTheGameUp) {
     QTest::mouseClick(Alice.Main->btnPlay, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return !Alice.Online().InGame() && !Bob.Online().InGame(); }));
     EXPECT_TRUE(Alice.Shown.contains(QStringLiteral("Abandonner la partie\u00A0?")));
-    ASSERT_TRUE(WaitFor([&] { return Bob.Shown.contains(QStringLiteral("Votre adversaire a abandonné la partie.")); }));
+    ASSERT_TRUE(WaitFor([&] {
+        return Bob.Shown.contains(
+            QStringLiteral("Votre adversaire a abandonné la partie\u00A0: vous avez gagné\u00A0!"));
+    })) << Bob.Shown.join(u'|').toStdString();
     // Both screens are their own again: a person or the computer, as chosen.
     EXPECT_EQ(Alice.E().ComputerSide, 0);
     EXPECT_EQ(Bob.E().ComputerSide, 0);
@@ -425,7 +430,139 @@ TEST_F(OnlineWindow, AServerOnThisMachineWithoutTlsIsReachedOnThePlayersChoice) 
     ASSERT_TRUE(connect());
     EXPECT_TRUE(online.Connected()) << online.ConnectionLine().toStdString();
     EXPECT_FALSE(online.PlainOffered());
+    online.Disconnect();
+    ASSERT_TRUE(WaitFor([&] { return !online.Connected(); }));
+
+    // Then a server with TLS whose certificate no authority known here
+    // signed: its fingerprint is shown whole, as openssl prints it, with the
+    // button to trust it.
+    online.SetCaFile({});
+    online.Connect(QStringLiteral("alice@localhost"), Passwords.value(QStringLiteral("alice")),
+                   QStringLiteral("127.0.0.1:%1").arg(Port), false);
+    ASSERT_TRUE(WaitFor([&] { return !online.Connecting(); }));
+    ASSERT_FALSE(online.UntrustedFingerprint().isEmpty()) << online.ConnectionLine().toStdString();
+    EXPECT_TRUE(dialog->btnTrust->isVisible());
+    EXPECT_FALSE(dialog->btnPlain->isVisible());
+    EXPECT_EQ(dialog->lFingerprint->text(), GroupedFingerprint(online.UntrustedFingerprint()));
+    EXPECT_TRUE(dialog->lFingerprint->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QTest::mouseClick(dialog->btnTrust, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return online.Connected(); })) << online.ConnectionLine().toStdString();
+    // Trusted for that server, where the player can see it and forget it.
+    const auto trusted = TSettings().AllTrustedCertificates();
+    ASSERT_EQ(trusted.size(), 1u);
+    EXPECT_EQ(trusted[0].first, QStringLiteral("127.0.0.1:%1").arg(Port));
+    TSettings().ForgetCertificate(trusted[0].first, trusted[0].second);
+    EXPECT_TRUE(TSettings().AllTrustedCertificates().empty());
     dialog->close();
+}
+
+TEST(OnlineCertificate, AFingerprintIsShownAsOpensslPrintsIt) {
+    const QString fp = QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(GroupedFingerprint(fp), QStringLiteral("01:23:45:67:89:AB:CD:EF:01:23:45:67:89:AB:CD:EF:\n"
+                                                     "01:23:45:67:89:AB:CD:EF:01:23:45:67:89:AB:CD:EF"));
+}
+
+// Enter in the password field connects, once.
+TEST_F(OnlineWindow, EnterInThePasswordConnects) {
+    TOnlinePlayer& online = Alice.Online();
+    online.ShowDialog();
+    TOnlineDialog* dialog = online.Dialog();
+    dialog->eAddress->setText(QStringLiteral("alice@localhost"));
+    dialog->ePassword->setText(Passwords.value(QStringLiteral("alice")));
+    dialog->eServer->setText(QStringLiteral("127.0.0.1:%1").arg(Port));
+    dialog->activateWindow();
+    dialog->ePassword->setFocus();
+    QTest::keyClick(dialog->ePassword, Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return !online.Connecting(); }));
+    EXPECT_TRUE(online.Connected()) << online.ConnectionLine().toStdString();
+    dialog->close();
+}
+
+// The line under the controls tells this side's colour and when its turn
+// has come.
+TEST_F(OnlineWindow, TheLineSaysTheColourAndWhoseTurnItIs) {
+    ConnectBoth();
+    StartGame(sdBlue, true);
+    ASSERT_TRUE(Agree());
+    EXPECT_TRUE(Alice.Main->lOnline->text().contains(QStringLiteral("vous jouez bleu · à vous de jouer")))
+        << Alice.Main->lOnline->text().toStdString();
+    EXPECT_TRUE(Bob.Main->lOnline->text().contains(QStringLiteral("vous jouez vert")));
+    EXPECT_FALSE(Bob.Main->lOnline->text().contains(QStringLiteral("à vous de jouer")));
+    PersonPlays(Alice, 7);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitFor([&] { return Bob.Main->lOnline->text().contains(QStringLiteral("à vous de jouer")); }))
+        << Bob.Main->lOnline->text().toStdString();
+    EXPECT_FALSE(Alice.Main->lOnline->text().contains(QStringLiteral("à vous de jouer")));
+}
+
+// A friend whose program was killed (the server keeps its stream a while,
+// and says nothing) is shown offline within two beats of the pings.
+TEST_F(OnlineWindow, AFriendWhoseProgramStoppedIsShownOffline) {
+    Alice.Online().PingMs = 200;
+    ConnectBoth();
+    StartGame(sdBlue, true);
+    ASSERT_TRUE(Agree());
+    EXPECT_TRUE(Alice.Main->lOnline->text().contains(QStringLiteral("bob@localhost (en ligne)")));
+    Bob.Online().FreezeLink();
+    ASSERT_TRUE(WaitFor([&] { return Alice.Main->lOnline->text().contains(QStringLiteral("(hors ligne)")); }, 3000))
+        << Alice.Main->lOnline->text().toStdString();
+}
+
+// An invitation ends clearly, the same on both sides, however it ends.
+TEST_F(OnlineWindow, AnInvitationToAFriendNotConnectedEndsSayingSo) {
+    Alice.Online().PingMs = 200;
+    Connect(Alice, "alice", false);
+    ASSERT_TRUE(WaitFor([&] { return Alice.Online().Connected(); }));
+    ASSERT_TRUE(Alice.Online().Invite(QStringLiteral("bob@localhost"), sdBlue, true));
+    EXPECT_TRUE(Alice.Online().LastLine().contains(QStringLiteral("en attente")));
+    ASSERT_TRUE(WaitFor([&] { return !Alice.Online().Inviting(); }, 5000)) << "the invitation waits for ever";
+    EXPECT_EQ(Alice.Online().LastLine(), QStringLiteral("bob@localhost n'est pas en ligne\u00A0: invitation retirée."));
+}
+
+TEST_F(OnlineWindow, CrossedInvitationsMakeOneGame) {
+    ConnectBoth();
+    ASSERT_TRUE(Alice.Online().Invite(QStringLiteral("bob@localhost"), sdBlue, true));
+    ASSERT_TRUE(Bob.Online().Invite(QStringLiteral("alice@localhost"), sdBlue, true));
+    ASSERT_TRUE(WaitFor([&] { return Alice.Online().InGame() && Bob.Online().InGame(); }))
+        << Alice.Online().LastLine().toStdString() << " / " << Bob.Online().LastLine().toStdString();
+    EXPECT_EQ(Alice.Online().Current()->Game(), Bob.Online().Current()->Game());
+    // The lower address's invitation: alice plays blue.
+    EXPECT_EQ(Alice.Online().MySide(), sdBlue);
+    EXPECT_EQ(Bob.Online().MySide(), sdGreen);
+    ASSERT_TRUE(Agree());
+}
+
+TEST_F(OnlineWindow, AnInvitationWhoseInviterIsGoneEnds) {
+    Bob.Online().PingMs = 200;
+    ConnectBoth();
+    ASSERT_TRUE(Alice.Online().Invite(QStringLiteral("bob@localhost"), sdBlue, true));
+    ASSERT_TRUE(WaitFor([&] { return Bob.Online().Invited(); }));
+    // Alice's program is killed: nothing is said, her stream is kept a while
+    // by the server.
+    Alice.Online().FreezeLink();
+    ASSERT_TRUE(WaitFor([&] { return !Bob.Online().Invited(); }, 5000)) << "the invitation stays";
+    EXPECT_FALSE(Bob.Online().InGame());
+    EXPECT_EQ(Bob.Online().LastLine(),
+              QStringLiteral("alice@localhost n'est plus en ligne\u00A0: son invitation est retirée."));
+}
+
+TEST_F(OnlineWindow, AnAnswerToAWithdrawnInvitationBeginsNoGame) {
+    ConnectBoth();
+    ASSERT_TRUE(Alice.Online().Invite(QStringLiteral("bob@localhost"), sdBlue, true));
+    ASSERT_TRUE(WaitFor([&] { return Bob.Online().Invited(); }));
+    // Alice's program is killed and started again before Bob answers.
+    Alice.Online().FreezeLink();
+    Alice.Main->close();
+    Alice.Main.reset();
+    OpenWindow(Alice, 0);
+    Connect(Alice, "alice", false);
+    ASSERT_TRUE(WaitFor([&] { return Alice.Online().Connected(); }));
+    if (Bob.Online().Invited()) Bob.Online().AnswerInvitation(true);
+    ASSERT_TRUE(WaitFor([&] { return !Bob.Online().InGame() && !Bob.Online().Invited(); }))
+        << "a game on one side only";
+    EXPECT_FALSE(Alice.Online().InGame());
+    EXPECT_TRUE(Bob.Online().LastLine().contains(QStringLiteral("retiré son invitation")))
+        << Bob.Online().LastLine().toStdString();
 }
 
 }  // namespace
