@@ -23,6 +23,9 @@ struct TWindowSize {
     int32_t OuterHeight = 0;
     float BoardWidth = 0;
     float BoardHeight = 0;
+    // The height of the window's title strip across the top of the board
+    // area, which the board keeps clear of; 0 where there is none.
+    float TitleStrip = 0;
 };
 
 // What the engine needs from the window, synchronously.

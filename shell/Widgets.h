@@ -45,8 +45,8 @@ protected:
     TTorvanelMain& Main;
 };
 
-// The board as painted: above the scaled controls, so that a board filling
-// a wide window shows whole over the title strip; the pointer passes through.
+// The board as painted, above the scaled controls (the layout keeps it clear
+// of the title strip); the pointer passes through.
 class TBoardView : public QWidget {
 public:
     TBoardView(TTorvanelMain& main, QWidget* parent);
