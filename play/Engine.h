@@ -130,6 +130,8 @@ public:
 
     // --- selection and turns ---
     void SetCurPawn(int32_t pawn);
+    // After the warning that the selected pawn can do nothing.
+    void DropUselessSelection(int32_t pawn, int32_t before);
     // The action is complete: the rules apply it to the state, and the
     // engine shows what changed.
     void EndAction(const TTurnAction& a);
