@@ -237,6 +237,7 @@ void TTorvanelMain::ConnectEvents() {
     // Owned by the window, through its parent.
     new TKeyInput(*this);
     rTitleBar->OnDrag = [this] { TitleDrag(); };
+    rTitleBar->OnDoubleClick = [this] { btnMaximizeClick(); };
     rTitleBar->OnEdgePress = [this](QPoint p) { return BoardPress(p); };
 }
 

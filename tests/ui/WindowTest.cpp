@@ -153,23 +153,44 @@ TEST_F(MainWindow, MaximiseTooltipNamesWhatTheSymbolDoes) {
     EXPECT_EQ(Main->btnMaximize->toolTip(), QStringLiteral("Agrandir"));
 }
 
-TEST_F(MainWindow, TitleStripRestoresOnlyForAPlainLeftPress) {
+// A drag of the maximised window's strip restores it; a click alone, or a
+// press with another button or a modifier, leaves it as it is.
+TEST_F(MainWindow, TitleStripRestoresOnlyForAPlainLeftDrag) {
     Main->btnMaximize->click();
     ASSERT_EQ(Main->btnMaximize->GetGlyph(), TTitleButton::gRestore);
-    const QPoint p(300, 5);
-    QTest::mouseClick(Main->rTitleBar, Qt::RightButton, {}, p);
-    QTest::mouseClick(Main->rTitleBar, Qt::LeftButton, Qt::ControlModifier, p);
-    QTest::mouseClick(Main->rTitleBar, Qt::LeftButton, Qt::AltModifier, p);
-    EXPECT_EQ(Main->btnMaximize->GetGlyph(), TTitleButton::gRestore);
+    const QPoint p(300, 5), q(340, 8);
+    auto drag = [&](Qt::MouseButton button, Qt::KeyboardModifiers mods) {
+        QTest::mousePress(Main->rTitleBar, button, mods, p);
+        QTest::mouseMove(Main->rTitleBar, q);
+        QTest::mouseRelease(Main->rTitleBar, button, mods, q);
+    };
+    drag(Qt::RightButton, {});
+    drag(Qt::LeftButton, Qt::ControlModifier);
+    drag(Qt::LeftButton, Qt::AltModifier);
     QTest::mouseClick(Main->rTitleBar, Qt::LeftButton, {}, p);
+    EXPECT_EQ(Main->btnMaximize->GetGlyph(), TTitleButton::gRestore);
+    drag(Qt::LeftButton, {});
     EXPECT_EQ(Main->btnMaximize->GetGlyph(), TTitleButton::gMaximize);
-    // The second press of a double click does not maximise again.
-    QTest::mouseDClick(Main->rTitleBar, Qt::LeftButton, {}, p);
+    EXPECT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton);
+}
+
+// A double click on the strip maximises the window, and another restores
+// it, as the maximise button does.
+TEST_F(MainWindow, ADoubleClickOnTheTitleStripMaximisesAndRestores) {
+    const QPoint p(300, 5);
+    for (const TTitleButton::TGlyph after : {TTitleButton::gRestore, TTitleButton::gMaximize}) {
+        QTest::mouseDClick(Main->rTitleBar, Qt::LeftButton, {}, p);
+        // QTest's double click on a widget leaves the application's button
+        // state pressed; the release a real double click ends with keeps
+        // the next tests of this process from seeing a button held.
+        QTest::mouseRelease(Main->rTitleBar, Qt::LeftButton, {}, p);
+        EXPECT_EQ(Main->btnMaximize->GetGlyph(), after);
+        EXPECT_EQ(Main->isMaximized(), after == TTitleButton::gRestore);
+    }
+    // With a modifier it does nothing.
+    QTest::mouseDClick(Main->rTitleBar, Qt::LeftButton, Qt::ControlModifier, p);
+    QTest::mouseRelease(Main->rTitleBar, Qt::LeftButton, Qt::ControlModifier, p);
     EXPECT_EQ(Main->btnMaximize->GetGlyph(), TTitleButton::gMaximize);
-    // QTest's double click on a widget leaves the application's button
-    // state pressed; the release a real double click ends with keeps the
-    // next tests of this process from seeing a button held.
-    QTest::mouseRelease(Main->rTitleBar, Qt::LeftButton, {}, p);
     EXPECT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton);
 }
 
