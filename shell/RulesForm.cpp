@@ -148,7 +148,8 @@ QRect TRulesForm::BesideBounds(QRect mainOuter, QSize outer, int minWidth, QRect
         w = std::min(w, left);
         x = mainOuter.left() - w;
     } else {
-        w = std::min(w, screen.width());
+        // Narrowed to the roomier side as far as the lines allow.
+        w = std::min({w, screen.width(), std::max(least, std::max(left, right))});
         x = right >= left ? screen.right() + 1 - w : screen.left();
     }
     const int h = std::min(outer.height(), screen.height());
