@@ -24,8 +24,10 @@ constexpr qreal DesignBodyPx = 13;
 // between 14 and 20 pixels (about 11 to 15 points on a usual screen); lines
 // of about 36 ems, some seventy letters; 85 % of the free height.
 constexpr int ReadingMinPx = 14, ReadingMaxPx = 20, ScreenLinesPerPx = 60, LineEms = 36;
-// Beside the main window a line may be shortened to some fifty letters.
-constexpr int NarrowLineEms = 26;
+// Beside the main window a line may be shortened to some forty letters, a
+// newspaper column: the window then stands beside a main window of half the
+// screen's width.
+constexpr int NarrowLineEms = 22;
 
 // The text's margins and the window's: a body size on each side, and 6.
 int Margins(int bodyPx) { return 2 * (std::max(8, bodyPx) + 6); }

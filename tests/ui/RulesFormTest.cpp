@@ -129,7 +129,7 @@ TEST_F(RulesWindow, IsReadableAtEverySizeAndOnTheScreen) {
 }
 
 // The rules open beside the board where the screen has room for them,
-// narrowed to some fifty letters a line if need be; where it has none, at
+// narrowed to some forty letters a line if need be; where it has none, at
 // the screen's edge on the roomier side.
 TEST_F(RulesWindow, OpensBesideTheBoardWhereTheScreenAllows) {
     const QRect screen = Main->screen()->availableGeometry();
