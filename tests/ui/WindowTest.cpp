@@ -99,6 +99,15 @@ TEST_F(MainWindow, TheBoardKeepsClearOfTheTitleStrip) {
     }
 }
 
+// Where online play cannot be loaded (no module beside the tests), the
+// player is told so in a sentence.
+TEST_F(MainWindow, OnlinePlayThatCannotBeLoadedIsToldInASentence) {
+    AnswerMessages(mrOk);
+    EXPECT_EQ(Main->LoadOnline(), nullptr);
+    ASSERT_EQ(Shown.size(), 1);
+    EXPECT_EQ(Shown[0], QStringLiteral("Le jeu en ligne ne peut être chargé\u00A0: module introuvable."));
+}
+
 TEST_F(MainWindow, TheAnimationCheckBoxLabelFitsAnyShape) {
     for (const QSize size : {QSize(1280, 720), QSize(700, 1000), QSize(1900, 400)}) {
         Main->resize(size);
