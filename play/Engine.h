@@ -24,6 +24,9 @@ struct TWindowSize {
     int32_t OuterHeight = 0;
     float BoardWidth = 0;
     float BoardHeight = 0;
+    // The height of the window's title strip across the top of the board
+    // area, which the board keeps clear of; 0 where there is none.
+    float TitleStrip = 0;
 };
 
 // What the engine needs from the window, synchronously.
@@ -131,6 +134,8 @@ public:
 
     // --- selection and turns ---
     void SetCurPawn(int32_t pawn);
+    // After the warning that the selected pawn can do nothing.
+    void DropUselessSelection(int32_t pawn, int32_t before);
     // The action is complete: the rules apply it to the state, and the
     // engine shows what changed.
     void EndAction(const TTurnAction& a);

@@ -125,10 +125,13 @@ THintMark TTorvanelEngine::HintMark() const {
     if (action != ActionNone) {
         mark.Indicator = IndicatorAt(action, a.Cell);
         if (pelletUse) {
-            // The count of single turns, at the indicator's lower right.
+            // The count of single turns, at the indicator's lower corner
+            // away from the arrowhead: a left turn's arrow points down to
+            // the left, a right turn's down to the right.
             const TRectF& r = mark.Indicator.Bounds;
             const float d = Geometry.PelletSize * 0.7f;
-            mark.Badge = {true, turns, {r.Left + r.Width - d * 0.6f, r.Top + r.Height - d * 0.6f, d, d}};
+            const float left = mark.Indicator.Tag == 5 ? r.Left - d * 0.4f : r.Left + r.Width - d * 0.6f;
+            mark.Badge = {true, turns, {left, r.Top + r.Height - d * 0.6f, d, d}};
         }
     }
     if (pellet != 0) {

@@ -45,7 +45,7 @@ void TTorvanelEngine::tResizeTimer() {
     }
     LayoutPending = false;
     const float w = ws.BoardWidth, h = ws.BoardHeight;
-    Geometry.Layout(w, h);
+    Geometry.Layout(w, h, ws.TitleStrip);
     Controls.pbPelletB = Scaled({24, 390, 128, 24}, w, h);
     Controls.pbPelletG = Scaled({550, 390, 128, 24}, w, h);
     Controls.pbYPelletB.Bounds = Scaled({22, 426, 132, 24}, w, h);

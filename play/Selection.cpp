@@ -8,9 +8,14 @@ void TTorvanelEngine::SelectPawnBranch(float x, float y) {
     // The first selection on a fresh board, or of the other side's pawn once
     // the budget is spent, begins the side's turn.
     const bool handOver = HandTurnTo(SideOfPawn(PendingAction.Pawn));
-    SetCurPawn(PendingAction.Pawn);
+    const int32_t before = State.CurPawn;
+    const int32_t pawn = PendingAction.Pawn;
+    SetCurPawn(pawn);
     ComputeActions();
-    if (ActionRegionList.empty() && !GiveUpIfStuck()) Host.ShowMsg(msg::NoAction, mtWarning);
+    if (ActionRegionList.empty() && !GiveUpIfStuck()) {
+        Host.ShowMsg(msg::NoAction, mtWarning);
+        DropUselessSelection(pawn, before);
+    }
     // Kept once a side that cannot act has given its actions up.
     if (handOver) Host.TurnHandedOver();
     UpdateHover(RoundEven(x), RoundEven(y));
@@ -28,6 +33,18 @@ bool TTorvanelEngine::HandTurnTo(int32_t side) {
     Controls.pbYPelletG.Cursor = State.GameMode == gmGreen ? crHandPoint : crDefault;
     Recorder.BeginTurn(State.GameMode);
     return true;
+}
+
+// A pawn that can do nothing, not even with a red pellet, does not stay
+// selected once the player is told: the pawn of the side selected before
+// comes back with its offers (its red pellets' ring too), or none is.
+void TTorvanelEngine::DropUselessSelection(int32_t pawn, int32_t before) {
+    if (State.CurPawn != pawn || PelletInUse() || !ActionRegionList.empty()) return;
+    for (int32_t k = 1; k <= 8; ++k)
+        if (Controls.ORPellets[k].Marked) return;
+    const bool sameSide = before >= 1 && before <= 4 && SideOfPawn(before) == State.GameMode;
+    SetCurPawn(sameSide ? before : 0);
+    ComputeActions();
 }
 
 void TTorvanelEngine::SetCurPawn(int32_t pawn) {

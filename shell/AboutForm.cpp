@@ -4,7 +4,9 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTimer>
+#include <QWindow>
 
 #include "play/Controls.h"
 #include "shell/BuildInfo.h"
@@ -42,6 +44,23 @@ void ShrinkToWidth(QLabel& label) {
     }
 }
 
+bool IsModifierKey(int key) {
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool LeftClickInside(const QMouseEvent* ev, const QWidget& w) {
     return ev->button() == Qt::LeftButton && w.rect().contains(ev->position().toPoint());
 }
@@ -75,12 +94,30 @@ TAboutForm::TAboutForm(QWidget* main)
     setWindowTitle(QStringLiteral("À propos de Torvanel"));
     setModal(true);
     setFocusPolicy(Qt::StrongFocus);
+    constexpr qreal top = StripHeight;
+
+    rCaption = new TTitleBar(this);
+    rCaption->setObjectName(QStringLiteral("rCaption"));
+    rCaption->OnDrag = [this] {
+        if (QWindow* w = windowHandle()) w->startSystemMove();
+    };
+    Layout.Add(rCaption, QRectF(0, 0, 276, StripHeight));
+    lCaption = new QLabel(windowTitle(), rCaption);
+    lCaption->setObjectName(QStringLiteral("lCaption"));
+    lCaption->setStyleSheet(QStringLiteral("color: #2D407C; background: transparent;"));
+    lCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    lCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Layout.Add(lCaption, QRectF(8, 0, 236, StripHeight), 12, TextFont(true));
+    btClose = new TTitleButton(TTitleButton::gClose, rCaption);
+    btClose->setObjectName(QStringLiteral("btClose"));
+    connect(btClose, &QAbstractButton::clicked, this, &TAboutForm::reject);
+    Layout.Add(btClose, QRectF(248, 1, 20, 18));
 
     // The panel and everything on it let clicks through to the box.
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Layout.Add(Panel1, QRectF(12, 8, 252, 124));
+    Layout.Add(Panel1, QRectF(12, top + 8, 252, 124));
 
     lTitle = new QLabel(QStringLiteral("Torvanel"), Panel1);
     lTitle->setObjectName(QStringLiteral("lTitle"));
@@ -104,7 +141,7 @@ TAboutForm::TAboutForm(QWidget* main)
     Desc->setTextFormat(Qt::PlainText);
     Desc->setWordWrap(true);
     Desc->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Layout.Add(Desc, QRectF(12, 132, 252, 76), DescPx, TextFont());
+    Layout.Add(Desc, QRectF(12, top + 132, 252, 76), DescPx, TextFont());
 
     lLink = new TLinkLabel(this);
     lLink->setObjectName(QStringLiteral("lLink"));
@@ -113,7 +150,7 @@ TAboutForm::TAboutForm(QWidget* main)
     lLink->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lLink->setCursor(Qt::PointingHandCursor);
     lLink->OnClick = [this] { lLinkClick(); };
-    Layout.Add(lLink, QRectF(12, 208, 252, 24), LinkPx, TextFont());
+    Layout.Add(lLink, QRectF(12, top + 208, 252, 24), LinkPx, TextFont());
 
     lRules = new TLinkLabel(QStringLiteral("Règles du jeu (F1)"), this);
     lRules->setObjectName(QStringLiteral("lRules"));
@@ -125,7 +162,7 @@ TAboutForm::TAboutForm(QWidget* main)
     lRules->OnClick = [this] { OpenRules(); };
     QFont underlined = TextFont();
     underlined.setUnderline(true);
-    Layout.Add(lRules, QRectF(12, 230, 252, 22), RulesPx, underlined);
+    Layout.Add(lRules, QRectF(12, top + 230, 252, 22), RulesPx, underlined);
     SetLink(QString::fromUtf8(build::Url));
 
     for (QLabel* l : {lTitle, lInfo, Desc}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -146,7 +183,7 @@ void TAboutForm::SetLink(const QString& address) {
     lLink->setToolTip(address);
     lLink->setVisible(site);
     Desc->setText(DescText(site));
-    Layout.SetRect(lRules, site ? QRectF(12, 230, 252, 22) : QRectF(12, 208, 252, 24));
+    Layout.SetRect(lRules, site ? QRectF(12, StripHeight + 230, 252, 22) : QRectF(12, StripHeight + 208, 252, 24));
     FitTexts();
 }
 
@@ -162,6 +199,7 @@ void TAboutForm::showEvent(QShowEvent* ev) {
     lInfo->setText(InfoText());
     FitTexts();
     Pressed = false;
+    ModifierAlone = false;
     QDialog::showEvent(ev);
     setFocus();
 }
@@ -183,10 +221,30 @@ void TAboutForm::FitTexts() {
 
 void TAboutForm::keyPressEvent(QKeyEvent* ev) {
     ev->accept();
+    if (IsModifierKey(ev->key())) {
+        if (!ev->isAutoRepeat()) ModifierAlone = true;
+        return;
+    }
+    ModifierAlone = false;
     if (ev->key() == Qt::Key_F1 && ev->modifiers() == Qt::NoModifier)
         OpenRules();
     else
         done(mrCancel);
+}
+
+void TAboutForm::keyReleaseEvent(QKeyEvent* ev) {
+    ev->accept();
+    if (!IsModifierKey(ev->key()) || ev->isAutoRepeat() || !ModifierAlone) return;
+    ModifierAlone = false;
+    done(mrCancel);
+}
+
+void TAboutForm::paintEvent(QPaintEvent* ev) {
+    QDialog::paintEvent(ev);
+    // A thin frame in place of the system's, as on the message box.
+    QPainter p(this);
+    p.setPen(QColor(0x7A, 0x8C, 0xA8));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void TAboutForm::OpenRules() {

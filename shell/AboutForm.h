@@ -1,6 +1,6 @@
 // The about box: what the game is, its version, date and author, a link to
 // the rules window and, when the build names one, to the game's web site.
-// Any key or a click anywhere but on a link closes it.
+// Any key or a click anywhere but on a link or its caption strip closes it.
 #pragma once
 
 #include <QDialog>
@@ -54,7 +54,13 @@ public:
     // and call it.
     std::function<void()> OnRules;
 
-    TScaledLayout Layout{QSizeF(276, 254)};
+    // Its own caption strip, as the message box has: the title, a drag to
+    // move it, a close box.
+    static constexpr qreal StripHeight = 20;
+    TScaledLayout Layout{QSizeF(276, StripHeight + 254)};
+    TTitleBar* rCaption;
+    QLabel* lCaption;
+    TTitleButton* btClose;
     QFrame* Panel1;
     QLabel* lTitle;
     TPictureWidget* rIcon;
@@ -67,6 +73,8 @@ protected:
     void showEvent(QShowEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
+    void keyReleaseEvent(QKeyEvent*) override;
+    void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     // Tab is a key like the others: it closes the box.
@@ -81,6 +89,9 @@ private:
     QWidget* Main;
     TUrlOpener OpenUrl;
     bool Pressed = false;
+    // A modifier key pressed alone closes the box on its release: on its
+    // press, the key it begins (Alt+F4) would reach the main window.
+    bool ModifierAlone = false;
 };
 
 }  // namespace torvanel

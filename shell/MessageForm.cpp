@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTextLayout>
 #include <QWindow>
 #include <QScreen>
 #include <algorithm>
@@ -189,8 +190,54 @@ void TMessageForm::resizeEvent(QResizeEvent* ev) {
     FitText();
 }
 
+namespace {
+
+// The number of lines of the text's paragraphs wrapped at that width.
+int WrappedLineCount(const QString& text, const QFont& font, int width) {
+    int n = 0;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            ++n;
+        }
+        layout.endLayout();
+    }
+    return n;
+}
+
+// Narrows a wrapping label's lines to the least width that keeps their
+// number: the lines come out even, with no word left alone on the last.
+void BalanceLines(QLabel& label) {
+    label.setContentsMargins(0, 0, 0, 0);
+    const int full = label.contentsRect().width();
+    if (full <= 0) return;
+    const int lines = WrappedLineCount(label.text(), label.font(), full);
+    int low = 1, high = full;
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (WrappedLineCount(label.text(), label.font(), mid) <= lines)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    // A little room, so that the label's own wrapping finds the same breaks.
+    const int spare = std::max(0, full - std::min(full, high + 2));
+    const int left = label.alignment() & Qt::AlignHCenter ? spare / 2 : 0;
+    label.setContentsMargins(left, 0, spare - left, 0);
+}
+
+}  // namespace
+
 // The text follows the dialog's scale; the dialog grows to hold it.
-void TMessageForm::FitText() { lMessage->setFont(TScaledLayout::ScaleFont(font(), FontPx, Scale, Scale)); }
+void TMessageForm::FitText() {
+    lMessage->setFont(TScaledLayout::ScaleFont(font(), FontPx, Scale, Scale));
+    BalanceLines(*lMessage);
+}
 
 void TMessageForm::keyPressEvent(QKeyEvent* ev) {
     if (ev->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return;

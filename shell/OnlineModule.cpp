@@ -35,6 +35,8 @@ IOnlinePlay* TTorvanelMain::LoadOnline() {
         if (Keeper) OnlinePlayer->KeepIn(Keeper->OnlinePath());
         return OnlinePlayer.get();
     }
+    // The loader's reason is no sentence of its own.
+    if (!why.endsWith(QLatin1Char('.'))) why += QLatin1Char('.');
     ShowMsg("Le jeu en ligne ne peut être chargé\u00A0: " + why.toStdString(), mtWarning);
     return nullptr;
 }

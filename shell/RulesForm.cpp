@@ -24,6 +24,13 @@ constexpr qreal DesignBodyPx = 13;
 // between 14 and 20 pixels (about 11 to 15 points on a usual screen); lines
 // of about 36 ems, some seventy letters; 85 % of the free height.
 constexpr int ReadingMinPx = 14, ReadingMaxPx = 20, ScreenLinesPerPx = 60, LineEms = 36;
+// Beside the main window a line may be shortened to some forty letters, a
+// newspaper column: the window then stands beside a main window of half the
+// screen's width.
+constexpr int NarrowLineEms = 22;
+
+// The text's margins and the window's: a body size on each side, and 6.
+int Margins(int bodyPx) { return 2 * (std::max(8, bodyPx) + 6); }
 constexpr double HeightShare = 0.85;
 
 bool Underline(const QString& line, QChar c) { return line.size() >= 3 && line.count(c) == line.size(); }
@@ -126,10 +133,30 @@ int TRulesForm::ReadingPx(double scaleFactor, QSize available) {
 }
 
 QSize TRulesForm::ReadingSize(int bodyPx, QSize available) {
-    // The text's margins and the window's: a body size on each side, and 6.
-    const int margins = 2 * (std::max(8, bodyPx) + 6);
-    const QSize wanted(LineEms * bodyPx + margins, int(std::nearbyint(available.height() * HeightShare)));
+    const QSize wanted(LineEms * bodyPx + Margins(bodyPx), int(std::nearbyint(available.height() * HeightShare)));
     return wanted.boundedTo(available);
+}
+
+int TRulesForm::NarrowestWidth(int bodyPx) { return NarrowLineEms * bodyPx + Margins(bodyPx); }
+
+QRect TRulesForm::BesideBounds(QRect mainOuter, QSize outer, int minWidth, QRect screen) {
+    const int right = screen.right() - mainOuter.right(), left = mainOuter.left() - screen.left();
+    const int least = std::min(outer.width(), minWidth);
+    int w = outer.width(), x = 0;
+    if (right >= least) {
+        w = std::min(w, right);
+        x = mainOuter.right() + 1;
+    } else if (left >= least) {
+        w = std::min(w, left);
+        x = mainOuter.left() - w;
+    } else {
+        // Narrowed to the roomier side as far as the lines allow.
+        w = std::min({w, screen.width(), std::max(least, std::max(left, right))});
+        x = right >= left ? screen.right() + 1 - w : screen.left();
+    }
+    const int h = std::min(outer.height(), screen.height());
+    const int y = std::clamp(mainOuter.top(), screen.top(), screen.bottom() + 1 - h);
+    return QRect(x, y, w, h);
 }
 
 TRulesForm::TRulesForm(QWidget* main)
@@ -200,8 +227,11 @@ void TRulesForm::ShowOver(double scaleFactor) {
     if (const std::optional<QRect> place = saved ? UsableBounds(*saved, screens) : std::nullopt) {
         setGeometry(*place);
     } else {
-        resize(client);
-        centring.Place(OuterBounds(*Main), client, true);
+        const QRect outer =
+            BesideBounds(OuterBounds(*Main), client + frame, NarrowestWidth(body) + frame.width(), available);
+        resize(outer.size() - frame);
+        // A window's position is that of its frame.
+        move(outer.topLeft());
     }
     show();
     raise();

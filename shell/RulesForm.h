@@ -16,8 +16,9 @@ public:
     explicit TRulesForm(QWidget* main);
 
     // Opens the window where it was last closed or, the first time, at a
-    // comfortable reading size for the screen, centred on the main window
-    // and within the screen; an open window is only raised.
+    // comfortable reading size for the screen, beside the main window where
+    // the screen has room for it, and within the screen; an open window is
+    // only raised.
     void ShowOver(double scaleFactor);
 
     // The rules as installed, from the resources.
@@ -36,6 +37,16 @@ public:
     // The client size for that body text on a screen of that free area, its
     // frame left out: about seventy letters a line, most of the height.
     static QSize ReadingSize(int bodyPx, QSize available);
+    // The fewest letters a line keeps when the window is narrowed to stand
+    // beside the main window, as a width for that body text.
+    static int NarrowestWidth(int bodyPx);
+    // Outer bounds for a window of that outer size beside the main window
+    // (outer bounds) on the screen's free area: on the right, or else on the
+    // left, narrowed down to minWidth to fit there; where neither side has
+    // room, against the screen's edge on the roomier side, covering as
+    // little of the main window as it can. The top follows the main
+    // window's, within the screen.
+    static QRect BesideBounds(QRect mainOuter, QSize outer, int minWidth, QRect screen);
 
     // Where the window stood when last closed, and where to keep it (the
     // main window's settings); nothing remembered without them.

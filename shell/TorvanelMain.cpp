@@ -238,6 +238,7 @@ void TTorvanelMain::ConnectEvents() {
     // Owned by the window, through its parent.
     new TKeyInput(*this);
     rTitleBar->OnDrag = [this] { TitleDrag(); };
+    rTitleBar->OnDoubleClick = [this] { btnMaximizeClick(); };
     rTitleBar->OnEdgePress = [this](QPoint p) { return BoardPress(p); };
 }
 
@@ -412,7 +413,9 @@ void TTorvanelMain::InvalidateBoard() {
 // is not used: while the window manager is still placing a new window it
 // can be anything (1 x 1 was seen under openbox).
 TWindowSize TTorvanelMain::GetWindowSize() {
-    return {width(), height(), float(pbBoard->width()), float(pbBoard->height())};
+    // The strip and the board are both children of the window.
+    const float strip = float(rTitleBar->geometry().bottom() + 1 - pbBoard->y());
+    return {width(), height(), float(pbBoard->width()), float(pbBoard->height()), strip};
 }
 
 void TTorvanelMain::SetWindowSize(int32_t outerWidth, int32_t outerHeight) { resize(outerWidth, outerHeight); }

@@ -1,5 +1,6 @@
 #include "shell/Widgets.h"
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QMouseEvent>
 #include <QPainter>
@@ -260,11 +261,32 @@ void TTitleBar::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), Color);
 }
 
+namespace {
+// Left button alone, no modifier.
+bool PlainLeft(const QMouseEvent* ev) {
+    return ev->button() == Qt::LeftButton && ev->buttons() == Qt::LeftButton && ev->modifiers() == Qt::NoModifier;
+}
+}  // namespace
+
 void TTitleBar::mousePressEvent(QMouseEvent* ev) {
-    // Left button alone, no modifier.
-    if (ev->button() != Qt::LeftButton || ev->buttons() != Qt::LeftButton || ev->modifiers() != Qt::NoModifier) return;
+    DragFrom.reset();
+    if (!PlainLeft(ev)) return;
     if (OnEdgePress && OnEdgePress(mapTo(window(), ev->position().toPoint()))) return;
+    DragFrom = ev->position().toPoint();
+}
+
+void TTitleBar::mouseMoveEvent(QMouseEvent* ev) {
+    if (!DragFrom || ev->buttons() != Qt::LeftButton) return;
+    if ((ev->position().toPoint() - *DragFrom).manhattanLength() < QApplication::startDragDistance()) return;
+    DragFrom.reset();
     if (OnDrag) OnDrag();
+}
+
+void TTitleBar::mouseReleaseEvent(QMouseEvent*) { DragFrom.reset(); }
+
+void TTitleBar::mouseDoubleClickEvent(QMouseEvent* ev) {
+    DragFrom.reset();
+    if (PlainLeft(ev) && OnDoubleClick) OnDoubleClick();
 }
 
 TTitleButton::TTitleButton(TGlyph glyph, QWidget* parent) : QAbstractButton(parent), Glyph(glyph) {

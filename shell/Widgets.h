@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "view/BoardPainter.h"
 
@@ -45,8 +46,8 @@ protected:
     TTorvanelMain& Main;
 };
 
-// The board as painted: above the scaled controls, so that a board filling
-// a wide window shows whole over the title strip; the pointer passes through.
+// The board as painted, above the scaled controls (the layout keeps it clear
+// of the title strip); the pointer passes through.
 class TBoardView : public QWidget {
 public:
     TBoardView(TTorvanelMain& main, QWidget* parent);
@@ -128,7 +129,9 @@ private:
     QSizeF OwnSize;
 };
 
-// The title strip: caption, drag and its buttons.
+// The title strip: caption, drag and its buttons. A drag begins once the
+// pointer moves with the left button held, so that a double click can do
+// something else.
 class TTitleBar : public QWidget {
 public:
     explicit TTitleBar(QWidget* parent) : QWidget(parent) {}
@@ -138,16 +141,22 @@ public:
     }
     QColor GetColor() const { return Color; }
     std::function<void()> OnDrag;
+    // A plain double click of the left button.
+    std::function<void()> OnDoubleClick;
     // A press on the window's edge resizes it instead of dragging.
     std::function<bool(QPoint)> OnEdgePress;
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
-    void mouseDoubleClickEvent(QMouseEvent*) override {}
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
 
 private:
     QColor Color{0xB0, 0xC4, 0xDE};
+    // Where a plain left press that may begin a drag was made.
+    std::optional<QPoint> DragFrom;
 };
 
 // A title button drawing its own symbol.

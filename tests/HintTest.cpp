@@ -84,6 +84,47 @@ const TKindCase KindCases[] = {
     {"yellow pellet", TTurnActionKind::Yellow, 0, false, true},
 };
 
+// The badge with a pellet use's number of single turns leaves the arrow's
+// head in sight, whichever way the cell turns.
+TEST_F(HintTest, ThePelletBadgeLeavesTheArrowheadInSight) {
+    struct TCase {
+        const char* Name;
+        TTurnActionKind Kind;
+        bool Right;
+    };
+    const TCase cases[] = {{"red, to the right", TTurnActionKind::Red, true},
+                           {"red, to the left", TTurnActionKind::Red, false},
+                           {"orange, to the right", TTurnActionKind::Orange, true},
+                           {"orange, to the left", TTurnActionKind::Orange, false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::optional<TTurnAction> a;
+        for (uint32_t seed = 1; seed < 40 && !a; ++seed) {
+            BlueToPlay(seed);
+            // A pawn on a cell whose turn changes its doors.
+            S.PawnCoord[2] = {3, 3};
+            OpenEdge({3, 3}, {4, 3});
+            Engine.ComputeActions();
+            for (const TTurnAction& t : TurnActions(*ReadPosition(Engine)))
+                if (t.Kind == c.Kind && (t.Steps > 0) == c.Right) a = t;
+        }
+        ASSERT_TRUE(a) << "no board offers it";
+        ASSERT_TRUE(Engine.ShowHint(*a, 1)) << DescribeTurnAction(*a);
+        const THintMark mark = Engine.HintMark();
+        ASSERT_TRUE(mark.Badge.Visible);
+        ASSERT_EQ(mark.Indicator.Tag, c.Right ? 5 : 4);
+        // The arrowhead: the lower corner of the 64-pixel picture that the
+        // turn's arrow points to.
+        const TRectF& r = mark.Indicator.Bounds;
+        const float k = r.Width / 64;
+        const TRectF head{r.Left + k * (c.Right ? 40 : 4), r.Top + 44 * k, 20 * k, 15.5f * k};
+        const TRectF& b = mark.Badge.Bounds;
+        const bool covers = b.Left < head.Left + head.Width && head.Left < b.Left + b.Width &&
+                            b.Top < head.Top + head.Height && head.Top < b.Top + b.Height;
+        EXPECT_FALSE(covers);
+    }
+}
+
 TEST_F(HintTest, EveryKindIsMarkedAndEnterPlaysExactlyTheAdvisedAction) {
     for (const bool animated : {false, true})
         for (const TKindCase& c : KindCases) {

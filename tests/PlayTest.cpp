@@ -466,15 +466,54 @@ TEST_F(PlayTest, HoldingTheButtonWithoutAPelletMakesOneTurn) {
     }
 }
 
-TEST_F(PlayTest, APawnWithoutActionsIsWarnedAboutAndStaysSelected) {
-    StartWalledGame();
-    OpenEdge({0, 1}, {0, 2});  // pawn 2 can act
-    SelectPawn(1);
-    ASSERT_EQ(Host.Messages.size(), 1u);
-    EXPECT_EQ(Host.Messages[0].Text, msg::NoAction);
-    EXPECT_EQ(Host.Messages[0].Type, mtWarning);
-    EXPECT_EQ(S.CurPawn, 1);
-    EXPECT_EQ(S.GameMode, 1);
+// Once told, the player finds the selection as it was before the useless
+// pawn: the other pawn with its offers, or no pawn at the turn's start.
+TEST_F(PlayTest, APawnWithoutActionsIsWarnedAboutAndDoesNotStaySelected) {
+    struct TCase {
+        const char* Name;
+        bool OtherFirst;    // pawn 2 is selected before pawn 1
+        bool OtherRedOnly;  // pawn 2's only action is a red pellet
+    };
+    const TCase cases[] = {
+        {"at the start of the turn", false, false},
+        {"after the other pawn", true, false},
+        {"after the other pawn with only its red pellets", true, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        StartWalledGame();
+        if (c.OtherRedOnly) {
+            // Pawn 2 next to pawn 1, through a door: neither can enter the
+            // other's cell, and only pawn 2's cell, off the rim, can turn.
+            S.PawnCoord[2] = {1, 1};
+            OpenEdge({1, 0}, {1, 1});
+        } else {
+            OpenEdge({0, 1}, {0, 2});  // pawn 2 can act
+        }
+        if (c.OtherFirst) SelectPawn(2);
+        // A pawn left with its red pellets alone is told so, and stays.
+        EXPECT_EQ(Host.Messages.size(), c.OtherRedOnly ? 1u : 0u);
+        Host.Messages.clear();
+        EXPECT_EQ(S.CurPawn, c.OtherFirst ? 2 : 0);
+        const size_t offered = Engine.ActionRegionList.size();
+        const bool ringed = Engine.PelletMarkShown(3) && Engine.PelletMarkShown(4);
+        EXPECT_EQ(ringed, c.OtherRedOnly);
+        SelectPawn(1);
+        ASSERT_EQ(Host.Messages.size(), 1u);
+        EXPECT_EQ(Host.Messages[0].Text, msg::NoAction);
+        EXPECT_EQ(Host.Messages[0].Type, mtWarning);
+        EXPECT_EQ(S.CurPawn, c.OtherFirst ? 2 : 0);
+        EXPECT_EQ(S.GameMode, 1);
+        EXPECT_EQ(S.Players[1].RemainingActions, 3);
+        EXPECT_EQ(Engine.ActionRegionList.size(), c.OtherFirst ? offered : 0u);
+        EXPECT_EQ(Engine.PelletMarkShown(3) && Engine.PelletMarkShown(4), ringed);
+        // The other pawn may be selected next.
+        if (!c.OtherFirst) {
+            SelectPawn(2);
+            EXPECT_EQ(S.CurPawn, 2);
+            EXPECT_FALSE(Engine.ActionRegionList.empty());
+        }
+    }
 }
 
 TEST_F(PlayTest, ThePawnLockHandsTheLastActionToTheOtherPawn) {

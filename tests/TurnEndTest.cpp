@@ -210,7 +210,8 @@ TEST_F(TurnEndTest, ASideWhosePawnsCannotActGivesItsActionsUp) {
     StartWalledGame();
     SelectPawn(1);
     ASSERT_EQ(Host.Messages.size(), 1u);
-    EXPECT_EQ(Host.Messages[0].Text, "Aucun de vos pions n'a d'action possible.\r\nLes actions restantes sont perdues");
+    EXPECT_EQ(Host.Messages[0].Text,
+              "Aucun de vos pions n'a d'action possible.\r\nLes actions restantes sont perdues.");
     EXPECT_EQ(Host.Messages[0].Type, mtWarning);
     EXPECT_EQ(S.GameMode, 1);
     EXPECT_EQ(Side(1).RemainingActions, 0);

@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     InitResources();
 
     TGeometry geometry;
-    geometry.Layout(float(width), float(height));
+    geometry.Layout(float(width), float(height), TitleStripHeight(float(height)));
     QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
     picture.fill(background.empty() ? QColor(Qt::transparent) : QColor::fromString(QLatin1StringView(background)));
     {

@@ -16,9 +16,9 @@
 namespace torvanel {
 
 QString TArtwork::ImageName(int index) {
-    static const std::array<const char*, 13> Names{"Torvanel", "PionB",   "PionV",    "Door",       "TurnL",
-                                                   "TurnR",    "Move",    "WallLeft", "WallCenter", "WallRight",
-                                                   "PelletY",  "PelletO", "PelletR"};
+    static const std::array<const char*, 14> Names{"Torvanel", "PionB",   "PionV",    "Door",        "TurnL",
+                                                   "TurnR",    "Move",    "WallLeft", "WallCenter",  "WallRight",
+                                                   "PelletY",  "PelletO", "PelletR",  "MoveOnPellet"};
     return (index >= 0 && index < int(Names.size())) ? QString::fromLatin1(Names[index]) : QString();
 }
 

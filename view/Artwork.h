@@ -27,6 +27,9 @@ enum TImageIndex : int {
     imgPelletY = 10,
     imgPelletO = 11,
     imgPelletR = 12,
+    // Not an entry of the original list: the move's ring drawn over a
+    // yellow pellet, in a colour the pellet does not have.
+    imgMoveOnPellet = 13,
 };
 
 // The cells' beige; the door patch has exactly this colour so that it hides

@@ -14,6 +14,11 @@ namespace {
 QRectF Square(TPointF c, double side) { return {c.X - side / 2, c.Y - side / 2, side, side}; }
 QRectF ToQ(const TRectF& r) { return {r.Left, r.Top, r.Width, r.Height}; }
 
+static_assert(MoveOverPelletTag == imgMoveOnPellet);
+
+// The picture of an offered action: a turn's arrow or a move's ring.
+bool IsActionPicture(int32_t tag) { return (tag >= imgTurnL && tag <= imgMove) || tag == imgMoveOnPellet; }
+
 // The picture's rows in strips of this many, each from its first to its
 // last painted column.
 constexpr int StripRows = 16;
@@ -298,7 +303,7 @@ void TBoardPainter::PaintFloating(QPainter& p, const TBoardScene& sc, qreal dpr)
         p.drawPixmap(r, pawn, QRectF(QPointF(0, 0), QSizeF(pawn.size())));
     }
     const TPictureRect& indicator = sc.ActionIndicator;
-    if (indicator.Visible && indicator.Tag >= imgTurnL && indicator.Tag <= imgMove) {
+    if (indicator.Visible && IsActionPicture(indicator.Tag)) {
         const QRectF r = ToQ(indicator.Bounds);
         p.drawPixmap(r.topLeft(), Art.Image(indicator.Tag, r.size(), dpr));
     }
@@ -315,7 +320,7 @@ void TBoardPainter::PaintPelletMarks(QPainter& p, const TBoardScene& sc) {
         if (!mark.Visible) continue;
         const QRectF area = ToQ(mark.Bounds);
         const double inset = area.width() * 0.06;
-        PaintRing(p, area.adjusted(inset, inset, -inset, -inset), true);
+        PaintRing(p, area.adjusted(inset, inset, -inset, -inset), true, sc.Rings[rkPellet]);
     }
 }
 
@@ -323,24 +328,23 @@ void TBoardPainter::PaintKeyFocus(QPainter& p, const TBoardScene& sc, qreal dpr)
     const TPictureRect& mark = sc.KeyFocus;
     if (!mark.Visible) return;
     const QRectF r = ToQ(mark.Bounds);
-    if (mark.Tag >= imgTurnL && mark.Tag <= imgMove) {
+    if (IsActionPicture(mark.Tag)) {
         p.drawPixmap(r.topLeft(), Art.Image(mark.Tag, r.size(), dpr));
         return;
     }
-    PaintRing(p, r, true);
+    PaintRing(p, r, true, sc.Rings[rkFocus]);
 }
 
-// A thin golden ring, the colour of the indicators, on a darker edge that
-// keeps it visible on the beige cells; round around a pawn or a pellet,
-// rounded around a box.
-void TBoardPainter::PaintRing(QPainter& p, const QRectF& r, bool round) {
+// A thin ring of its kind's colour on a darker edge that keeps it visible on
+// the beige cells; round around a pawn or a pellet, rounded around a box.
+void TBoardPainter::PaintRing(QPainter& p, const QRectF& r, bool round, TRingColour colour) {
     const double w = std::max(1.5, std::min(r.width(), r.height()) * 0.045);
     const QRectF ring = r.adjusted(w, w, -w, -w);
     const double radius = ring.height() / 4;
     p.save();
     p.setBrush(Qt::NoBrush);
     for (const auto& [pen, width] :
-         {std::pair{QColor(0x5A, 0x3A, 0x10, 150), 2.2 * w}, {QColor(0xFF, 0xD2, 0x3C), w}}) {
+         {std::pair{QColor::fromRgba(0x96000000u | colour.Edge), 2.2 * w}, {QColor::fromRgb(colour.Ink), w}}) {
         p.setPen(QPen(pen, width));
         if (round)
             p.drawEllipse(ring);
@@ -350,14 +354,15 @@ void TBoardPainter::PaintRing(QPainter& p, const QRectF& r, bool round) {
     p.restore();
 }
 
-// The hint: the same marks as the keyboard's focus for the pawn and the
-// action, the pellet or the yellow box to click ringed, and the number of
-// single turns of a pellet use on a golden disc by the indicator.
+// The hint: the pawn, the pellet or the yellow box to click ringed in the
+// hint's colour, the action's picture, and the number of single turns of a
+// pellet use on a disc of the hint's colour by the indicator.
 void TBoardPainter::PaintHint(QPainter& p, const TBoardScene& sc, qreal dpr) {
     const THintMark& mark = sc.Hint;
-    if (mark.PawnRing.Visible) PaintRing(p, ToQ(mark.PawnRing.Bounds), true);
-    if (mark.PelletRing.Visible) PaintRing(p, ToQ(mark.PelletRing.Bounds), true);
-    if (mark.YellowBox.Visible) PaintRing(p, ToQ(mark.YellowBox.Bounds), false);
+    const TRingColour hint = sc.Rings[rkHint];
+    if (mark.PawnRing.Visible) PaintRing(p, ToQ(mark.PawnRing.Bounds), true, hint);
+    if (mark.PelletRing.Visible) PaintRing(p, ToQ(mark.PelletRing.Bounds), true, hint);
+    if (mark.YellowBox.Visible) PaintRing(p, ToQ(mark.YellowBox.Bounds), false, hint);
     if (mark.Indicator.Visible) {
         const QRectF r = ToQ(mark.Indicator.Bounds);
         p.drawPixmap(r.topLeft(), Art.Image(mark.Indicator.Tag, r.size(), dpr));
@@ -365,8 +370,8 @@ void TBoardPainter::PaintHint(QPainter& p, const TBoardScene& sc, qreal dpr) {
     if (mark.Badge.Visible) {
         const QRectF r = ToQ(mark.Badge.Bounds);
         p.save();
-        p.setPen(QPen(QColor(0x5A, 0x3A, 0x10), std::max(1.0, r.width() * 0.08)));
-        p.setBrush(QColor(0xFF, 0xD2, 0x3C));
+        p.setPen(QPen(QColor::fromRgb(hint.Edge), std::max(1.0, r.width() * 0.08)));
+        p.setBrush(QColor::fromRgb(hint.Ink));
         p.drawEllipse(r);
         QFont f = p.font();
         f.setBold(true);

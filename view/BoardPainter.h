@@ -40,7 +40,7 @@ private:
     void PaintFloating(QPainter& p, const TBoardScene& sc, qreal dpr);
     void PaintKeyFocus(QPainter& p, const TBoardScene& sc, qreal dpr);
     void PaintHint(QPainter& p, const TBoardScene& sc, qreal dpr);
-    static void PaintRing(QPainter& p, const QRectF& r, bool round);
+    static void PaintRing(QPainter& p, const QRectF& r, bool round, TRingColour colour);
     void PaintPelletMarks(QPainter& p, const TBoardScene& sc);
 
     TArtwork& Art;

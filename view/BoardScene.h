@@ -15,6 +15,26 @@ namespace torvanel {
 
 class TTorvanelEngine;
 
+// The rings laid over the board, each in a colour of its own so that it says
+// one thing: the keyboard's focus, the hint, a red pellet that is the
+// selected pawn's only action.
+enum TRingKind : int32_t { rkFocus, rkHint, rkPellet };
+// 0xRRGGBB: the ring, and the darker edge that keeps it visible on the
+// beige cells and on the window's light background.
+struct TRingColour {
+    uint32_t Ink, Edge;
+    friend bool operator==(const TRingColour&, const TRingColour&) = default;
+};
+inline constexpr std::array<TRingColour, 3> RingColours{{
+    {0xFFFFFF, 0x1E2A44},  // focus: white on slate, as a focus usually is
+    {0xFFD23C, 0x5A3A10},  // hint: gold, as its badge and the indicators
+    {0xE040FB, 0x4A1060},  // a usable red pellet: magenta, found nowhere else
+}};
+
+// The picture of a move's ring (Tag 6) that lies over a yellow pellet: the
+// yellow ring would vanish on it.
+inline constexpr int32_t MoveOverPelletTag = 13;
+
 struct TBoardScene {
     const TGameState& State;
     const TGeometry& Geometry;
@@ -36,9 +56,10 @@ struct TBoardScene {
     double WallInset = 0;
     float WallWidth = 0;
 
-    // The action under the pointer (Tag imgTurnL..imgMove).
+    // The action under the pointer (Tag imgTurnL..imgMove, or
+    // MoveOverPelletTag).
     TPictureRect ActionIndicator{};
-    // The keyboard's focus: an action's picture (Tag imgTurnL..imgMove) or a
+    // The keyboard's focus: an action's picture (as the indicator's) or a
     // ring (Tag 0).
     TPictureRect KeyFocus{};
     THintMark Hint{};
@@ -48,9 +69,15 @@ struct TBoardScene {
     // A won game (GameMode 0) whose board stays on show while the win is
     // told.
     bool WonGameShown = false;
+    // The rings' colours, by TRingKind.
+    std::array<TRingColour, 3> Rings = RingColours;
 };
 
 // The board as the window shows it now.
 TBoardScene SceneOf(const TTorvanelEngine& e);
+
+// Gives a move's ring that lies over a yellow pellet on the board, the
+// pointer's, the keyboard's or the hint's, the picture MoveOverPelletTag.
+void MarkMoveRingsOverPellets(TBoardScene& s);
 
 }  // namespace torvanel

@@ -1,25 +1,29 @@
 #include "view/Geometry.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace torvanel {
 
 namespace {
 float F(double v) { return static_cast<float>(v); }
 }  // namespace
 
-void TGeometry::Layout(float boardWidth, float boardHeight) {
+void TGeometry::Layout(float boardWidth, float boardHeight, float top) {
     BoardWidth = boardWidth;
     BoardHeight = boardHeight;
+    const double band = std::max(0.0, double(boardHeight) - top);
     // 27 x 18 sides leave room for the 26 x 17.32 hexagons and the margin
     // of the board picture.
     SideSize = F(double(boardWidth) / 27);
-    const float t = F(double(boardHeight) / 18);
+    const float t = F(band / 18);
     if (SideSize > t) SideSize = t;
     ScaleFactor = F(double(SideSize) / 52);
     const float d = F(double(ScaleFactor) * 20);
     BackgroundW = F(double(SideSize) * 26 + d);
     BackgroundH = F(double(SideSize) * 17.32 + d);
     BorderX = F((double(boardWidth) - BackgroundW + d) / 2);
-    BorderY = F((double(boardHeight) - BackgroundH + d) / 2);
+    BorderY = F(top + (band - BackgroundH + d) / 2);
     PawnSize = SideSize;
     PelletSize = F(double(SideSize) * 0.7);
     DoorSize = F(double(SideSize) * 0.68);
@@ -53,6 +57,8 @@ TRectF TGeometry::ORPelletBounds(int k) const {
 TRectF TGeometry::BackgroundRect() const {
     return {F(BorderX - 10.0 * ScaleFactor), F(BorderY - 10.0 * ScaleFactor), BackgroundW, BackgroundH};
 }
+
+float TitleStripHeight(float windowHeight) { return F(std::nearbyint(20 * (double(windowHeight) / 480))); }
 
 TActionRegion MakeActionRegionTemplates(float sideSize) {
     const int32_t l = RoundEven(sideSize);

@@ -28,8 +28,9 @@ struct TGeometry {
     float BoardHeight = 0;
     TActionRegion ActionRegion;
 
-    // Computes every measure for a board of the given size.
-    void Layout(float boardWidth, float boardHeight);
+    // Computes every measure for a board of the given size, whose picture
+    // lies below `top` (the window's title strip), centred in the rest.
+    void Layout(float boardWidth, float boardHeight, float top = 0);
 
     // Pixel centre of a cell.
     TPointF CellToPoint(TPoint cell) const;
@@ -47,5 +48,10 @@ struct TGeometry {
 };
 
 TActionRegion MakeActionRegionTemplates(float sideSize);
+
+// The height of the window's title strip in a window of that height: 20
+// pixels of the 480-pixel-high design, rounded as the window's scaled
+// layout rounds it.
+float TitleStripHeight(float windowHeight);
 
 }  // namespace torvanel

@@ -12,11 +12,12 @@ is_faded_blue() { local r g b; read -r r g b <<<"$1"; [ "$b" -gt $((r + 15)) ] &
 is_any_blue() { local r g b; read -r r g b <<<"$1"; [ "$b" -gt $((r + 15)) ]; }
 
 # The screen position of cell ($1,$2)'s centre, for a board laid out in a
-# 960 x 672 window whose client area is at ($3,$4), by default ($X,$Y).
+# 960 x 672 window whose client area is at ($3,$4), by default ($X,$Y): the
+# board is centred below the 28-pixel title strip (20 of the 480 design).
 cell() {
   awk -v s="$(awk 'BEGIN { printf "%.6f", 960 / 27 }')" -v cx="$1" -v cy="$2" -v wx="${3:-$X}" -v wy="${4:-$Y}" 'BEGIN {
-    d = s / 52 * 20; bw = s * 26 + d; bh = s * 17.32 + d
-    bx = (960 - bw + d) / 2; by = (672 - bh + d) / 2
+    d = s / 52 * 20; bw = s * 26 + d; bh = s * 17.32 + d; t = 28
+    bx = (960 - bw + d) / 2; by = t + (672 - t - bh + d) / 2
     x = bx + (3 * (cx + cy) - 1) * s / 2; y = by + (10 - (cx - cy)) * s * 0.866
     printf "%d %d", wx + x + 0.5, wy + y + 0.5 }'
 }

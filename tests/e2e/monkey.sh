@@ -166,14 +166,19 @@ in_design_rect() {
     $6 >= WY + $2 * WH / 480 - 2 && $6 <= WY + ($2 + $4) * WH / 480 + 2))
 }
 
-# The board fills the window; a cell's side, in thousandths of a pixel,
-# fits 27 x 18 sides, and the cells' centres follow.
-SIDE=0
-board() { SIDE=$((WW * 1000 / 27)); ((WH * 1000 / 18 >= SIDE)) || SIDE=$((WH * 1000 / 18)); }
+# The board fills the window below its title strip (STRIP pixels, 20 of the
+# 480 design); a cell's side, in thousandths of a pixel, fits 27 x 18
+# sides, and the cells' centres follow.
+SIDE=0 STRIP=0
+board() {
+  STRIP=$(((20 * WH + 240) / 480))
+  SIDE=$((WW * 1000 / 27))
+  (((WH - STRIP) * 1000 / 18 >= SIDE)) || SIDE=$(((WH - STRIP) * 1000 / 18))
+}
 cell_point() {
   board
   PX=$((WX + (WW * 1000 - 26 * SIDE) / 2000 + (3 * ($1 + $2) - 1) * SIDE / 2000))
-  PY=$((WY + (WH * 1000 - 17320 * SIDE / 1000) / 2000 + (10 - ($1 - $2)) * SIDE * 866 / 1000000))
+  PY=$((WY + STRIP + ((WH - STRIP) * 1000 - 17320 * SIDE / 1000) / 2000 + (10 - ($1 - $2)) * SIDE * 866 / 1000000))
 }
 # Orange and red pellet J (0..3) of a side; the pellets are 0.7 side wide,
 # 1.2 pellets apart, from a strip at (24, 390) or (550, 390).

@@ -94,8 +94,8 @@ for run in $(seq "$runs"); do
     xdotool mousemove "$bx" "$by" click 1
     sleep 0.6
     read -r px py <<<"$(awk -v w="$w" -v h="$h" -v wx="$x" -v wy="$y" 'BEGIN {
-      s = w / 27; if (h / 18 < s) s = h / 18
-      d = s / 52 * 20; bx = (w - s * 26) / 2; by = (h - s * 17.32) / 2
+      t = int(20 * h / 480 + 0.5); s = w / 27; if ((h - t) / 18 < s) s = (h - t) / 18
+      d = s / 52 * 20; bx = (w - s * 26) / 2; by = t + (h - t - s * 17.32) / 2
       printf "%d %d", wx + bx + 2 * s / 2 + 0.5, wy + by + 9 * s * 0.866 + 0.5 }')"
     xdotool mousemove "$px" "$py" click 1
     sleep 0.6

@@ -82,6 +82,8 @@ void Compare(const TRun& run, TTorvanelEngine& e, TInvariantChecker& checker, co
         copy.ComputerSide = side;
         if (copy.State.CurPawn != pawn && !copy.PlayComputerStep({TGestureKind::SelectPawn, ActionNone, {}, pawn, 0}))
             continue;
+        // A pawn that can do nothing is not left selected.
+        if (copy.State.CurPawn != pawn) continue;
         copy.ComputerSide = 0;  // the board is the person's again
         const std::vector<TGesture> targets = copy.KeyTargets();
         const int32_t red = side == 1 ? 3 : 7;

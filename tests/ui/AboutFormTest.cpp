@@ -84,7 +84,7 @@ TEST_F(AboutForm, AClickAnywhereButOnTheLinkClosesIt) {
         {"information", [](TAboutForm& f) { ClickOn(f, f.lInfo); }},
         {"description", [](TAboutForm& f) { ClickOn(f, f.Desc); }},
         {"panel margin", [](TAboutForm& f) { ClickOn(f, f.Panel1, QPoint(2, f.Panel1->height() - 3)); }},
-        {"empty corner", [](TAboutForm& f) { ClickOn(f, &f, QPoint(2, 2)); }},
+        {"empty corner", [](TAboutForm& f) { ClickOn(f, &f, QPoint(2, f.rCaption->height() + 2)); }},
     };
     for (const TCase& c : cases) EXPECT_EQ(Show(c.Click), mrCancel) << c.Name;
     EXPECT_TRUE(Opened.empty());
@@ -138,10 +138,10 @@ TEST_F(AboutForm, IsSizedByTheScaleAndCentredOverTheMainWindow) {
     };
     // Never below the design size, where the description's 11 pixels would
     // fall below the readable size.
-    const TCase cases[] = {{30.0 / 52, QSize(276, 254)},
-                           {40.0 / 52, QSize(276, 254)},
-                           {1.0, QSize(276, 254)},
-                           {65.0 / 52, QSize(345, 318)}};
+    const TCase cases[] = {{30.0 / 52, QSize(276, 274)},
+                           {40.0 / 52, QSize(276, 274)},
+                           {1.0, QSize(276, 274)},
+                           {65.0 / 52, QSize(345, 342)}};
     for (const TCase& c : cases) {
         QRect bounds;
         Show([&bounds](TAboutForm& f) { bounds = f.geometry(); }, c.Scale);
@@ -247,7 +247,54 @@ TEST_F(AboutForm, TheTitleStripButtonOpensIt) {
     QTest::mouseClick(Main->btnAbout, Qt::LeftButton);
     EXPECT_TRUE(shown);
     const double scale = DialogScale(E().Geometry.ScaleFactor, 11);
-    EXPECT_EQ(client, QSize(int(std::nearbyint(276 * scale)), int(std::nearbyint(254 * scale))));
+    EXPECT_EQ(client, QSize(int(std::nearbyint(276 * scale)), int(std::nearbyint(274 * scale))));
+}
+
+// Alt+F4, the window manager's close and the strip's close box close the
+// box alone, as on the message box: the game stays.
+TEST_F(AboutForm, ClosingItLeavesTheGameOpen) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TAboutForm&)> Close;
+    };
+    const TCase cases[] = {
+        {"Alt+F4",
+         [](TAboutForm& f) {
+             // Each key goes to the window that has the keyboard then, as
+             // the display server sends it: the main window's once the box
+             // is gone.
+             auto focused = [&f]() -> QWidget* { return f.isVisible() ? static_cast<QWidget*>(&f) : f.parentWidget(); };
+             QTest::keyPress(focused(), Qt::Key_Alt, Qt::AltModifier);
+             QTest::keyPress(focused(), Qt::Key_F4, Qt::AltModifier);
+             QTest::keyRelease(focused(), Qt::Key_F4, Qt::AltModifier);
+             QTest::keyRelease(focused(), Qt::Key_Alt);
+         }},
+        {"window manager's close", [](TAboutForm& f) { f.close(); }},
+        {"close box", [](TAboutForm& f) { QTest::mouseClick(f.btClose, Qt::LeftButton); }},
+    };
+    for (const TCase& c : cases) {
+        bool stripShown = false;
+        const int r = Show([&](TAboutForm& f) {
+            stripShown = f.rCaption->isVisible() && f.btClose->isVisible() && f.lCaption->text() == f.windowTitle();
+            c.Close(f);
+        });
+        QApplication::processEvents();
+        EXPECT_EQ(r, mrCancel) << c.Name;
+        EXPECT_TRUE(stripShown) << c.Name;
+        EXPECT_TRUE(Main->isVisible()) << c.Name;
+        EXPECT_FALSE(Main->AboutForm().isVisible()) << c.Name;
+    }
+    // A modal box of the main window, with no buttons but its own close box.
+    const Qt::WindowFlags flags = Main->AboutForm().windowFlags();
+    EXPECT_TRUE(flags & Qt::FramelessWindowHint);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(Main->AboutForm().parentWidget(), Main.get());
+}
+
+// A press on the strip moves the box; it does not close it.
+TEST_F(AboutForm, AClickOnItsStripLeavesItOpen) {
+    const int r = Show([](TAboutForm& f) { ClickOn(f, f.rCaption, QPoint(40, f.rCaption->height() / 2)); });
+    EXPECT_EQ(r, StillOpen);
 }
 
 }  // namespace

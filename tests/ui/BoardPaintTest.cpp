@@ -1,6 +1,8 @@
 // The board as painted: doors hide walls, pawns show the selection.
 #include "UiFixture.h"
 
+#include <map>
+
 #include "view/Artwork.h"
 #include "view/BoardPainter.h"
 
@@ -259,9 +261,117 @@ TEST_F(BoardPaint, TheTurningCellShowsOpenFromTheSceneAlone) {
     EXPECT_EQ(DifferentPixels(paint(fromRules), shown), 0);
 }
 
+// The colour most of the changed pixels take when a mark is added to a scene.
+QColor MarkColour(const QImage& before, const QImage& after) {
+    std::map<QRgb, int> count;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (after.pixel(x, y) != before.pixel(x, y)) ++count[after.pixel(x, y)];
+    const auto most =
+        std::max_element(count.begin(), count.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    return most == count.end() ? QColor() : QColor::fromRgb(most->first);
+}
+
+QImage Painted(const TBoardScene& scene, QSize size) {
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::black);
+    TArtwork art;
+    TBoardPainter painter(art);
+    QPainter p(&img);
+    painter.Paint(p, scene, 1.0);
+    p.end();
+    return img;
+}
+
+// The keyboard's focus, the hint and a usable red pellet each ring in a
+// colour of their own, and none is the yellow of the pellets.
+TEST_F(BoardPaint, EachRingHasAColourOfItsOwn) {
+    Main->Run([&] {
+        E().Rng.Seed(7);
+        E().btnPlayClick();
+    });
+    const TBoardScene plain{E().State, E().Geometry};
+    const TRectF where{500, 200, 120, 120};
+    struct TCase {
+        const char* Name;
+        TRingKind Kind;
+        std::function<void(TBoardScene&)> Mark;
+    };
+    const TCase cases[] = {
+        {"focus", rkFocus,
+         [&](TBoardScene& s) {
+             s.KeyFocus = {true, 0, where};
+         }},
+        {"hint", rkHint,
+         [&](TBoardScene& s) {
+             s.Hint.PawnRing = {true, 0, where};
+         }},
+        {"usable red pellet", rkPellet,
+         [&](TBoardScene& s) {
+             s.PelletMarks[3] = {true, 0, where};
+         }},
+    };
+    const QSize size = Main->BoardView->size();
+    const QImage before = Painted(plain, size);
+    std::vector<QColor> seen;
+    for (const TCase& c : cases) {
+        TBoardScene marked = plain;
+        c.Mark(marked);
+        const QColor colour = MarkColour(before, Painted(marked, size));
+        EXPECT_EQ(colour, QColor::fromRgb(plain.Rings[c.Kind].Ink)) << c.Name;
+        for (const QColor& other : seen) EXPECT_GT(Distance(colour, other), 120) << c.Name;
+        seen.push_back(colour);
+    }
+    // The yellow pellet's gold is the hint's; the focus and the pellet's ring
+    // keep clear of it.
+    const QColor pellet(0xFF, 0xD7, 0x00);
+    EXPECT_GT(Distance(QColor::fromRgb(plain.Rings[rkFocus].Ink), pellet), 120);
+    EXPECT_GT(Distance(QColor::fromRgb(plain.Rings[rkPellet].Ink), pellet), 120);
+}
+
+// The ring of a move onto a yellow pellet is not the pellet's yellow.
+TEST_F(BoardPaint, AMoveRingOverAYellowPelletShowsOnIt) {
+    Main->Run([&] {
+        E().Rng.Seed(7);
+        E().btnPlayClick();
+    });
+    const TPoint pawn = E().Geometry.CellToPixel(E().State.PawnCoord[1]);
+    Main->Run([&] {
+        E().FormMouseMove(0, float(pawn.X), float(pawn.Y));
+        E().FormMouseDown(mbLeft, ssLeft, float(pawn.X), float(pawn.Y));
+        E().FormMouseUp();
+    });
+    const TCellActionRegion* move = nullptr;
+    for (const TCellActionRegion& e : E().ActionRegionList)
+        if (e.Move.IsBuilt()) move = &e;
+    ASSERT_TRUE(move) << "pawn 1 has no move on this board";
+    const TPoint cell = move->CellCoord;
+    const TPoint at = E().Geometry.CellToPixel(cell);
+    Main->Run([&] { E().FormMouseMove(0, float(at.X), float(at.Y)); });
+    ASSERT_TRUE(E().Controls.rActionIndicator.Visible);
+    ASSERT_EQ(E().Controls.rActionIndicator.Tag, int32_t(imgMove));
+    for (const bool onPellet : {false, true}) {
+        SCOPED_TRACE(onPellet ? "over a pellet" : "on a bare cell");
+        // The board as it would stand with a pellet on the cell, or none.
+        TGameState state = E().State;
+        for (int i = 1; i <= 8; ++i)
+            if (state.YPelletsCoord[i] == cell) state.YPelletsCoord[i].X = -cell.X - 1;
+        if (onPellet) state.YPelletsCoord[1] = cell;
+        TBoardScene scene{state, E().Geometry};
+        scene.ActionIndicator = E().Controls.rActionIndicator;
+        MarkMoveRingsOverPellets(scene);
+        EXPECT_EQ(scene.ActionIndicator.Tag, onPellet ? MoveOverPelletTag : int32_t(imgMove));
+    }
+    // The two rings' pictures differ in colour.
+    TArtwork art;
+    const QImage yellow = art.Image(imgMove, QSizeF(64, 64)).toImage();
+    const QImage other = art.Image(imgMoveOnPellet, QSizeF(64, 64)).toImage();
+    EXPECT_GT(Distance(QColor::fromRgba(other.pixel(32, 8)), QColor::fromRgba(yellow.pixel(32, 8))), 120);
+}
+
 TEST(Artwork, EveryPictureRenders) {
     TArtwork art;
-    for (int i = imgPionB; i <= imgPelletR; ++i) {
+    for (int i = imgPionB; i <= imgMoveOnPellet; ++i) {
         const QImage img = art.Image(i, QSizeF(40, 40)).toImage();
         bool painted = false;
         for (int y = 0; y < img.height() && !painted; ++y)

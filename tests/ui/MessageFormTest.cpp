@@ -1,5 +1,6 @@
 #include <QFontInfo>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 
 #include "play/Messages.h"
@@ -212,6 +213,67 @@ TEST_F(MessageForm, TextsAreReadableAtAnyScale) {
             f.done(mrOk);
         });
         f.ShowMsg(QString::fromUtf8(c.Text), c.Type, c.Scale);
+    }
+}
+
+// The lines of a label's text as it wraps it.
+QStringList WrappedLines(const QLabel& l) {
+    QStringList lines;
+    const int width = l.contentsRect().width();
+    for (const QString& paragraph : l.text().split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, l.font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines.push_back(paragraph.mid(line.textStart(), line.textLength()).trimmed());
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+// Every message but the win of a person over another ends with a full stop
+// or a question mark, and wraps well at every size: whole words, and no
+// word left alone on a line of its own.
+TEST_F(MessageForm, MessagesEndWellAndWrapWellAtEverySize) {
+    struct TCase {
+        const char* Name;
+        const char* Text;
+        TMsgType Type;
+    };
+    const TCase cases[] = {
+        {"no action", msg::NoAction, mtWarning},
+        {"no more action", msg::NoMoreAction, mtWarning},
+        {"actions given up", msg::ActionsGivenUp, mtWarning},
+        {"abandon", msg::AbandonGame, mtQuestion},
+        {"the person wins", msg::PersonWins, mtFlag},
+        {"the computer wins", msg::ComputerWins, mtInformation},
+    };
+    for (const TCase& c : cases) {
+        const QString text = QString::fromUtf8(c.Text);
+        EXPECT_TRUE(text.endsWith(QLatin1Char('.')) || text.endsWith(QLatin1Char('?')) ||
+                    text.endsWith(QLatin1Char('!')))
+            << c.Name;
+        for (const double scale : {0.2, 0.5, 960.0 / 27 / 52, 1.0, 1.5, 2.5}) {
+            TMessageForm& f = Main->MessageForm();
+            QStringList lines;
+            bool fits = false;
+            QTimer::singleShot(0, Main.get(), [&] {
+                QApplication::processEvents();
+                lines = WrappedLines(*f.lMessage);
+                fits = f.lMessage->heightForWidth(f.lMessage->width()) <= f.lMessage->height();
+                f.done(mrOk);
+            });
+            f.ShowMsg(text, c.Type, scale);
+            const std::string where = std::string(c.Name) + " at " + std::to_string(scale) + ": " +
+                                      lines.join(QStringLiteral(" | ")).toStdString();
+            EXPECT_TRUE(fits) << where;
+            for (const QString& line : lines)
+                EXPECT_GT(line.count(QLatin1Char(' ')) + line.count(QChar(0xA0)), 0) << where;
+        }
     }
 }
 

@@ -102,7 +102,7 @@ TEST_F(RulesWindow, ClosesWithTheMainWindowAndNeverKeepsTheProgramAlive) {
     EXPECT_FALSE(Rules().isVisible());
 }
 
-TEST_F(RulesWindow, IsReadableAtEverySizeCentredAndOnTheScreen) {
+TEST_F(RulesWindow, IsReadableAtEverySizeAndOnTheScreen) {
     const QRect screen = Main->screen()->availableGeometry();
     struct TCase {
         QSize Window;
@@ -123,10 +123,43 @@ TEST_F(RulesWindow, IsReadableAtEverySizeCentredAndOnTheScreen) {
         EXPECT_EQ(QFontInfo(r.Text->document()->defaultFont()).pixelSize(), c.BodyPx) << size.toStdString();
         EXPECT_GE(TRulesForm::BodyPx(E().Geometry.ScaleFactor), MinReadablePx);
         EXPECT_TRUE(screen.contains(r.frameGeometry())) << size.toStdString();
-        // Centred on the window, as far as the screen allows.
-        const QRect expected = CenteredOn(Main->geometry(), r.frameGeometry().size(), screen);
-        EXPECT_LE((r.frameGeometry().topLeft() - expected.topLeft()).manhattanLength(), 2) << size.toStdString();
         EXPECT_GT(r.Text->verticalScrollBar()->maximum(), 0) << "the text scrolls";
+        r.close();
+    }
+}
+
+// The rules open beside the board where the screen has room for them,
+// narrowed to some forty letters a line if need be; where it has none, at
+// the screen's edge on the roomier side.
+TEST_F(RulesWindow, OpensBesideTheBoardWhereTheScreenAllows) {
+    const QRect screen = Main->screen()->availableGeometry();
+    struct TCase {
+        const char* Name;
+        QRect Main;
+        bool Beside;
+        bool OnTheRight;
+    };
+    // The offscreen screen is 800 x 600.
+    const TCase cases[] = {
+        {"room on the right", QRect(0, 40, 370, 260), true, true},
+        {"room on the left", QRect(430, 40, 370, 260), true, false},
+        {"too little room on either side", QRect(200, 40, 360, 260), false, true},
+        {"no room", QRect(5, 5, 790, 590), false, true},
+    };
+    for (const TCase& c : cases) {
+        Main->setGeometry(c.Main);
+        QApplication::processEvents();
+        Layout();
+        Main->ShowRules();
+        TRulesForm& r = Rules();
+        QApplication::processEvents();
+        const QRect frame = r.frameGeometry();
+        EXPECT_TRUE(screen.contains(frame)) << c.Name;
+        if (c.Beside) {
+            EXPECT_FALSE(frame.intersects(Main->geometry())) << c.Name;
+        }
+        EXPECT_EQ(frame.center().x() > Main->geometry().center().x(), c.OnTheRight) << c.Name;
+        EXPECT_GE(r.width(), TRulesForm::NarrowestWidth(14)) << c.Name;
         r.close();
     }
 }

@@ -67,11 +67,45 @@ TEST_F(MainWindow, StartsWithNoGame) {
     EXPECT_EQ(Main->windowFlags() & Qt::FramelessWindowHint, Qt::FramelessWindowHint);
 }
 
+// The side of a cell in a window of that size: the board fills the window
+// below its title strip.
+float SideBelowStrip(float w, float h) { return std::min(w / 27, (h - TitleStripHeight(h)) / 18); }
+
 TEST_F(MainWindow, LaysTheBoardOutForItsSize) {
-    EXPECT_FLOAT_EQ(E().Geometry.SideSize, 40);
+    EXPECT_FLOAT_EQ(E().Geometry.SideSize, 690.0f / 18) << "the height below the 30-pixel strip governs";
     // The scaled controls stretch by independent factors.
     EXPECT_EQ(Main->btnPlay->geometry(), QRect(37, 51, 131, 39));
     EXPECT_EQ(Main->rTitleBar->geometry(), QRect(0, 0, 1280, 30));
+}
+
+// The board picture keeps clear of the title strip at every size, and fills
+// the rest of the window as far as its proportions allow.
+TEST_F(MainWindow, TheBoardKeepsClearOfTheTitleStrip) {
+    const QSize sizes[] = {{960, 672}, {1110, 772}, {1920, 1080}, {1280, 720}, {700, 480},
+                           {360, 250}, {1600, 400}, {540, 900},   {2560, 1440}};
+    for (const QSize size : sizes) {
+        const std::string name = std::to_string(size.width()) + " x " + std::to_string(size.height());
+        Main->resize(size);
+        QApplication::processEvents();
+        Layout();
+        const QRect strip = Main->rTitleBar->geometry();
+        const TRectF board = E().Geometry.BackgroundRect();
+        EXPECT_GE(board.Top, float(strip.bottom() + 1)) << name;
+        EXPECT_GE(board.Left, 0) << name;
+        EXPECT_LE(board.Left + board.Width, float(size.width()) + 0.01f) << name;
+        EXPECT_LE(board.Top + board.Height, float(size.height()) + 0.01f) << name;
+        EXPECT_FLOAT_EQ(TitleStripHeight(float(size.height())), float(strip.height())) << name;
+        EXPECT_FLOAT_EQ(E().Geometry.SideSize, SideBelowStrip(float(size.width()), float(size.height()))) << name;
+    }
+}
+
+// Where online play cannot be loaded (no module beside the tests), the
+// player is told so in a sentence.
+TEST_F(MainWindow, OnlinePlayThatCannotBeLoadedIsToldInASentence) {
+    AnswerMessages(mrOk);
+    EXPECT_EQ(Main->LoadOnline(), nullptr);
+    ASSERT_EQ(Shown.size(), 1);
+    EXPECT_EQ(Shown[0], QStringLiteral("Le jeu en ligne ne peut être chargé\u00A0: module introuvable."));
 }
 
 TEST_F(MainWindow, TheAnimationCheckBoxLabelFitsAnyShape) {
@@ -84,11 +118,12 @@ TEST_F(MainWindow, TheAnimationCheckBoxLabelFitsAnyShape) {
 }
 
 TEST_F(MainWindow, KeepsItsMinimumSize) {
+    const float before = E().Geometry.SideSize;
     Main->resize(300, 400);
     QApplication::processEvents();
     Main->Run([&] { E().tResizeTimer(); });
     EXPECT_EQ(Main->size(), QSize(360, 400));
-    EXPECT_FLOAT_EQ(E().Geometry.SideSize, 40) << "the layout waits for the next countdown";
+    EXPECT_FLOAT_EQ(E().Geometry.SideSize, before) << "the layout waits for the next countdown";
     EXPECT_TRUE(Main->tResize.isActive());
     Main->Run([&] { E().tResizeTimer(); });
     EXPECT_FLOAT_EQ(E().Geometry.SideSize, 360.0f / 27);
@@ -103,12 +138,13 @@ TEST_F(MainWindow, ItsOwnSizeIsItsOuterSize) {
 }
 
 TEST_F(MainWindow, ResizeBurstGivesOneCountdown) {
+    const float before = E().Geometry.SideSize;
     for (int i = 0; i < 10; ++i) Main->resize(1000 + i, 700);
     QApplication::processEvents();
     EXPECT_TRUE(Main->tResize.isActive());
-    EXPECT_FLOAT_EQ(E().Geometry.SideSize, 40) << "no layout before the countdown ends";
+    EXPECT_FLOAT_EQ(E().Geometry.SideSize, before) << "no layout before the countdown ends";
     QTRY_COMPARE_WITH_TIMEOUT(Main->tResize.isActive(), false, 2000);
-    EXPECT_FLOAT_EQ(E().Geometry.SideSize, 1009.0f / 27) << "laid out once, for the last size";
+    EXPECT_FLOAT_EQ(E().Geometry.SideSize, SideBelowStrip(1009, 700)) << "laid out once, for the last size";
 }
 
 TEST_F(MainWindow, MaximiseButtonAlternates) {
@@ -126,23 +162,44 @@ TEST_F(MainWindow, MaximiseTooltipNamesWhatTheSymbolDoes) {
     EXPECT_EQ(Main->btnMaximize->toolTip(), QStringLiteral("Agrandir"));
 }
 
-TEST_F(MainWindow, TitleStripRestoresOnlyForAPlainLeftPress) {
+// A drag of the maximised window's strip restores it; a click alone, or a
+// press with another button or a modifier, leaves it as it is.
+TEST_F(MainWindow, TitleStripRestoresOnlyForAPlainLeftDrag) {
     Main->btnMaximize->click();
     ASSERT_EQ(Main->btnMaximize->GetGlyph(), TTitleButton::gRestore);
-    const QPoint p(300, 5);
-    QTest::mouseClick(Main->rTitleBar, Qt::RightButton, {}, p);
-    QTest::mouseClick(Main->rTitleBar, Qt::LeftButton, Qt::ControlModifier, p);
-    QTest::mouseClick(Main->rTitleBar, Qt::LeftButton, Qt::AltModifier, p);
-    EXPECT_EQ(Main->btnMaximize->GetGlyph(), TTitleButton::gRestore);
+    const QPoint p(300, 5), q(340, 8);
+    auto drag = [&](Qt::MouseButton button, Qt::KeyboardModifiers mods) {
+        QTest::mousePress(Main->rTitleBar, button, mods, p);
+        QTest::mouseMove(Main->rTitleBar, q);
+        QTest::mouseRelease(Main->rTitleBar, button, mods, q);
+    };
+    drag(Qt::RightButton, {});
+    drag(Qt::LeftButton, Qt::ControlModifier);
+    drag(Qt::LeftButton, Qt::AltModifier);
     QTest::mouseClick(Main->rTitleBar, Qt::LeftButton, {}, p);
+    EXPECT_EQ(Main->btnMaximize->GetGlyph(), TTitleButton::gRestore);
+    drag(Qt::LeftButton, {});
     EXPECT_EQ(Main->btnMaximize->GetGlyph(), TTitleButton::gMaximize);
-    // The second press of a double click does not maximise again.
-    QTest::mouseDClick(Main->rTitleBar, Qt::LeftButton, {}, p);
+    EXPECT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton);
+}
+
+// A double click on the strip maximises the window, and another restores
+// it, as the maximise button does.
+TEST_F(MainWindow, ADoubleClickOnTheTitleStripMaximisesAndRestores) {
+    const QPoint p(300, 5);
+    for (const TTitleButton::TGlyph after : {TTitleButton::gRestore, TTitleButton::gMaximize}) {
+        QTest::mouseDClick(Main->rTitleBar, Qt::LeftButton, {}, p);
+        // QTest's double click on a widget leaves the application's button
+        // state pressed; the release a real double click ends with keeps
+        // the next tests of this process from seeing a button held.
+        QTest::mouseRelease(Main->rTitleBar, Qt::LeftButton, {}, p);
+        EXPECT_EQ(Main->btnMaximize->GetGlyph(), after);
+        EXPECT_EQ(Main->isMaximized(), after == TTitleButton::gRestore);
+    }
+    // With a modifier it does nothing.
+    QTest::mouseDClick(Main->rTitleBar, Qt::LeftButton, Qt::ControlModifier, p);
+    QTest::mouseRelease(Main->rTitleBar, Qt::LeftButton, Qt::ControlModifier, p);
     EXPECT_EQ(Main->btnMaximize->GetGlyph(), TTitleButton::gMaximize);
-    // QTest's double click on a widget leaves the application's button
-    // state pressed; the release a real double click ends with keeps the
-    // next tests of this process from seeing a button held.
-    QTest::mouseRelease(Main->rTitleBar, Qt::LeftButton, {}, p);
     EXPECT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton);
 }
 
