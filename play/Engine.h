@@ -72,6 +72,9 @@ enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
 // actions; a computer's action is a few of them. None: no gesture (no focus).
 enum class TGestureKind : uint8_t { None, SelectPawn, Action, Pellet, YellowBox };
 
+// "select pawn", "action", "pellet", "yellow box", "none": for reports.
+const char* GestureKindName(TGestureKind kind);
+
 struct TGesture {
     TGestureKind Kind = TGestureKind::None;
     TActionType Action = ActionNone;  // Action: ActionMove, ActionTurnLeft or ActionTurnRight
@@ -354,6 +357,8 @@ private:
     bool GiveUpIfStuck();
     void AnimateMove(int32_t pawn, TPoint from, TPoint to);
     void RotateTimes(int32_t k);
+    bool TurnsLeft() const;
+    bool HeldTurnGoesOn() const;
     void EndUndoRotation();
     void HoverAtPointer();
     int32_t UndoTurnCount() const;
