@@ -28,7 +28,8 @@ const char* GestureKindName(TGestureKind kind) {
 }
 
 bool TTorvanelEngine::ComputerBarsSide(int32_t side) const {
-    return ComputerSide != 0 && !ComputerActing && side == ComputerSide;
+    if (ComputerSide == 0 || ComputerActing) return false;
+    return side == ComputerSide || (PersonHandedOver && side == State.GameMode);
 }
 
 bool TTorvanelEngine::ComputerBarsPawn(int32_t pawn) const {

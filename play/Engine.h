@@ -295,6 +295,10 @@ public:
     // The computer's side, a peer over the network, has spent its budget but
     // not yet handed the turn over: the person may not begin.
     bool ComputerHoldsTurn = false;
+    // The person's side has said its turn is done (online, its budget
+    // spent): until the other side's first selection begins the next turn,
+    // it may neither spend a late yellow pellet nor take back.
+    bool PersonHandedOver = false;
     // The computer's side is a person playing over the network: the win is
     // announced by colour, as between two people at one screen.
     bool ComputerIsPeer = false;

@@ -11,6 +11,7 @@ void TTorvanelEngine::SelectPawnBranch(float x, float y) {
     BeginTurn(State, SideOfPawn(PendingAction.Pawn));
     const bool handOver = State.GameMode != mode;
     if (handOver) {
+        PersonHandedOver = false;
         UpdateActions(0);
         Controls.pbYPelletB.Cursor = State.GameMode == gmBlue ? crHandPoint : crDefault;
         Controls.pbYPelletG.Cursor = State.GameMode == gmGreen ? crHandPoint : crDefault;
