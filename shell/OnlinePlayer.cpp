@@ -716,6 +716,16 @@ void TOnlinePlayer::Poll() {
     // The turn passes when the peer selects one of its pawns, as on the
     // peer's screen; until then this side may no longer act.
     Window.Run([&] { Eng.PersonHandedOver = true; });
+    // A turn given up as it begins sends nothing: the rules pass it here at
+    // once, as they do there, and the turn comes back to this side.
+    const int32_t peer = OtherSide(Game->Side());
+    const auto here = ReadPosition(Eng);
+    if (here && PositionToPlay(*here).Side != peer)
+        for (const int32_t pawn : {FirstPawnOf(peer), FirstPawnOf(peer) + 1}) {
+            bool played = false;
+            Window.Run([&] { played = Eng.PlayComputerStep({TGestureKind::SelectPawn, ActionNone, {}, pawn, 0}); });
+            if (played) break;
+        }
     Changed();
 }
 
