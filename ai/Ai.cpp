@@ -188,6 +188,9 @@ TTurn RandomTurn(const TPosition& p, uint64_t seed) {
         ApplyTurnAction(q, a);
         turn.push_back(a);
     }
+    // A turn under way keeps its order: a yellow pellet may be what lifts
+    // the pawn lock for the action after it.
+    if (p.State.GameMode == side) return turn;
     return WindowOrder(turn, q.State.GameMode == gmNoGame);
 }
 

@@ -9,8 +9,27 @@
 
 namespace torvanel {
 
+// A switch, so that a kind added to TGestureKind without its name is a
+// warning (an error with -Werror).
+const char* GestureKindName(TGestureKind kind) {
+    switch (kind) {
+    case TGestureKind::None:
+        return "none";
+    case TGestureKind::SelectPawn:
+        return "select pawn";
+    case TGestureKind::Action:
+        return "action";
+    case TGestureKind::Pellet:
+        return "pellet";
+    case TGestureKind::YellowBox:
+        return "yellow box";
+    }
+    return "?";
+}
+
 bool TTorvanelEngine::ComputerBarsSide(int32_t side) const {
-    return ComputerSide != 0 && !ComputerActing && side == ComputerSide;
+    if (ComputerSide == 0 || ComputerActing) return false;
+    return side == ComputerSide || (PersonHandedOver && side == State.GameMode);
 }
 
 bool TTorvanelEngine::ComputerBarsPawn(int32_t pawn) const {

@@ -79,6 +79,9 @@ enum class TGestureKind : uint8_t { None, SelectPawn, Action, Pellet, YellowBox 
 // A key that acts on the game, kept while an animation runs.
 enum class TQueuedKey : uint8_t { Undo, Orange, Red, Yellow };
 
+// "select pawn", "action", "pellet", "yellow box", "none": for reports.
+const char* GestureKindName(TGestureKind kind);
+
 struct TGesture {
     TGestureKind Kind = TGestureKind::None;
     TActionType Action = ActionNone;  // Action: ActionMove, ActionTurnLeft or ActionTurnRight
@@ -313,6 +316,10 @@ public:
     // The computer's side, a peer over the network, has spent its budget but
     // not yet handed the turn over: the person may not begin.
     bool ComputerHoldsTurn = false;
+    // The person's side has said its turn is done (online, its budget
+    // spent): until the other side's first selection begins the next turn,
+    // it may neither spend a late yellow pellet nor take back.
+    bool PersonHandedOver = false;
     // The computer's side is a person playing over the network: the win is
     // announced by colour, as between two people at one screen.
     bool ComputerIsPeer = false;
@@ -397,6 +404,8 @@ private:
     bool GiveUpIfStuck();
     void AnimateMove(int32_t pawn, TPoint from, TPoint to);
     void RotateTimes(int32_t k);
+    bool TurnsLeft() const;
+    bool HeldTurnGoesOn() const;
     void EndUndoRotation();
     void HoverAtPointer();
     int32_t UndoTurnCount() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <sstream>
 
 namespace torvanel {
@@ -131,14 +132,8 @@ void CheckOffered(const TTorvanelEngine& e, TReport& r) {
 void CheckPellets(const TTorvanelEngine& e, TReport& r) {
     const TGameState& s = e.State;
     int taken = 0;
-    for (int i = 1; i <= 8; ++i) {
-        const TPoint p = s.YPelletsCoord[i], home = YPelletStartCells[i];
-        if (p == home) continue;
-        if (p == TPoint{-home.X, home.Y})
-            ++taken;
-        else
-            r.Fail("yellow pellet ", i, " at ", Cell(p));
-    }
+    for (int i = 1; i <= 8; ++i)
+        if (s.YPelletsCoord[i].X < 0) ++taken;
     const int held = s.Players[1].NbYPellets + s.Players[2].NbYPellets;
     if (s.Players[1].NbYPellets < 0 || s.Players[2].NbYPellets < 0)
         r.Fail("negative yellow stock: ", s.Players[1].NbYPellets, " and ", s.Players[2].NbYPellets);
@@ -177,20 +172,15 @@ void CheckBookkeeping(const TTorvanelEngine& e, TReport& r) {
     if (p.RemainingActions < 0) r.Fail("side ", s.GameMode, " has ", p.RemainingActions, " actions left");
     if (other.RemainingActions != 0 && other.RemainingActions != -1)
         r.Fail("the waiting side has ", other.RemainingActions, " actions left");
-    int32_t budget = p.RemainingActions + p.Passed;
     if (p.Passed < 0 || (p.Passed > 0 && p.RemainingActions != 0))
         r.Fail("side ", s.GameMode, " gave up ", p.Passed, " actions with ", p.RemainingActions, " left");
     for (const TAction& a : p.Actions) {
-        if (a.Action == ActionYPellet)
-            --budget;
-        else if (a.Action == ActionMove || a.Action == ActionTurnLeft || a.Action == ActionTurnRight)
-            ++budget;
-        else
+        if (a.Action != ActionYPellet && a.Action != ActionMove && a.Action != ActionTurnLeft &&
+            a.Action != ActionTurnRight)
             r.Fail("log entry of kind ", int(a.Action));
         if (a.Action != ActionYPellet && (a.Pawn < 1 || a.Pawn > 4 || SideOfPawn(a.Pawn) != s.GameMode))
             r.Fail("log entry by pawn ", a.Pawn, " for side ", s.GameMode);
     }
-    if (budget != 3 && budget != 4) r.Fail("the turn's budget adds up to ", budget);
     const std::string& own = s.GameMode == gmBlue ? c.lNbActionsB : c.lNbActionsG;
     const std::string& theirs = s.GameMode == gmBlue ? c.lNbActionsG : c.lNbActionsB;
     if (own != std::to_string(p.RemainingActions)) r.Fail("counter shows '", own, "' for ", p.RemainingActions);
@@ -260,17 +250,32 @@ std::vector<std::string> TInvariantChecker::Check(const TTorvanelEngine& e) {
         return out;
     }
     CheckPawns(s, r);
+    // The same rule as the position check's: the yellow pellets and the
+    // turn's budget.
+    if (const char* fault = ReachableFault(s)) r.Fail(fault);
     CheckOffered(e, r);
     CheckPellets(e, r);
     CheckBookkeeping(e, r);
     CheckAnimations(e, r);
-    // A fresh board sets the door count; turns only move doors around.
+    // A fresh board sets the door count and the yellow pellets' cells;
+    // turns only move doors around, and a pellet only leaves its cell for
+    // a side's box.
+    std::array<TPoint, 9> pellets{};
+    for (int i = 1; i <= 8; ++i) pellets[i] = {std::abs(s.YPelletsCoord[i].X), s.YPelletsCoord[i].Y};
     if (s.GameMode == gmFreshBoard || s.GameMode == gmNoGame) {
         DoorBaseline = CountDoors(s.Doors);
+        PelletCells = pellets;
     } else {
         const int32_t n = CountDoors(s.Doors);
-        if (DoorBaseline < 0) DoorBaseline = n;
+        if (DoorBaseline < 0) {
+            DoorBaseline = n;
+            PelletCells = pellets;
+        }
         if (n != DoorBaseline) r.Fail(n, " doors on the board, ", DoorBaseline, " drawn");
+        for (int i = 1; i <= 8; ++i)
+            if (!(pellets[i] == PelletCells[i]))
+                r.Fail("yellow pellet ", i, " at ", Cell(s.YPelletsCoord[i]), ", not on its cell ",
+                       Cell(PelletCells[i]));
     }
     return out;
 }

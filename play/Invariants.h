@@ -4,6 +4,7 @@
 // event; debug and test builds of the window call it too.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ public:
 
 private:
     int32_t DoorBaseline = -1;
+    std::array<TPoint, 9> PelletCells{};
 };
 
 // Nothing runs: no move, no turn, no held repeat, no pellet in use.

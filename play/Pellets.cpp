@@ -6,6 +6,10 @@ namespace torvanel {
 
 void TTorvanelEngine::rPelletClick(int32_t k) {
     if (k < 1 || k > 8 || ComputerBarsSide(SideOfPellet(k))) return;
+    // Either pellet of a pair stands for the pair: a use takes the last one
+    // still held, as the record replays it and the other side's screen
+    // shows it.
+    if (const int32_t used = PelletToUse(State, SideOfPellet(k), Controls.ORPellets[k].Tag); used != 0) k = used;
     TPelletControl& pellet = Controls.ORPellets[k];
     if (Animating) return;
     // The marked pellet of a hint plays the whole advised use.
@@ -87,7 +91,7 @@ void TTorvanelEngine::CountPelletRotation() {
         // The first step with an orange pellet fixes the cell.
         std::erase_if(ActionRegionList, [&](const TCellActionRegion& e) { return !(e.CellCoord == a.CellCoord); });
     }
-    a.Pellet += a.Action == ActionTurnRight ? 1 : -1;
+    a.Pellet += TurnsLeft() ? -1 : 1;
     KeyFollow();
 }
 

@@ -11,8 +11,19 @@ void TTorvanelEngine::TurnBranch() {
 // Single turns that an undo takes back: the pellet count, at least one.
 int32_t TTorvanelEngine::UndoTurnCount() const { return IsUndo && PendingAction.Pellet > 1 ? PendingAction.Pellet : 1; }
 
+// The way the pending turn goes, for the cell and for the pellet's count
+// alike: one rule, so that the board and the count never part.
+bool TTorvanelEngine::TurnsLeft() const { return PendingAction.Action == ActionTurnLeft; }
+
+// The button (or Enter) is still held on a turn: the series goes on. A
+// press or a hover since may have left the pending action on no turn at
+// all; the series then ends as on a release.
+bool TTorvanelEngine::HeldTurnGoesOn() const {
+    return LMouseIsDown && (PendingAction.Action == ActionTurnLeft || PendingAction.Action == ActionTurnRight);
+}
+
 void TTorvanelEngine::RotateTimes(int32_t k) {
-    const bool left = PendingAction.Action == ActionTurnLeft;
+    const bool left = TurnsLeft();
     for (int32_t i = 0; i < k; ++i) SaveCellDoors = RotateCellDoors(SaveCellDoors, left);
 }
 
@@ -104,7 +115,7 @@ void TTorvanelEngine::aRotateFinish() {
     RotateTimes(UndoTurnCount());
     Controls.rCellRotate.RotationAngle = 0;
     Host.Invalidate(OverlayArea());
-    if (!IsUndo && PelletInUse() && LMouseIsDown) {
+    if (!IsUndo && PelletInUse() && HeldTurnGoesOn()) {
         CountPelletRotation();
         Controls.rCellRotate.RotationAngle = aRotate.From();
         aRotate.Start();
@@ -129,7 +140,7 @@ void TTorvanelEngine::EndRotation() {
     }
     if (PelletInUse()) {
         CountPelletRotation();
-        if (!Controls.cbAnimationChecked && LMouseIsDown) {
+        if (!Controls.cbAnimationChecked && HeldTurnGoesOn()) {
             tRepeat.Enable();
             return;
         }
@@ -142,7 +153,7 @@ void TTorvanelEngine::EndRotation() {
 
 void TTorvanelEngine::tRepeatTimer() {
     if (!tRepeat.Enabled) return;
-    if (LMouseIsDown) {
+    if (HeldTurnGoesOn()) {
         FollowHint(PendingGesture());
         RotateTimes(1);
         EndRotation();

@@ -28,6 +28,7 @@ bool TTorvanelEngine::HandTurnTo(int32_t side) {
     const int32_t mode = State.GameMode;
     BeginTurn(State, side);
     if (State.GameMode == mode) return false;
+    PersonHandedOver = false;
     UpdateActions(0);
     Controls.pbYPelletB.Cursor = State.GameMode == gmBlue ? crHandPoint : crDefault;
     Controls.pbYPelletG.Cursor = State.GameMode == gmGreen ? crHandPoint : crDefault;

@@ -1,5 +1,7 @@
 #include "rules/GameState.h"
 
+#include <cstdlib>
+
 #include "rules/Actions.h"
 
 namespace torvanel {
@@ -58,6 +60,26 @@ bool PassIfStuck(TGameState& s, bool sideHoldsRed) {
     p.RemainingActions = 0;
     s.CurPawn = 0;
     return true;
+}
+
+const char* ReachableFault(const TGameState& s) {
+    for (int i = 1; i <= 8; ++i) {
+        const TPoint c = s.YPelletsCoord[i];
+        // X is never 0: its sign tells whether the pellet was taken.
+        if (c.X == 0 || !IsBoardCell({std::abs(c.X), c.Y})) return "a yellow pellet off the board";
+        for (int j = 1; j < i; ++j)
+            if (std::abs(s.YPelletsCoord[j].X) == std::abs(c.X) && s.YPelletsCoord[j].Y == c.Y)
+                return "two yellow pellets on one cell";
+    }
+    if (!SidePlays(s.GameMode)) return nullptr;
+    const TPlayer& p = s.Players[s.GameMode];
+    // A turn spent before anything was logged: the line of a hand-over
+    // about to be made, whose budget the next side's turn sets.
+    if (p.RemainingActions == 0 && p.Passed == 0 && p.Actions.empty()) return nullptr;
+    int32_t budget = p.RemainingActions + p.Passed;
+    for (const TAction& a : p.Actions) budget += a.Action == ActionYPellet ? -1 : 1;
+    if (budget != 3 && budget != 4) return "the actions of the turn are not a turn's budget";
+    return nullptr;
 }
 
 bool HasWon(const TGameState& s, int32_t side) {

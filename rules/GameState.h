@@ -102,6 +102,15 @@ constexpr int32_t OtherPawn(int32_t pawn) { return pawn <= 2 ? 3 - pawn : 7 - pa
 
 constexpr int32_t SideOfPawn(int32_t pawn) { return pawn <= 2 ? sdBlue : sdGreen; }
 
+// What the rules keep true of every state a game reaches, beyond each
+// field being in its range: every yellow pellet lies on a board cell (its X
+// negated once taken), no two on one cell, and the side to play holds a
+// turn's budget: its actions left and given up, and its moves and turns
+// logged, less the yellow pellets it spent, add up to 3 or 4 (or to 0 with
+// nothing logged: a turn spent, about to be handed over). The fault, or
+// nullptr. The position check and the engine's invariants both ask it.
+const char* ReachableFault(const TGameState& s);
+
 // Both pawns of the side stand on the other side's start cells.
 bool HasWon(const TGameState& s, int32_t side);
 

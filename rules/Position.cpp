@@ -98,17 +98,8 @@ bool CheckPosition(const TPosition& p, std::string* error) {
 
     if (!(s.YPelletsCoord[0] == TPoint{})) return Fail(error, "yellow pellet slot 0 in use");
     int taken = 0;
-    for (int i = 1; i <= 8; ++i) {
-        const TPoint c = s.YPelletsCoord[i];
-        const TPoint home{std::abs(c.X), c.Y};
-        // X is never 0: its sign tells whether the pellet was taken.
-        if (c.X == 0 || !IsBoardCell(home)) return Fail(error, "yellow pellet " + std::to_string(i) + " off the board");
-        if (c.X < 0) ++taken;
-        for (int j = 1; j < i; ++j)
-            if (std::abs(s.YPelletsCoord[j].X) == home.X && s.YPelletsCoord[j].Y == home.Y)
-                return Fail(error,
-                            "yellow pellets " + std::to_string(j) + " and " + std::to_string(i) + " share a cell");
-    }
+    for (int i = 1; i <= 8; ++i)
+        if (s.YPelletsCoord[i].X < 0) ++taken;
     if (p.State.ORPellets[0]) return Fail(error, "pellet slot 0 in use");
 
     for (int side = 1; side <= 2; ++side) {
@@ -143,6 +134,7 @@ bool CheckPosition(const TPosition& p, std::string* error) {
                 s.Players[side].RemainingActions != 0 || s.Players[side].Passed != 0)
                 return Fail(error, "a fresh board with a side that has played");
         if (s.CurPawn != 0) return Fail(error, "a fresh board with a selected pawn");
+        if (const char* fault = ReachableFault(s)) return Fail(error, fault);
         return true;
     }
     if (p.Side != NextSide(s)) return Fail(error, "the side does not follow from the mode and the budget");
@@ -163,6 +155,9 @@ bool CheckPosition(const TPosition& p, std::string* error) {
     // The pawn lock hands the last action to the other pawn when it can act.
     const auto locked = LockedPawn(s, SideHoldsRed(p.State.ORPellets, s.GameMode));
     if (locked && s.CurPawn != *locked) return Fail(error, "the pawn lock selects pawn " + std::to_string(*locked));
+    // The rule the engine's invariants hold too: the yellow pellets' cells
+    // and the turn's budget.
+    if (const char* fault = ReachableFault(s)) return Fail(error, fault);
     return true;
 }
 

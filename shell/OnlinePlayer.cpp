@@ -728,6 +728,7 @@ void TOnlinePlayer::TakeBoard(const TPosition& position, int32_t beginner) {
     // The peer may not be begun on until it says it is done.
     const auto& turns = Game->Recorder().Record().Turns;
     Eng.ComputerHoldsTurn = !(Game->TurnClosed() && !turns.empty() && turns.back().Side == OtherSide(side));
+    Eng.PersonHandedOver = Game->TurnClosed() && !turns.empty() && turns.back().Side == side;
     Eng.ComputerIsPeer = true;
     // A move or a pellet use of the game on the board ends first.
     bool loaded = false;
@@ -805,6 +806,7 @@ void TOnlinePlayer::EndGame() {
     Steps.clear();
     StepTimer.stop();
     Eng.ComputerHoldsTurn = false;
+    Eng.PersonHandedOver = false;
     Eng.ComputerIsPeer = false;
     Window.Computer().Suspend(false);
     Changed();
@@ -893,12 +895,19 @@ void TOnlinePlayer::Poll() {
     if (!done) return;
     Send(*done);
     Keep();
+    // The turn passes when the peer selects one of its pawns, as on the
+    // peer's screen; until then this side may no longer act.
+    Window.Run([&] { Eng.PersonHandedOver = true; });
+    // A turn given up as it begins sends nothing: the rules pass it here at
+    // once, as they do there, and the turn comes back to this side.
     const int32_t peer = OtherSide(Game->Side());
-    for (const int32_t pawn : {FirstPawnOf(peer), FirstPawnOf(peer) + 1}) {
-        bool played = false;
-        Window.Run([&] { played = Eng.PlayComputerStep({TGestureKind::SelectPawn, ActionNone, {}, pawn, 0}); });
-        if (played) break;
-    }
+    const auto here = ReadPosition(Eng);
+    if (here && PositionToPlay(*here).Side != peer)
+        for (const int32_t pawn : {FirstPawnOf(peer), FirstPawnOf(peer) + 1}) {
+            bool played = false;
+            Window.Run([&] { played = Eng.PlayComputerStep({TGestureKind::SelectPawn, ActionNone, {}, pawn, 0}); });
+            if (played) break;
+        }
     Changed();
 }
 

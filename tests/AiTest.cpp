@@ -166,6 +166,30 @@ TEST(Ai, ARaisedStopFlagEndsTheSearchAtOnce) {
     (void)t0;
 }
 
+TEST(Ai, ARandomTurnUnderWayKeepsTheOrderOfItsYellowPellets) {
+    // One action left, which the pawn lock hands to the other pawn, and a
+    // yellow pellet held: the lock falls only once the pellet is spent, so
+    // the pellet must stay where it was drawn, not behind the next action.
+    const char* const lines[] = {
+        "tv1 0412165246/4000004002/4106043022/0004445110/4042100424/0424055114/0200122505/4142440154/4402405041/"
+        "0110010110 g m2 c3 p31,03,94,38 y81,18,44,55,51,84,15,-48 o1111,0011 0:0:R321,L411,L122 1:1:R284,L484+2",
+        "tv1 0403033112/4524211242/4041444020/4232442120/4141104222/0121010102/0004040150/4402002445/0010044141/"
+        "0010011100 b m1 c1 p10,15,98,89 y81,18,44,55,51,84,-15,48 o1011,1111 1:1:R142+3,M052+1 -1:0:-",
+    };
+    for (const char* line : lines) {
+        const TPosition p = Parsed(line);
+        for (uint64_t seed = 0; seed < 200; ++seed) {
+            SCOPED_TRACE(::testing::Message() << line << ", seed " << seed);
+            TPosition q = PositionToPlay(p);
+            for (const TTurnAction& a : RandomTurn(p, seed)) {
+                const auto offered = TurnActions(q);
+                ASSERT_NE(std::find(offered.begin(), offered.end(), a), offered.end()) << DescribeTurnAction(a);
+                ApplyTurnAction(q, a);
+            }
+        }
+    }
+}
+
 TEST(Ai, YellowPelletsComeAfterTheFirstAction) {
     const TTurnAction y{TTurnActionKind::Yellow};
     const TTurnAction m{TTurnActionKind::Move, 1, {1, 1}};

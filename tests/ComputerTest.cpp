@@ -159,3 +159,31 @@ TEST_F(ComputerTest, APersonsInputNeverActsForTheComputersSide) {
     RunAnimations();
     EXPECT_EQ(S.Players[2].Actions.size(), logged) << "the person takes back only their own actions";
 }
+
+TEST_F(ComputerTest, ASideThatHandedItsTurnOverMayNoLongerActUntilThePeerBegins) {
+    // Online, blue's budget is spent and blue has said it is done; blue
+    // still holds a late yellow pellet and has a log to take back. Until
+    // green's first selection neither may be used on blue's screen, and no
+    // pawn is selected, as on green's screen.
+    StartGame();
+    const auto p = ParsePosition(
+        "tv1 0052425021/0751110041/0430401102/0112431214/4211134042/4440440114/4212410112/4420444132/0214111401/"
+        "0011110010 g m1 c0 p51,32,66,78 y81,18,44,55,-51,84,15,48 o1111,0111 0:1:M411+1,L611,L312 0:0:M794,L874,L753");
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(LoadPosition(Engine, *p));
+    Engine.ComputerSide = sdGreen;
+    Engine.ComputerIsPeer = true;
+    Engine.PersonHandedOver = true;
+    EXPECT_FALSE(Engine.UndoOfferedToPerson());
+    Engine.pbYPelletClick(sdBlue);
+    Engine.btnUndoClick();
+    RunAnimations();
+    EXPECT_EQ(Side(sdBlue).NbYPellets, 1) << "no late yellow pellet";
+    EXPECT_EQ(Log(sdBlue).size(), 3u) << "nothing taken back";
+    EXPECT_EQ(S.CurPawn, 0);
+    // Green's first selection begins its turn.
+    ASSERT_TRUE(Engine.PlayComputerStep({TGestureKind::SelectPawn, ActionNone, {}, 3, 0}));
+    EXPECT_EQ(S.GameMode, sdGreen);
+    EXPECT_FALSE(Engine.PersonHandedOver);
+    for (const auto& f : Checker.Check(Engine)) ADD_FAILURE() << f;
+}

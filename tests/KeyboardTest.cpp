@@ -193,7 +193,7 @@ TEST_F(KeyboardTest, AHeldKeyKeepsTurningWithAPelletAndItsRepeatsStartNothing) {
             SelectByKeys(1);
             Engine.KeyPellet(c.Tag);
             ASSERT_TRUE(Engine.PelletInUse());
-            EXPECT_EQ(Engine.faFading.Parent, c.Tag == 0 ? 1 : 3) << "the side's first pellet of that colour";
+            EXPECT_EQ(Engine.faFading.Parent, c.Tag == 0 ? 2 : 4) << "the side's last pellet of that colour";
             for (const auto& t : Engine.KeyTargets())
                 EXPECT_TRUE(t.Action == ActionTurnLeft || t.Action == ActionTurnRight) << "turns only";
             FocusOn(c.Focus);

@@ -126,8 +126,9 @@ TEST_F(PelletUndoTest, AnOrangeOrRedPelletRecordsItsNetTurnAsOneAction) {
 
                 EXPECT_FALSE(Engine.PelletInUse());
                 EXPECT_EQ(GetCellDoors(S.Doors, cell), Turned(mask, net));
-                EXPECT_EQ(Visible(c.Pellet), c.PelletKept);
-                EXPECT_TRUE(Visible(c.Pellet == 1 ? 2 : 4)) << "the pair's other pellet";
+                // The first of the pair is clicked; a use takes the last one held.
+                EXPECT_EQ(Visible(c.Pellet + 1), c.PelletKept);
+                EXPECT_TRUE(Visible(c.Pellet)) << "the pair's first pellet";
                 if (c.Recorded) {
                     ASSERT_EQ(Log(1).size(), 1u);
                     EXPECT_EQ(Log(1)[0], (TAction{c.Action, cell, 1, c.Count}));
@@ -181,7 +182,9 @@ TEST_F(PelletUndoTest, DuringAUseNothingElseResponds) {
     ASSERT_TRUE(Engine.Controls.btnUndoEnabled);
 
     Engine.rPelletClick(1);
-    for (int k = 2; k <= 8; ++k) EXPECT_EQ(Engine.Controls.ORPellets[k].Cursor, crDefault) << "pellet " << k;
+    // The use takes pellet 2, the last of the pair: every other is unusable.
+    ASSERT_EQ(Engine.faFading.Parent, 2);
+    for (int k = 1; k <= 8; ++k) EXPECT_EQ(Engine.Controls.ORPellets[k].Cursor, k == 2 ? crHandPoint : crDefault) << k;
     EXPECT_FALSE(Engine.Controls.btnUndoEnabled);
     const TGameState before = S;
 
@@ -777,5 +780,87 @@ TEST_F(UndoRoundTrip, TakingBackEveryActionRestoresTheStateBeforeIt) {
             PlayAndTakeBack(seed, animated);
             if (HasFailure()) return;
         }
+    }
+}
+
+TEST_F(PelletUndoTest, AHeldSeriesThatLosesItsTurnStopsWithTheBoardAndItsCountTogether) {
+    // Without animation a held series repeats on a timer. A hover that
+    // comes as if no button were held, or a press on nothing offered while
+    // the keyboard had the focus, left the pending action on no turn: the
+    // next repeat turned the cell right and counted a step left, and the
+    // use recorded other doors than the board showed.
+    struct TCase {
+        const char* Name;
+        bool KeyFocus;  // the keyboard takes the focus and the press comes elsewhere
+    };
+    for (const TCase c : {TCase{"a hover with no button", false}, TCase{"a press after the keyboard's focus", true}}) {
+        SCOPED_TRACE(c.Name);
+        StartPelletGame(false);
+        const TDoorGrid doors = S.Doors;
+        const uint8_t mask = GetCellDoors(S.Doors, {4, 5});
+        Engine.rPelletClick(1);
+        Hover(TurnLeftPoint({4, 5}));
+        Press(TurnLeftPoint({4, 5}));
+        Engine.tRepeatTimer();  // held: a second step
+        ASSERT_EQ(Engine.PendingAction.Pellet, -2);
+        const TPointF away{5, 5};  // nothing offered there
+        if (c.KeyFocus) {
+            Engine.KeyFocusNext();
+            Host.Pointer = away;
+            Press(away);
+        } else {
+            Hover(away);
+        }
+        Engine.tRepeatTimer();
+        Engine.tRepeatTimer();
+        Release();
+        Engine.tRepeatTimer();
+        EXPECT_EQ(GetCellDoors(S.Doors, {4, 5}), Turned(mask, Engine.PendingAction.Pellet)) << "the count parts";
+        Engine.rPelletClick(1);
+
+        ASSERT_EQ(Log(1).size(), 1u);
+        EXPECT_EQ(Log(1).back().Action, ActionTurnLeft);
+        EXPECT_EQ(Log(1).back().Pellet, 2);
+        EXPECT_EQ(GetCellDoors(S.Doors, {4, 5}), Turned(mask, -2));
+        Undo();
+        EXPECT_EQ(S.Doors, doors);
+    }
+}
+
+TEST_F(PelletUndoTest, AUseTakesTheLastPelletOfThePairWhicheverIsClicked) {
+    // The record does not say which pellet of a pair a use clicked: its
+    // replay, and the other side's screen online, take the last one still
+    // held. The mover's screen takes the same one, and either pellet of the
+    // pair begins and ends the use.
+    struct TCase {
+        const char* Name;
+        int Begin, End;  // the pellets clicked
+        bool Red;
+        int Used;  // the pellet gone after the use
+    };
+    const TCase cases[] = {
+        {"orange, the first clicked twice", 1, 1, false, 2},
+        {"orange, the first then the second", 1, 2, false, 2},
+        {"orange, the second then the first", 2, 1, false, 2},
+        {"red, the first clicked twice", 3, 3, true, 4},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        StartPelletGame(false);
+        const TPoint cell = c.Red ? TPoint{4, 4} : TPoint{4, 5};
+        TGameState replayed = S;
+        ApplyTurnAction(replayed, {c.Red ? TTurnActionKind::Red : TTurnActionKind::Orange, 1, cell, 2});
+        Engine.rPelletClick(c.Begin);
+        ASSERT_TRUE(Engine.PelletInUse());
+        EXPECT_EQ(Engine.faFading.Parent, c.Used) << "the pellet shown in use";
+        PelletSteps(cell, true, 2, false);
+        Engine.rPelletClick(c.End);
+        ASSERT_FALSE(Engine.PelletInUse());
+        ASSERT_EQ(Log(1).size(), 1u);
+        for (int k = 1; k <= 4; ++k) EXPECT_EQ(Visible(k), k != c.Used) << "pellet " << k;
+        EXPECT_EQ(replayed.ORPellets, S.ORPellets) << "as the record replays it";
+        EXPECT_EQ(replayed.Doors, S.Doors);
+        Undo();
+        for (int k = 1; k <= 4; ++k) EXPECT_TRUE(Visible(k)) << "pellet " << k << " after Annuler";
     }
 }

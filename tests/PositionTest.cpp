@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "play/Invariants.h"
 #include "play/PositionIo.h"
 #include "rules/Position.h"
 
@@ -15,12 +16,13 @@ using namespace torvanel;
 
 namespace {
 
-// A mid-game line: blue has one action left after two actions of pawn 1,
-// so pawn 2 is selected; blue holds one yellow pellet and used one orange
-// pellet for two turns; green waits for its first turn.
+// A mid-game line: blue has one action left after three actions of pawn 1
+// and a yellow pellet spent, so pawn 2 is selected; blue holds one more
+// yellow pellet and used one orange pellet for two turns; green waits for
+// its first turn.
 const std::string MidGame =
     "tv1 0440110115/0332413264/4521146742/4024444102/4104210421/0421620425/0116405511/0434202241/0441514251/"
-    "0000011100 b m1 c2 p12,01,98,89 y-81,18,44,55,51,84,15,48 o0111,1111 1:1:M101,R221+2,Y120-6 -1:0:-";
+    "0000011100 b m1 c2 p12,01,98,89 y-81,18,44,55,51,84,15,48 o0111,1111 1:1:M101,R221,R221+2,Y120-6 -1:0:-";
 
 std::string Replaced(const std::string& text, const std::string& from, const std::string& to) {
     const size_t at = text.find(from);
@@ -232,7 +234,7 @@ TEST_F(PositionTest, UndoTakesBackTheActionsOfALoadedLog) {
     EXPECT_EQ(GetCellDoors(S.Doors, {2, 2}), RotateCellDoors(RotateCellDoors(turned, true), true));
     EXPECT_TRUE(Engine.State.ORPellets[1]);
     EXPECT_EQ(Side(1).RemainingActions, 1);
-    EXPECT_EQ(Log(1).size(), 1u);
+    EXPECT_EQ(Log(1).size(), 2u);
 }
 
 TEST_F(PositionTest, ThePositionIsNotReadOrLoadedDuringAnActionOrWithoutAGame) {
@@ -363,6 +365,12 @@ TEST(PositionFormat, MalformedLinesAreRejected) {
              "tv1 0455211645/0520126440/0016543040/4112244001/0460244140/0442611103/0400200054/4001175143/"
              "1001124031/0010001010 g m2 c4 p15,18,12,65 y-11,-20,-12,-70,-88,39,-74,78 o0011,0011 "
              "0:1:L122,M112+1,Y001,M061+1,Y001,M211 12:2:L884+2"},
+            // Read by the perft tool, then refused by the engine's
+            // invariants once loaded: five actions on a first turn with an
+            // empty log.
+            {"a budget that is no turn's",
+             "tv1 0424012414/0742246114/4114221002/0443110242/0154241421/0100245011/0141141104/4201212052/"
+             "0700142241/0010000100 b m1 c2 p10,01,98,89 y81,18,44,55,51,84,15,48 o1111,1111 5:0:- -1:0:-"},
             {"actions given up while a pawn can act",
              "tv1 1677761316/0000460312/0540422401/4020201000/0130500001/0000401004/0001002000/0000101000/"
              "0000111101/0000001000 g m1 c0 p10,01,98,89 y81,18,44,55,51,84,-15,48 o1100,1100 0:1:-:3 -1:0:-"},
@@ -372,6 +380,40 @@ TEST(PositionFormat, MalformedLinesAreRejected) {
         std::string why;
         EXPECT_FALSE(ParsePosition(c.Text, &why).has_value()) << c.Text;
         EXPECT_FALSE(why.empty()) << "a rejection says why";
+    }
+}
+
+// The position check and the engine's invariants are one rule: a line the
+// check reads holds the invariants once loaded. Yellow pellets may lie on
+// any cells of the board (tests and the fuzzer's placed boards use other
+// cells than the start cells); play only takes them from there.
+TEST_F(PositionTest, WhatTheCheckReadsHoldsTheInvariantsOnceLoaded) {
+    const std::string board =
+        "tv1 0424012414/0742246114/4114221002/0443110242/0154241421/0100245011/0141141104/4201212052/0700142241/"
+        "0010000100 b m1 c2 p10,01,98,89 ";
+    struct TCase {
+        const char* Name;
+        std::string Text;
+        bool Read;
+    };
+    const TCase cases[] = {
+        {"a first turn begun", board + "y81,18,44,55,51,84,15,48 o1111,1111 3:0:- -1:0:-", true},
+        {"five actions on a first turn", board + "y81,18,44,55,51,84,15,48 o1111,1111 5:0:- -1:0:-", false},
+        {"two actions and an empty log", board + "y81,18,44,55,51,84,15,48 o1111,1111 2:0:- -1:0:-", false},
+        {"a yellow pellet on another cell", board + "y33,18,44,55,51,84,15,48 o1111,1111 3:0:- -1:0:-", true},
+        {"the mid-game line", MidGame, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string why;
+        const auto p = ParsePosition(c.Text, &why);
+        ASSERT_EQ(p.has_value(), c.Read) << why;
+        if (!p) continue;
+        StartGame(1);
+        ASSERT_TRUE(LoadPosition(Engine, *p));
+        TInvariantChecker checker;
+        checker.BoardLoaded();
+        for (const std::string& f : checker.Check(Engine)) ADD_FAILURE() << f;
     }
 }
 

@@ -387,7 +387,7 @@ TEST_F(CloseMidActionTest, ClosingInTheMiddleOfAnActionKeepsTheStateAfterIt) {
              ASSERT_TRUE(Engine.aRotate.Running) << "the held button turns once more";
          },
          {{ActionTurnRight, b, 1, 2}},
-         0b1110},
+         0b1101},  // the use takes the last pellet of the pair, whichever is clicked
         {"an orange pellet after one step, button up",
          false,
          [&] {
@@ -405,7 +405,7 @@ TEST_F(CloseMidActionTest, ClosingInTheMiddleOfAnActionKeepsTheStateAfterIt) {
              Engine.tRepeatTimer();
          },
          {{ActionTurnRight, a, 1, 2}},
-         0b1011},
+         0b0111},
         {"a red pellet turned round to where it began",
          false,
          [&] {

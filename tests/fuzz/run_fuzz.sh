@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs a fuzz target for a while and reports what it did: executions a
 # second, coverage and peak memory.
-#   run_fuzz.sh FUZZER CORPUS WORKDIR SECONDS scratch|grow [FUZZER OPTIONS...]
-# scratch: new inputs land in WORKDIR only; grow: they are added to CORPUS.
+#   run_fuzz.sh FUZZER CORPUS WORKDIR SECONDS scratch|fresh|grow [FUZZER OPTIONS...]
+# scratch: new inputs land in WORKDIR only; grow: they are added to CORPUS;
+# fresh: the run starts from no input at all (CORPUS is not read) and its
+# inputs land in WORKDIR only.
 # Options after the mode go to the fuzzer (-dict=, -max_len=...).
 set -euo pipefail
 fuzzer=$1 corpus=$2 work=$3 seconds=$4 mode=$5
@@ -21,8 +23,10 @@ fi
 # growth fails the run instead of going unseen.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=16"
 # Two corpora: new inputs are written to the first one.
+corpora=("$out" "$corpus")
+[ "$mode" = fresh ] && corpora=("$out")
 set +e
-"$fuzzer" "$out" "$corpus" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=512 \
+"$fuzzer" "${corpora[@]}" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=512 \
     -max_len=4096 -print_final_stats=1 -artifact_prefix="$work/artifacts/" "$@" 2>"$work/log"
 status=$?
 set -e

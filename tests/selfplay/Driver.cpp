@@ -148,6 +148,7 @@ const std::vector<std::string>& ExpectedCounts() {
         "red pellet",
         "pellet use recording nothing",
         "held pellet turn",
+        "long pellet series",
         "yellow pellet bought",
         "yellow pellet bought after the budget",
         "pawn lock hands over",
@@ -574,7 +575,7 @@ std::vector<TPointF> TDriver::OfferedPoints(std::vector<int>* scores) {
 TEvent TDriver::PurposefulClick() {
     TEvent e;
     e.Kind = ekPlay;
-    if (Engine.PelletInUse() && Source.Below(3) == 0) {
+    if (Engine.PelletInUse() && Source.Below(LongSeries ? 16 : 3) == 0) {
         // Done turning: the pellet again.
         e.Kind = ekPellet;
         e.A = Engine.faFading.Parent;
@@ -599,13 +600,37 @@ TEvent TDriver::PurposefulClick() {
     }
     e.X = points[pick].X;
     e.Y = points[pick].Y;
-    e.Hold = Engine.PelletInUse() && Source.Below(3) == 0 ? Source.Below(1600) : Source.Below(80);
+    e.Hold = Engine.PelletInUse() && Source.Below(LongSeries ? 2 : 3) == 0 ? Source.Below(1600) : Source.Below(80);
     return e;
 }
 
+// Draws, as a pellet use begins, whether it is a long series, and counts
+// the series that reach a full round of single turns.
+void TDriver::FollowSeries() {
+    if (!Engine.PelletInUse()) {
+        SeriesDrawn = LongSeries = LongSeriesCounted = false;
+        return;
+    }
+    if (!SeriesDrawn) {
+        SeriesDrawn = true;
+        LongSeries = Source.Below(4) == 0;
+    }
+    if (!LongSeriesCounted && std::abs(Engine.PendingAction.Pellet) >= 6) {
+        LongSeriesCounted = true;
+        Count("long pellet series");
+    }
+}
+
 TEvent TDriver::NextEvent() {
+    FollowSeries();
     TEvent e;
-    const uint32_t r = Source.Below(1000);
+    // During a long pellet series, one event in two is one that comes
+    // between its steps: a press where the pointer is, a hover, the
+    // keyboard's focus, a wait, a release, Enter held, the pointer leaving
+    // (each a draw from the start of its range below).
+    static constexpr uint32_t BetweenSteps[] = {530, 450, 845, 755, 570, 865, 816};
+    const uint32_t r =
+        LongSeries && Source.Below(2) == 0 ? BetweenSteps[Source.Below(std::size(BetweenSteps))] : Source.Below(1000);
     const TWindowSize ws = Host.Size;
     if (ComputerWanted() && Source.Below(8) != 0) {
         e.Kind = ekComputer;
@@ -894,9 +919,8 @@ void TDriver::PlayComputer() {
     ComputerGestures.pop_back();
     ComputerStarted = true;
     if (!Engine.PlayComputerStep(step)) {
-        static const char* const kinds[] = {"select pawn", "action", "pellet", "yellow box"};
         std::ostringstream os;
-        os << "a gesture of the computer's turn was refused: " << kinds[int(step.Kind)] << " pawn " << step.Pawn
+        os << "a gesture of the computer's turn was refused: " << GestureKindName(step.Kind) << " pawn " << step.Pawn
            << " action " << int(step.Action) << " at " << step.Cell.X << "," << step.Cell.Y << " pellet "
            << step.Pellet;
         if (const auto p = ReadPosition(Engine)) os << " in " << FormatPosition(*p);

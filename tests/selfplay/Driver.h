@@ -174,6 +174,7 @@ public:
     // Enter pressed, held for hold ms, released.
     void KeyPress(uint32_t hold);
     void MoveTo(float x, float y, uint32_t shift);
+    void FollowSeries();
     // Points to click for what is offered now (pawns first, then regions),
     // with scores that favour the way to the other side.
     std::vector<TPointF> OfferedPoints(std::vector<int>* scores = nullptr);
@@ -209,6 +210,12 @@ private:
     uint64_t AngleStart = 0;
     int Depth = 0;  // nested dispatch: a dialog runs its own event loop
     uint32_t Ambition = 85;
+    // One pellet use in four is a long series: the pellet is clicked again
+    // late, the turns are held longer, and the other events (presses,
+    // hovers, the keyboard's focus) come between its steps.
+    bool SeriesDrawn = false;
+    bool LongSeries = false;
+    bool LongSeriesCounted = false;
     // The computer's turn under way: its actions left, the gestures of the
     // current one, and the board and position it was chosen for.
     std::vector<TTurnAction> ComputerTurn;

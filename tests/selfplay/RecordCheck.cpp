@@ -78,8 +78,22 @@ void TRecordCheck::Check(const TTorvanelEngine& e, std::vector<std::string>& fai
         if (mine.size() != kept.size() || (!mine.empty() && !(mine.back() == kept.back())))
             Fail("the engine keeps another record");
     }
+    CheckSeries(e);
     for (std::string& f : Pending) failures.push_back(std::move(f));
     Pending.clear();
+}
+
+// Between the single turns of a pellet use, the board shows the record's
+// doors with the use's cell turned by the steps counted so far: what the use
+// records when the pellet is clicked again.
+void TRecordCheck::CheckSeries(const TTorvanelEngine& e) {
+    if (Game != e.GameNumber || !e.PelletInUse() || e.Animating || e.PendingAction.Pellet == 0) return;
+    TDoorGrid expected = Followed.Position().State.Doors;
+    const TPoint cell = e.PendingAction.CellCoord;
+    StoreCellDoors(expected, cell, TurnedMask(GetCellDoors(expected, cell), e.PendingAction.Pellet));
+    if (!(expected == e.State.Doors))
+        Fail("a pellet use counts " + std::to_string(e.PendingAction.Pellet) + " single turns of (" +
+             std::to_string(cell.X) + "," + std::to_string(cell.Y) + ") that the board does not show");
 }
 
 void TRecordCheck::Finish(const TTorvanelEngine& e, std::vector<std::string>& failures) {

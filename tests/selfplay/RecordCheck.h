@@ -6,7 +6,9 @@
 // - it is the record the engine keeps itself;
 // - when a game ends (a win, a new board, the end of a run), the record
 //   writes as a text that reads back as the same record, formats back to
-//   the same text and replays to the same position.
+//   the same text and replays to the same position;
+// - between the single turns of a pellet use, the board shows the record's
+//   doors with the use's cell turned by the steps counted.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +41,7 @@ public:
 
 private:
     void Fail(std::string what);
+    void CheckSeries(const TTorvanelEngine& e);
 
     TRecorder Followed;
     uint64_t Game = ~uint64_t(0);

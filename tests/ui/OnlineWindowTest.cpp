@@ -565,5 +565,61 @@ TEST_F(OnlineWindow, AnAnswerToAWithdrawnInvitationBeginsNoGame) {
         << Bob.Online().LastLine().toStdString();
 }
 
+// At every hand-over both screens show the same: the side that finished
+// with its "0" and no pawn selected until the side to play selects one (its
+// first selection begins its turn), and the pellets a use took, the person
+// clicking the first pellet of a pair.
+TEST_F(OnlineWindow, BothScreensShowTheSameAtEveryHandOver) {
+    ConnectBoth();
+    StartGame(sdBlue, true);
+    ASSERT_TRUE(Agree());
+    auto shown = [](TSeat& seat) {
+        TPersonClicks(*seat.Main).FinishAnimations();
+        const auto p = ReadPosition(seat.E());
+        const TControls& c = seat.E().Controls;
+        return (p ? FormatPosition(*p) : std::string("none")) + " counters '" + c.lNbActionsB + "' '" + c.lNbActionsG +
+               "'";
+    };
+    for (int turn = 0; turn < 4; ++turn) {
+        SCOPED_TRACE(turn);
+        TSeat& seat = turn % 2 == 0 ? Alice : Bob;
+        const int32_t side = seat.Online().MySide();
+        ASSERT_TRUE(WaitFor([&] {
+            TPersonClicks(*seat.Main).FinishAnimations();
+            const auto p = ReadPosition(seat.E(), side);
+            return p && p->Side == side && !seat.E().ComputerBarsPawn(FirstPawnOf(side));
+        }));
+        TPersonClicks hands(*seat.Main);
+        seat.Main->tComputerWait.setInterval(60000);
+        // An orange or red pellet use first when one is offered, begun and
+        // ended on the first pellet of the pair; then the rest of a turn.
+        for (bool pelletFirst = true;; pelletFirst = false) {
+            const auto p = ReadPosition(seat.E(), side);
+            ASSERT_TRUE(p);
+            if (PositionToPlay(*p).Side != side || p->State.GameMode == gmNoGame) break;
+            TTurn actions = ChooseTurn({*p, TAiLevel::Facile, 31 + uint64_t(turn)});
+            if (pelletFirst) {
+                for (const TTurnAction& a : TurnActions(*p))
+                    if (a.Kind == TTurnActionKind::Orange || a.Kind == TTurnActionKind::Red) {
+                        actions = {a};
+                        break;
+                    }
+            }
+            ASSERT_FALSE(actions.empty());
+            for (TGesture step : seat.E().ComputerSteps(actions.front(), side)) {
+                if (step.Kind == TGestureKind::Pellet) {
+                    const int32_t first = step.Pellet - (step.Pellet - 1) % 2;
+                    if (seat.E().State.ORPellets[first]) step.Pellet = first;
+                }
+                ASSERT_TRUE(hands.Click(step)) << DescribeTurnAction(actions.front());
+            }
+        }
+        seat.Main->tComputerWait.setInterval(0);
+        ASSERT_TRUE(WaitFor([&] { return shown(Alice) == shown(Bob); })) << shown(Alice) << "\n" << shown(Bob);
+        EXPECT_EQ(Alice.E().State.CurPawn, 0) << "no pawn before the side to play selects one";
+        if (Alice.E().State.GameMode == gmNoGame) break;
+    }
+}
+
 }  // namespace
 }  // namespace torvanel::test

@@ -241,7 +241,7 @@ TEST_F(MainWindow, PelletUseWithAHeldButtonEndsOnTheSecondPelletClick) {
     const QPoint pelletAt = Main->ORPellets[1]->rect().center();
     QTest::mouseClick(Main->ORPellets[1], Qt::LeftButton, {}, pelletAt);
     ASSERT_TRUE(E().PelletInUse());
-    EXPECT_TRUE(Main->ORPellets[1]->CurrentOpacity() < 1 || Main->faFadingRunning());
+    EXPECT_TRUE(Main->ORPellets[2]->CurrentOpacity() < 1 || Main->faFadingRunning());
 
     const TPoint cell = E().Geometry.CellToPixel({1, 1});
     const QPoint turnLeft(cell.X - 10, cell.Y - 25);
@@ -262,8 +262,9 @@ TEST_F(MainWindow, PelletUseWithAHeldButtonEndsOnTheSecondPelletClick) {
     ASSERT_EQ(E().State.Players[1].Actions.size(), 1u);
     EXPECT_EQ(E().State.Players[1].Actions[0].Action, ActionTurnLeft);
     EXPECT_EQ(E().State.Players[1].Actions[0].Pellet, 2);
-    EXPECT_FALSE(Main->ORPellets[1]->isVisible()) << "two steps use the orange pellet up";
-    EXPECT_EQ(Main->ORPellets[2]->CurrentOpacity(), 1.0);
+    // A use takes the last pellet of the pair held, whichever was clicked.
+    EXPECT_FALSE(Main->ORPellets[2]->isVisible()) << "two steps use the orange pellet up";
+    EXPECT_EQ(Main->ORPellets[1]->CurrentOpacity(), 1.0);
 }
 
 TEST_F(MainWindow, ReleaseOutsideOrLosingFocusClearsTheHeldButton) {
