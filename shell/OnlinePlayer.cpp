@@ -9,10 +9,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "play/Invariants.h"
 #include "play/Messages.h"
@@ -22,6 +24,7 @@
 #include "shell/Keyring.h"
 #include "shell/Settings.h"
 #include "shell/TorvanelMain.h"
+#include "shell/Widgets.h"
 
 namespace torvanel {
 
@@ -97,10 +100,31 @@ QString GroupedFingerprint(const QString& fingerprint) {
 
 // --- the dialog ---
 
-TOnlineDialog::TOnlineDialog(TOnlinePlayer& online, QWidget* parent) : QDialog(parent), Online(online) {
+TOnlineDialog::TOnlineDialog(TOnlinePlayer& online, QWidget* parent)
+    // A strip of its own, as the message box has: window managers draw
+    // minimise and maximise on a dialog whatever it asks for.
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), Online(online) {
     setObjectName(QStringLiteral("OnlineDialog"));
     setWindowTitle(QStringLiteral("Jouer en ligne"));
     setMinimumWidth(480);
+    rCaption = new TTitleBar(this);
+    rCaption->setObjectName(QStringLiteral("rCaption"));
+    rCaption->setFixedHeight(fontMetrics().height() + 8);
+    rCaption->OnDrag = [this] {
+        if (QWindow* w = windowHandle()) w->startSystemMove();
+    };
+    auto* captionRow = new QHBoxLayout(rCaption);
+    captionRow->setContentsMargins(8, 0, 2, 0);
+    auto* caption = new QLabel(windowTitle(), rCaption);
+    caption->setObjectName(QStringLiteral("lCaption"));
+    caption->setStyleSheet(QStringLiteral("color: #2D407C; background: transparent; font-weight: bold;"));
+    caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    captionRow->addWidget(caption, 1);
+    btClose = new TTitleButton(TTitleButton::gClose, rCaption);
+    btClose->setObjectName(QStringLiteral("btClose"));
+    btClose->setFixedSize(20, 18);
+    connect(btClose, &QAbstractButton::clicked, this, &QDialog::close);
+    captionRow->addWidget(btClose);
     auto* account = new QGroupBox(QStringLiteral("Votre compte XMPP"), this);
     auto* form = new QFormLayout(account);
     eAddress = AddressLine(account, "eAddress");
@@ -169,7 +193,13 @@ TOnlineDialog::TOnlineDialog(TOnlinePlayer& online, QWidget* parent) : QDialog(p
     // button: in the password it would connect and at once disconnect.
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
     close->setAutoDefault(false);
-    auto* layout = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(1, 1, 1, 1);
+    outer->setSpacing(0);
+    outer->addWidget(rCaption);
+    auto* layout = new QVBoxLayout;
+    layout->setContentsMargins(11, 11, 11, 11);
+    outer->addLayout(layout);
     layout->addWidget(account);
     layout->addWidget(invite);
     layout->addWidget(close, 0, Qt::AlignRight);
@@ -196,6 +226,14 @@ TOnlineDialog::TOnlineDialog(TOnlinePlayer& online, QWidget* parent) : QDialog(p
     });
     connect(btnCancelInvite, &QPushButton::clicked, this, [this] { Online.CancelInvitation(); });
     Refresh();
+}
+
+void TOnlineDialog::paintEvent(QPaintEvent* ev) {
+    QDialog::paintEvent(ev);
+    // A thin frame in place of the system's.
+    QPainter p(this);
+    p.setPen(QColor(0x7A, 0x8C, 0xA8));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void TOnlineDialog::Refresh() {

@@ -27,6 +27,8 @@ namespace torvanel {
 
 class TTorvanelMain;
 class TOnlinePlayer;
+class TTitleBar;
+class TTitleButton;
 
 // A SHA-256 fingerprint as openssl prints it: pairs of upper-case
 // hexadecimal digits joined by colons, in two lines of sixteen.
@@ -55,6 +57,13 @@ public:
     QCheckBox* cbIBegin;
     QPushButton* btnInvite;
     QPushButton* btnCancelInvite;
+
+    // The caption strip, which moves the dialog, and its close box.
+    TTitleBar* rCaption;
+    TTitleButton* btClose;
+
+protected:
+    void paintEvent(QPaintEvent* ev) override;
 
 private:
     // The certificates trusted, each with its server, to see and forget.

@@ -17,6 +17,7 @@
 #include "rules/Position.h"
 #include "shell/MessageForm.h"
 #include "shell/OnlinePlayer.h"
+#include "shell/Widgets.h"
 #include "shell/Settings.h"
 
 namespace torvanel::test {
@@ -460,6 +461,23 @@ TEST(OnlineCertificate, AFingerprintIsShownAsOpensslPrintsIt) {
     const QString fp = QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef");
     EXPECT_EQ(GroupedFingerprint(fp), QStringLiteral("01:23:45:67:89:AB:CD:EF:01:23:45:67:89:AB:CD:EF:\n"
                                                      "01:23:45:67:89:AB:CD:EF:01:23:45:67:89:AB:CD:EF"));
+}
+
+// The dialog asks the window manager for no frame: its own strip has only a
+// close box, and a drag on the strip moves it.
+TEST_F(OnlineWindow, TheDialogHasACloseBoxAndNothingToMinimiseOrMaximise) {
+    TOnlinePlayer& online = Alice.Online();
+    online.ShowDialog();
+    TOnlineDialog* dialog = online.Dialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(dialog->rCaption->isVisible());
+    EXPECT_EQ(dialog->rCaption->findChildren<TTitleButton*>().size(), 1);
+    EXPECT_EQ(dialog->btClose->GetGlyph(), TTitleButton::gClose);
+    EXPECT_EQ(dialog->rCaption->geometry().top(), 1);
+    dialog->btClose->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(Alice.Main->isVisible());
 }
 
 // Enter in the password field connects, once.
