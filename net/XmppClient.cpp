@@ -92,6 +92,16 @@ QString TextOf(xmpp_stanza_t* stanza) {
     return text;
 }
 
+// An empty element NAME in namespace NS added to PARENT, as a ping's or a
+// presence's child.
+void AddEmptyChild(xmpp_ctx_t* ctx, xmpp_stanza_t* parent, const char* name, const char* ns) {
+    xmpp_stanza_t* child = xmpp_stanza_new(ctx);
+    xmpp_stanza_set_name(child, name);
+    xmpp_stanza_set_ns(child, ns);
+    xmpp_stanza_add_child(parent, child);
+    xmpp_stanza_release(child);
+}
+
 }  // namespace
 
 QString StreamErrorLine(int type, const TXmppAccount& account) {
@@ -196,11 +206,7 @@ void TXmppClient::SendPing(const QString& to) {
     xmpp_stanza_t* iq = xmpp_iq_new(Ctx.get(), "get", id.toUtf8().constData());
     const QString server = Bound.section(u'@', 1).section(u'/', 0, 0);
     xmpp_stanza_set_to(iq, (to.isEmpty() ? server : to).toUtf8().constData());
-    xmpp_stanza_t* ping = xmpp_stanza_new(Ctx.get());
-    xmpp_stanza_set_name(ping, "ping");
-    xmpp_stanza_set_ns(ping, PingNamespace);
-    xmpp_stanza_add_child(iq, ping);
-    xmpp_stanza_release(ping);
+    AddEmptyChild(Ctx.get(), iq, "ping", PingNamespace);
     xmpp_send(Conn.get(), iq);
     xmpp_stanza_release(iq);
     Pings.insert(id, to);
@@ -404,13 +410,7 @@ void TXmppClient::SendPresence(const QString& to, bool available, bool ask) {
     xmpp_stanza_t* presence = xmpp_presence_new(Ctx.get());
     xmpp_stanza_set_to(presence, to.toUtf8().constData());
     if (!available) xmpp_stanza_set_type(presence, "unavailable");
-    if (ask) {
-        xmpp_stanza_t* child = xmpp_stanza_new(Ctx.get());
-        xmpp_stanza_set_name(child, "watch");
-        xmpp_stanza_set_ns(child, PresenceNamespace);
-        xmpp_stanza_add_child(presence, child);
-        xmpp_stanza_release(child);
-    }
+    if (ask) AddEmptyChild(Ctx.get(), presence, "watch", PresenceNamespace);
     xmpp_send(Conn.get(), presence);
     xmpp_stanza_release(presence);
 }
