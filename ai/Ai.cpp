@@ -1,7 +1,6 @@
 #include "ai/Ai.h"
 
 #include <algorithm>
-#include <chrono>
 #include <random>
 
 #include "ai/Evaluation.h"
@@ -10,8 +9,6 @@
 namespace torvanel {
 
 namespace {
-
-using namespace std::chrono_literals;
 
 TEvalWeights Weights(bool threats) {
     TEvalWeights w;
@@ -103,14 +100,9 @@ TTurn ChooseTurn(const TAiRequest& r, const std::atomic<bool>* stop, TAiStats* s
     }
     const TPosition start = PositionToPlay(r.Position);
     const int32_t side = start.Side;
-    // One deadline for every part of the search.
-    const auto deadline = r.NoClock ? TSearchBudget::TClock::time_point::max() : TSearchBudget::TClock::now() + set.Cap;
-    TSearchBudget budget(set.Nodes, deadline, stop);
+    TSearchBudget budget(set.Nodes, stop);
     auto report = [&](TTurn turn) {
-        if (stats) {
-            const bool late = TSearchBudget::TClock::now() >= deadline;
-            *stats = {budget.Nodes(), late || (stop && stop->load())};
-        }
+        if (stats) *stats = {budget.Nodes(), budget.Stopped()};
         return FinishFrom(turn, r.Position, start);
     };
     // A side whose pawns cannot act at all gives its turn up: nothing to play.
@@ -118,7 +110,7 @@ TTurn ChooseTurn(const TAiRequest& r, const std::atomic<bool>* stop, TAiStats* s
 
     // Every level takes a win that its turn holds.
     {
-        TSearchBudget winBudget(set.WinNodes, deadline, stop);
+        TSearchBudget winBudget(set.WinNodes, stop);
         const auto win = FindWinningTurn(start, winBudget);
         if (win) return report(*win);
     }
@@ -145,7 +137,7 @@ TTurn ChooseTurn(const TAiRequest& r, const std::atomic<bool>* stop, TAiStats* s
     // Turns after which the other side cannot win at once, best first.
     std::vector<size_t> safe;
     for (size_t i = 0; i < candidates.size() && int32_t(i) < set.SafetyChecks && !budget.Exhausted(); ++i) {
-        TSearchBudget check(std::max<int64_t>(set.Nodes / 8, 1000), deadline, stop);
+        TSearchBudget check(std::max<int64_t>(set.Nodes / 8, 1000), stop);
         if (!CanWinNext(candidates[i].End, check)) safe.push_back(i);
         budget.Charge(check);
         if (int32_t(safe.size()) >= std::max(set.ReplyCandidates, 1)) break;
@@ -198,7 +190,7 @@ TTurn GreedyTurn(const TPosition& p, const std::atomic<bool>* stop) {
     const TPosition start = PositionToPlay(p);
     const int32_t side = p.Side;
     if (start.Side != side) return {};
-    TSearchBudget budget(200000, 3s, stop);
+    TSearchBudget budget(200000, stop);
     const std::vector<TTurnCandidate> candidates = SearchTurns(
         start, 64,
         [&](const TPosition& q) {

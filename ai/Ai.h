@@ -30,16 +30,12 @@ struct TAiRequest {
     // a turn the search cut short: tests and fuzzing play the level's
     // choices at a cost too small to wait on.
     int64_t NodeCap = 0;
-    // Only the node budgets bound the search, not the level's clock cap: the
-    // same request gives the same turn on a machine however loaded (the
-    // arena's checks that a change plays the same games).
-    bool NoClock = false;
 };
 
 // What a search did, for the tools.
 struct TAiStats {
     int64_t Nodes = 0;
-    bool CutShort = false;  // the clock or the stop flag ended some part of it
+    bool CutShort = false;  // the stop flag ended some part of it
 };
 
 // The turn the level plays for the side to play of the position: its whole
@@ -47,10 +43,11 @@ struct TAiStats {
 // act any more and the rules give the actions left up. A yellow pellet is never the first action of a turn not
 // begun yet: the window spends it once its first selection has begun the turn; a turn under way spends it first when
 // the search found it so. Deterministic for a
-// position, a level and a seed: the search is bounded by a count of nodes;
-// a wall-clock cap (see docs/STRENGTH.md) and the stop flag only cut it
-// short, and then the best turn found so far is returned. Empty when the
-// side cannot act (a finished game, or no action at all).
+// position, a level and a seed, however loaded the machine: the search is
+// bounded by a count of nodes and reads no clock. The stop flag cuts it short
+// when its answer is no longer wanted; the best turn found so far is then
+// returned. Empty when the side cannot act (a finished game, or no action at
+// all).
 TTurn ChooseTurn(const TAiRequest& r, const std::atomic<bool>* stop = nullptr, TAiStats* stats = nullptr);
 
 // Baselines. Random: each action drawn uniformly among the actions offered

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -17,8 +16,9 @@ namespace torvanel {
 enum class TAiLevel : uint8_t { Facile, Moyen, Fort };
 
 // The search of a level: a count of nodes (a node is one action applied and
-// its position scored), deterministic, calibrated on a 2-core machine to the
-// think times of docs/STRENGTH.md; the clock only caps an overloaded machine.
+// its position scored), calibrated on a 2-core machine to the think times of
+// docs/STRENGTH.md. Nothing else bounds it, the clock least of all: a loaded
+// machine plays the same turns as a quiet one, only later.
 struct TLevelSettings {
     size_t Width = 0;             // states kept per action of the turn
     int64_t Nodes = 0;            // the whole search
@@ -31,7 +31,6 @@ struct TLevelSettings {
     int32_t Noise = 0;            // random spread added to the scores
     int32_t BlunderPercent = 0;   // chance of picking among the lesser turns
     bool SeesThreats = false;     // weighs the other side's next budget
-    std::chrono::milliseconds Cap{0};
     // A search cut short finishes its turns scoring each action (false:
     // taking the first offered, when the nodes are capped).
     bool ScoreTheRest = true;
@@ -45,14 +44,7 @@ struct TAiLevelRow {
 
 // Weakest first: the menu lists them in this order.
 inline constexpr std::array AiLevels = {
-    TAiLevelRow{"facile",
-                "facile",
-                {.Width = 8,
-                 .Nodes = 6000,
-                 .WinNodes = 4000,
-                 .Noise = 60,
-                 .BlunderPercent = 25,
-                 .Cap = std::chrono::milliseconds{1000}}},
+    TAiLevelRow{"facile", "facile", {.Width = 8, .Nodes = 6000, .WinNodes = 4000, .Noise = 60, .BlunderPercent = 25}},
     TAiLevelRow{"moyen",
                 "moyen",
                 {.Width = 16,
@@ -64,8 +56,7 @@ inline constexpr std::array AiLevels = {
                  .Plies = 2,
                  .ReplyBranches = 1,
                  .Noise = 4,
-                 .SeesThreats = true,
-                 .Cap = std::chrono::milliseconds{1000}}},
+                 .SeesThreats = true}},
     TAiLevelRow{"fort",
                 "fort",
                 {.Width = 48,
@@ -77,8 +68,7 @@ inline constexpr std::array AiLevels = {
                  .Plies = 4,
                  .ReplyBranches = 2,
                  .Noise = 2,
-                 .SeesThreats = true,
-                 .Cap = std::chrono::milliseconds{2000}}},
+                 .SeesThreats = true}},
 };
 
 inline constexpr size_t AiLevelCount = AiLevels.size();

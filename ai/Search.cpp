@@ -71,25 +71,19 @@ void TKeySet::Clear() {
     Count = 0;
 }
 
-TSearchBudget::TSearchBudget(int64_t maxNodes, TClock::duration maxTime, const std::atomic<bool>* stop)
-    : TSearchBudget(maxNodes, TClock::now() + maxTime, stop) {}
-
-TSearchBudget::TSearchBudget(int64_t maxNodes, TClock::time_point deadline, const std::atomic<bool>* stop)
-    : Max(maxNodes), Deadline(deadline), Stop(stop) {}
+TSearchBudget::TSearchBudget(int64_t maxNodes, const std::atomic<bool>* stop) : Max(maxNodes), Stop(stop) {}
 
 bool TSearchBudget::Spend() {
     if (Over) return false;
     ++Count;
-    if (Count >= Max) Over = true;
-    if ((Count & 63) == 0 && ((Stop && Stop->load(std::memory_order_relaxed)) || TClock::now() >= Deadline))
-        Over = true;
+    if (Count >= Max || ((Count & 63) == 0 && Stopped())) Over = true;
     return !Over;
 }
 
 void TSearchBudget::Charge(const TSearchBudget& inner) {
     Count += inner.Count;
-    if (Count >= Max || inner.Over)
-        Over = Over || Count >= Max || TClock::now() >= Deadline || (Stop && Stop->load(std::memory_order_relaxed));
+    // An inner search that spent its own share leaves this one going.
+    if (Count >= Max || (inner.Over && Stopped())) Over = true;
 }
 
 std::vector<TTurnCandidate> SearchTurns(const TPosition& start, size_t width, const TTurnScorer& score,

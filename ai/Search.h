@@ -1,11 +1,10 @@
 // Whole turns of one side: a bounded search over the actions of the turn
 // that reaches each end position once, an exact search for a winning turn,
-// and the budget of nodes, time and a stop flag that bounds both.
+// and the budget of nodes and a stop flag that bounds both.
 #pragma once
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -38,31 +37,31 @@ private:
     size_t Count = 0;
 };
 
-// Nodes counted against a deterministic limit; the clock and the stop flag
-// are read every 64 nodes and only end a search early.
+// Nodes counted against a deterministic limit, and nothing else: no clock,
+// so that a loaded machine gives the same search as a quiet one, only later.
+// The stop flag, read every 64 nodes, ends a search whose answer is no
+// longer wanted.
 class TSearchBudget {
 public:
-    using TClock = std::chrono::steady_clock;
-    TSearchBudget(int64_t maxNodes, TClock::duration maxTime, const std::atomic<bool>* stop);
-    TSearchBudget(int64_t maxNodes, TClock::time_point deadline, const std::atomic<bool>* stop);
+    explicit TSearchBudget(int64_t maxNodes, const std::atomic<bool>* stop = nullptr);
     // Counts one node; false once the search must end.
     bool Spend();
     // Counts the nodes of a search made under a budget of its own.
     void Charge(const TSearchBudget& inner);
     bool Exhausted() const { return Over; }
-    // A budget of at most `maxNodes` of those left, with the same deadline
-    // and stop flag, for a search whose nodes are charged back here.
+    // A budget of at most `maxNodes` of those left, with the same stop
+    // flag, for a search whose nodes are charged back here.
     TSearchBudget Share(int64_t maxNodes) const {
-        return TSearchBudget(std::max<int64_t>(std::min(maxNodes, Max - Count), 1), Deadline, Stop);
+        return TSearchBudget(std::max<int64_t>(std::min(maxNodes, Max - Count), 1), Stop);
     }
     int64_t Nodes() const { return Count; }
-    // The nodes a search may still spend, leaving the clock aside.
+    // The nodes a search may still spend.
     int64_t NodesLeft() const { return Max - Count; }
+    bool Stopped() const { return Stop && Stop->load(std::memory_order_relaxed); }
 
 private:
     int64_t Max;
     int64_t Count = 0;
-    TClock::time_point Deadline;
     const std::atomic<bool>* Stop;
     bool Over = false;
 };

@@ -8,8 +8,8 @@
 // (--same-session keeps them in the benchmark's session); they are ended
 // before the figures are printed. The same positions are then thought out
 // again on a thread of the computer's priority, still under that load, to
-// tell how long a turn takes and whether the clock cut any search short
-// (an answer the clock did not cut is the one a quiet machine gives).
+// tell how long a turn takes, and once more once the load is ended: the
+// turns must be the same (the search counts nodes and reads no clock).
 //
 //   QT_QPA_PLATFORM=offscreen torvanel_thinkgap_bench [BOARDS] [--busy N] [--same-session]
 #include <signal.h>
@@ -134,23 +134,24 @@ int main(int argc, char** argv) {
     tick.stop();
 
     // The same positions, thought out again at the computer's priority.
-    std::vector<double> again;
-    int cutShort = 0;
-    for (const TPosition& p : asked) {
-        TAiStats stats;
-        double ms = 0;
+    auto think = [](const TPosition& p, double& ms) {
+        TTurn turn;
         std::thread worker([&] {
             LowerThisThreadPriority();
             QElapsedTimer t;
             t.start();
-            ChooseTurn({p, TAiLevel::Fort, 1}, nullptr, &stats);
+            turn = ChooseTurn({p, TAiLevel::Fort, 1});
             ms = double(t.nsecsElapsed()) / 1e6;
         });
         worker.join();
-        again.push_back(ms);
-        cutShort += stats.CutShort;
-    }
+        return turn;
+    };
+    std::vector<double> again, quiet;
+    std::vector<TTurn> loadedTurns;
+    for (const TPosition& p : asked) loadedTurns.push_back(think(p, again.emplace_back()));
     load.End();
+    int same = 0;
+    for (size_t i = 0; i < asked.size(); ++i) same += think(asked[i], quiet.emplace_back()) == loadedTurns[i];
 
     std::printf("%d boards, %d busy processes%s\n", boards, busy,
                 busy && sameSession ? " in the benchmark's session"
@@ -160,9 +161,10 @@ int main(int argc, char** argv) {
                 Percentile(gaps, 50), Percentile(gaps, 99), Percentile(gaps, 100));
     std::printf("think time in the window: median %.0f ms, longest %.0f ms (%.0f ms per turn, pauses included)\n",
                 Percentile(thinks, 50), Percentile(thinks, 100), turns / boards);
+    std::printf("the same %zu positions again at the computer's priority: median %.0f ms, longest %.0f ms\n",
+                asked.size(), Percentile(again, 50), Percentile(again, 100));
     std::printf(
-        "the same %zu positions again at the computer's priority: median %.0f ms, longest %.0f ms, "
-        "%d cut short by the clock\n",
-        asked.size(), Percentile(again, 50), Percentile(again, 100), cutShort);
+        "and once the load ended: median %.0f ms, longest %.0f ms; %d of %zu turns the same as under the load\n",
+        Percentile(quiet, 50), Percentile(quiet, 100), same, asked.size());
     return 0;
 }

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config git clang-format
   clang libclang-rt-14-dev llvm
   qt6-base-dev qt6-svg-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev
-  libgtest-dev libgmock-dev
+  libgtest-dev libgmock-dev faketime
   fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth xdotool imagemagick x11-utils openbox
   desktop-file-utils appstream

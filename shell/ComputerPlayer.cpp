@@ -129,8 +129,9 @@ void TComputerPlayer::Ask(const TPosition& p, TAiLevel level, bool hint) {
     // on this thread, which the destructor's join orders before deletion.
     Worker = std::thread([this, stop = Stop, ticket, request = TAiRequest{p, level, ++Seeds}] {
         // Below the window: on a busy machine the thinking waits, never the
-        // window. The answer stays the same: the search counts nodes, and
-        // its clock only caps a starved search.
+        // window. The answer stays the same, only later: the search counts
+        // nodes and reads no clock. The window waits for it as long as it
+        // takes; the flag is raised only when the answer is no longer wanted.
         LowerThisThreadPriority();
         TTurn turn = ChooseTurn(request, stop.get());
         if (stop->load()) return;

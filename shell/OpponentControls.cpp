@@ -41,7 +41,11 @@ TOpponentChoice LoadChoice() {
     return c;
 }
 
+// Written only when it changed: the choice read at start-up is mirrored
+// through the same path, and a settings file written at every start cost
+// the first frame a millisecond or more.
 void SaveChoice(const TOpponentChoice& c) {
+    if (c == LoadChoice()) return;
     TSettings s;
     s.SetOpponent(OpponentKey(c.Opponent));
     s.SetComputerSide(c.ComputerSide);

@@ -15,15 +15,18 @@ namespace {
 
 // With TORVANEL_REPORT_FIRST_FRAME=1, one line on stderr once the window's
 // first frame is painted and flushed: the start-up benchmark waits for it.
+// With 2 the program also quits then, for timers of whole processes.
 class TFirstFrameReport : public QObject {
 public:
+    bool Quit = false;
     bool eventFilter(QObject* watched, QEvent* ev) override {
         if (ev->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
             // Runs once the paint in progress, children included, is done.
-            QTimer::singleShot(0, [] {
+            QTimer::singleShot(0, [quit = Quit] {
                 std::fputs("first frame\n", stderr);
                 std::fflush(stderr);
+                if (quit) QCoreApplication::quit();
             });
         }
         return false;
@@ -57,7 +60,9 @@ int main(int argc, char* argv[]) {
     main.KeepAcrossRuns();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/Png/Icon.svg")));
     TFirstFrameReport report;
-    if (qEnvironmentVariableIntValue("TORVANEL_REPORT_FIRST_FRAME") == 1) main.installEventFilter(&report);
+    const int reportMode = qEnvironmentVariableIntValue("TORVANEL_REPORT_FIRST_FRAME");
+    report.Quit = reportMode == 2;
+    if (reportMode == 1 || reportMode == 2) main.installEventFilter(&report);
     main.show();
     instance.OnAsked([&main] {
         if (main.isMinimized()) main.showNormal();

@@ -65,7 +65,7 @@ const std::string GreenThreatens = Line({{{1, 1}, {0, 1}}, {{0, 2}, {0, 1}}, {{0
                                         {TPoint{5, 5}, {0, 2}, {1, 0}, {1, 1}}, "1111,1100");
 
 bool GreenCanWin(const TPosition& afterBlue) {
-    TSearchBudget budget(5000000, std::chrono::seconds(60), nullptr);
+    TSearchBudget budget(5000000);
     return FindWinningTurn(afterBlue, budget).has_value();
 }
 
@@ -109,7 +109,7 @@ TEST(Ai, TheSearchForASafeTurnFindsTheBlock) {
     // The rescue when every turn of the beam leaves a win: the only blocks
     // put pawn 2 on (0,1), which the distances alone do not reward.
     const TPosition p = Parsed(GreenThreatens);
-    TSearchBudget budget(2000000, std::chrono::seconds(60), nullptr);
+    TSearchBudget budget(2000000);
     const std::optional<TTurn> turn = FindSafeTurn(p, budget);
     ASSERT_TRUE(turn.has_value());
     const TPosition after = AfterTurn(p, *turn);
@@ -119,7 +119,7 @@ TEST(Ai, TheSearchForASafeTurnFindsTheBlock) {
     // With pawn 2 far away nothing blocks (1,1) from (0,1): no safe turn.
     const TPosition lost =
         Parsed(Line({{{1, 1}, {0, 1}}, {{5, 5}, {5, 6}}}, {TPoint{5, 5}, {3, 3}, {1, 0}, {1, 1}}, "0000,1100"));
-    TSearchBudget again(2000000, std::chrono::seconds(60), nullptr);
+    TSearchBudget again(2000000);
     EXPECT_FALSE(FindSafeTurn(lost, again).has_value());
     EXPECT_FALSE(again.Exhausted());
 }
@@ -135,11 +135,8 @@ TEST(Ai, TheSameSeedPlaysTheSameTurn) {
         const TTurn turn = ChooseTurn({p, level, 11}, nullptr, &first);
         EXPECT_FALSE(turn.empty());
         const TTurn again = ChooseTurn({p, level, 11}, nullptr, &second);
-        // The clock only cuts a search short on a slow machine (a sanitizer
-        // build under load); the promise is for a search that ran its course.
-        if (!first.CutShort && !second.CutShort) {
-            EXPECT_EQ(again, turn);
-        }
+        EXPECT_FALSE(first.CutShort || second.CutShort);
+        EXPECT_EQ(again, turn);
         const TPosition after = AfterTurn(p, turn);
         EXPECT_EQ(after.Side, 2) << "the whole budget is played";
     }

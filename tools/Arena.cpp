@@ -5,9 +5,11 @@
 // for each pairing, the score of the first player with its 95% Wilson
 // interval, the average game length, and each player's think time per turn.
 // Players: random, greedy, and each level of the computer. --show-drawn prints the last
-// position of each drawn game, --trace every turn played. --no-clock lifts
-// the levels' clock caps: only their node budgets bound a search, so that two
-// builds play the same games whatever the load (compare their --trace).
+// position of each drawn game, --trace every turn played. The players'
+// searches are bounded by their node budgets alone, so two builds play the
+// same games whatever the load (compare their --trace); --no-clock, which
+// lifted the clock caps of builds that had them, is still accepted and
+// changes nothing.
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -56,14 +58,10 @@ std::string PlayerList() {
     return out;
 }
 
-bool NoClock = false;
-
 TTurn Play(TPlayerKind k, const TPosition& p, uint64_t seed) {
     if (k == RandomPlayer) return RandomTurn(p, seed);
     if (k == GreedyPlayer) return GreedyTurn(p);
-    TAiRequest request{p, TAiLevel(k - FirstLevelPlayer), seed};
-    request.NoClock = NoClock;
-    return ChooseTurn(request);
+    return ChooseTurn({p, TAiLevel(k - FirstLevelPlayer), seed});
 }
 
 struct TPairing {
@@ -189,10 +187,8 @@ int main(int argc, char** argv) {
             trace = true;
             continue;
         }
-        if (arg == "--no-clock") {
-            NoClock = true;
-            continue;
-        }
+        // Older builds' scripts pass it (tests/ai/same_games.sh).
+        if (arg == "--no-clock") continue;
         if (i + 1 >= argc) return Usage("an option needs a value");
         const std::string_view v = argv[++i];
         if (arg == "--games") {

@@ -17,9 +17,8 @@ for level in facile moyen fort; do
     if printf '%s\n' "$actions" | grep -Evq '^(pawn [12] (move|turn left|turn right) \([0-9],[0-9]\)|pawn [12] (orange|red) \([0-9],[0-9]\) [+-][1-5]|yellow)$'; then
         fail "$level: an action outside the notation: $actions"
     fi
-    # The same seed gives the same turn; the wall-clock cap of a slow
-    # (sanitizer) build may cut the deeper levels short, so the quick one
-    # carries the check.
+    # The same seed gives the same turn; the quick level carries the check
+    # here, slow_clock.sh checks every level against a clock running fast.
     if [[ $level == facile ]]; then
         again=$("$tool" "$fresh" --level "$level" --seed 3)
         [[ $again == "$out" ]] || fail "$level: the same seed gave another turn"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Do two builds of the computer player play the same games? Each arena plays
-# the same seeded games with the levels' clock caps lifted (only their node
-# budgets bound a search, so the load of the machine changes nothing), and
-# every turn of every game is compared.
+# the same seeded games, bounded by the levels' node budgets alone (the
+# search reads no clock; --no-clock lifts the clock caps of older builds), so
+# the load of the machine changes nothing, and every turn of every game is
+# compared.
 #   tests/ai/same_games.sh OLD_ARENA NEW_ARENA [GAMES] [FORT_GAMES]
 # GAMES (default 200) of facile against random and of moyen against greedy,
 # FORT_GAMES (default 16) of fort against moyen. The old arena must know

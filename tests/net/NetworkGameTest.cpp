@@ -78,7 +78,6 @@ TChooser ComputerChooser(uint64_t seed) {
             r.Level = TAiLevel::Facile;
             r.Seed = seed + p.State.Players[1].RemainingActions * 131u;
             r.NodeCap = 3000;
-            r.NoClock = true;
             *plan = ChooseTurn(r);
         }
         if (plan->empty()) return offered.front();

@@ -1,5 +1,7 @@
+#include <QFile>
 #include <QFontInfo>
 #include <QLocale>
+#include <QSettings>
 #include <QStyleOptionButton>
 #include <QTimer>
 #include <QTranslator>
@@ -179,6 +181,20 @@ TEST_F(Fonts, TitleCountersAndTextsUseTheGamesFaces) {
     EXPECT_TRUE(captionStyle.contains(QLatin1String("Bold")) &&
                 (captionStyle.contains(QLatin1String("Oblique")) || captionStyle.contains(QLatin1String("Italic"))))
         << captionStyle.toStdString();
+}
+
+// Reading the settings is all a start does with them: a file written at
+// every start cost the first frame a millisecond or more.
+TEST(StartUp, WritesNoSettings) {
+    const QString file = QSettings().fileName();
+    QFile::remove(file);
+    {
+        TTorvanelMain main;
+        main.show();
+        QApplication::processEvents();
+        main.close();
+    }
+    EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
 }
 
 TEST(QtTranslations, SpeakFrench) {
