@@ -12,16 +12,17 @@ namespace torvanel {
 
 bool LowerThisThreadPriority() {
 #if defined(__unix__)
-#if defined(SCHED_IDLE)
-    // The idle class runs only where no ordinary thread wants the core, and
-    // an ordinary thread that wakes preempts it at once. Lowering needs no
-    // privilege.
+#if defined(SCHED_BATCH)
+    // The batch class is never favoured at a wake-up, so the window's thread
+    // goes first; unlike the idle class, it keeps an ordinary thread's share
+    // of a busy machine (the idle class waited there 76 s for a turn that a
+    // quiet machine thinks out in 0.3 s). Needs no privilege.
     sched_param none{};
-    if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &none) == 0) return true;
+    if (pthread_setschedparam(pthread_self(), SCHED_BATCH, &none) == 0) return true;
 #endif
 #if defined(SYS_gettid)
     // On Linux the niceness belongs to each thread, named by its own id.
-    return setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 19) == 0;
+    return setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 5) == 0;
 #else
     return false;
 #endif

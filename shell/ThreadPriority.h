@@ -1,12 +1,13 @@
-// The computer's thinking runs below everything else, so that the window's
-// thread always gets a core at once when it has work.
+// The computer's thinking yields to the window: the window's thread gets a
+// core first whenever it wakes, and the search still has its fair share of
+// a busy machine, so that its answer (the same on any machine) comes soon.
 #pragma once
 
 namespace torvanel {
 
-// Lowers the calling thread to the lowest priority the system offers: on
-// Linux the idle class (SCHED_IDLE), else the highest niceness. True when it
-// was lowered.
+// Puts the calling thread in the batch class (SCHED_BATCH) on Linux: a
+// thread that wakes preempts it, and it keeps the share of an ordinary
+// thread. Elsewhere, a mild niceness. True when it was set.
 bool LowerThisThreadPriority();
 
 }  // namespace torvanel

@@ -153,20 +153,20 @@ std::map<int, int> ThreadPolicies() {
 }
 
 // A busy machine slows the computer's thinking, never the window: the search
-// thread runs in the idle class, which any ordinary thread preempts.
+// thread runs in the batch class, which a waking thread preempts.
 TEST_F(ComputerWindow, ItThinksBelowTheWindow) {
     Main->SetOpponent({TOpponent::Fort, 1, true});
     Main->btnPlay->click();
     for (int guard = 0; guard < 5000 && !Main->Computer().Thinking(); ++guard) QTest::qWait(1);
     ASSERT_TRUE(Main->Computer().Thinking());
-    auto idle = [] {
+    auto batch = [] {
         int n = 0;
-        for (const auto& [tid, policy] : ThreadPolicies()) n += policy == SCHED_IDLE;
+        for (const auto& [tid, policy] : ThreadPolicies()) n += policy == SCHED_BATCH;
         return n;
     };
     // The worker lowers itself as it starts.
-    for (int guard = 0; guard < 2000 && idle() == 0 && Main->Computer().Thinking(); ++guard) QTest::qWait(1);
-    EXPECT_EQ(idle(), 1) << "the search thread, and no other";
+    for (int guard = 0; guard < 2000 && batch() == 0 && Main->Computer().Thinking(); ++guard) QTest::qWait(1);
+    EXPECT_EQ(batch(), 1) << "the search thread, and no other";
     EXPECT_EQ(ThreadPolicies()[int(getpid())], SCHED_OTHER) << "the window's thread keeps its priority";
 }
 
