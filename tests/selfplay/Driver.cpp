@@ -387,16 +387,25 @@ void TDriver::AfterEvent(const char* what, bool check) {
 }
 
 // Each "Annuler" restores the state at rest before the entry it takes back;
-// the selection too, when no other pawn was selected since the entry.
+// the selection too, when no other pawn was selected since the entry. A key
+// kept during an animation plays as it ends, so the log can lose an entry
+// and gain another between two states at rest: only a log that grew or
+// shrank by one entry, the rest the same, pairs an entry with its states.
 void TDriver::CheckUndoRestores(const TSnapshot& now) {
     const int32_t mode = now.GameMode;
     const bool playing = mode == 1 || mode == 2;
     const size_t n = playing ? now.Players[mode].Actions.size() : 0;
     const bool sameTurn = playing && LastRest && LastRest->GameMode == mode;
     if (!sameTurn) EntryStates.clear();
-    if (sameTurn && n == EntryStates.size() + 1) {
+    // `longer` is `shorter` and one entry more.
+    auto onePast = [](const std::vector<TAction>& longer, const std::vector<TAction>& shorter) {
+        return longer.size() == shorter.size() + 1 && std::equal(shorter.begin(), shorter.end(), longer.begin());
+    };
+    const std::vector<TAction>* before = sameTurn ? &LastRest->Players[mode].Actions : nullptr;
+    const std::vector<TAction>& log = now.Players[playing ? mode : 0].Actions;
+    if (sameTurn && n == EntryStates.size() + 1 && onePast(log, *before)) {
         EntryStates.push_back({LastRest, now});
-    } else if (sameTurn && n + 1 == EntryStates.size()) {
+    } else if (sameTurn && n + 1 == EntryStates.size() && onePast(*before, log)) {
         const TEntryStates entry = EntryStates.back();
         EntryStates.pop_back();
         if (entry.Before) {
@@ -405,7 +414,7 @@ void TDriver::CheckUndoRestores(const TSnapshot& now) {
             if (!(got == want))
                 Failures.push_back("an undo does not restore the state before its entry:" + Diff(got, want));
         }
-    } else if (n != EntryStates.size()) {
+    } else if (n != EntryStates.size() || (sameTurn && log != *before)) {
         EntryStates.assign(n, {});
     }
     LastRest = now;

@@ -54,6 +54,18 @@ TEST(SelfPlay, AGameReplaysFromItsSeed) {
     for (uint64_t seed : {7u, 8u, 1234u}) EXPECT_TRUE(play(seed) == play(seed)) << "seed " << seed;
 }
 
+// Green, during the animation of "Annuler", keeps J and R, which play as it
+// ends: the log loses a move and gains a yellow pellet between two states at
+// rest. The checker pairs each later "Annuler" with the right entry.
+TEST(SelfPlay, KeysKeptDuringAnUndoAreCheckedAsTheyPlay) {
+    const uint64_t seed = 20296638;
+    TRandomSource source(seed);
+    TDriver d(source);
+    PlayOneGame(d, seed, TSoakOptions{}.MaxEvents);
+    EXPECT_GT(d.Counts["undo yellow pellet"], 0);
+    ASSERT_TRUE(d.Failures.empty()) << d.Failures.front();
+}
+
 // Blue to play; pawn 2 waits at home on (8,9) next to a cell green turned in
 // its last turn. A lock that handed the last action to pawn 2 left blue no
 // way to finish the turn.
