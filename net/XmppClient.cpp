@@ -258,12 +258,7 @@ void TXmppClient::ForgetPeers() {
 TXmppClient::~TXmppClient() { Release(); }
 
 void TXmppClient::Release() {
-    ReadNotifier.reset();
-    WriteNotifier.reset();
-    ConnectTick.stop();
-    KeepAlive.stop();
-    RetryTimer.stop();
-    ConnectDeadline.stop();
+    Freeze();
     Pings.clear();
     Conn.reset();
     Ctx.reset();
