@@ -6,7 +6,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
-#include <QWindow>
 
 #include "play/Controls.h"
 #include "shell/BuildInfo.h"
@@ -96,21 +95,12 @@ TAboutForm::TAboutForm(QWidget* main)
     setFocusPolicy(Qt::StrongFocus);
     constexpr qreal top = StripHeight;
 
-    rCaption = new TTitleBar(this);
-    rCaption->setObjectName(QStringLiteral("rCaption"));
-    rCaption->OnDrag = [this] {
-        if (QWindow* w = windowHandle()) w->startSystemMove();
-    };
+    const TCaptionStrip strip = MakeCaptionStrip(*this);
+    rCaption = strip.Bar;
+    lCaption = strip.Caption;
+    btClose = strip.Close;
     Layout.Add(rCaption, QRectF(0, 0, 276, StripHeight));
-    lCaption = new QLabel(windowTitle(), rCaption);
-    lCaption->setObjectName(QStringLiteral("lCaption"));
-    lCaption->setStyleSheet(QStringLiteral("color: #2D407C; background: transparent;"));
-    lCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
-    lCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Layout.Add(lCaption, QRectF(8, 0, 236, StripHeight), 12, TextFont(true));
-    btClose = new TTitleButton(TTitleButton::gClose, rCaption);
-    btClose->setObjectName(QStringLiteral("btClose"));
-    connect(btClose, &QAbstractButton::clicked, this, &TAboutForm::reject);
     Layout.Add(btClose, QRectF(248, 1, 20, 18));
 
     // The panel and everything on it let clicks through to the box.

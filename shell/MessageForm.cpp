@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTextLayout>
-#include <QWindow>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
@@ -104,21 +103,12 @@ TMessageForm::TMessageForm(QWidget* main) : QDialog(main), Main(main) {
     setWindowTitle(QStringLiteral("Torvanel - Message"));
     setObjectName(QStringLiteral("MessageForm"));
     setModal(true);
-    rCaption = new TTitleBar(this);
-    rCaption->setObjectName(QStringLiteral("rCaption"));
-    rCaption->OnDrag = [this] {
-        if (QWindow* w = windowHandle()) w->startSystemMove();
-    };
+    const TCaptionStrip strip = MakeCaptionStrip(*this);
+    rCaption = strip.Bar;
+    lCaption = strip.Caption;
+    btClose = strip.Close;
     Layout.Add(rCaption, QRectF(0, 0, 316, StripHeight));
-    lCaption = new QLabel(windowTitle(), rCaption);
-    lCaption->setObjectName(QStringLiteral("lCaption"));
-    lCaption->setStyleSheet(QStringLiteral("color: #2D407C; background: transparent;"));
-    lCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
-    lCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Layout.Add(lCaption, QRectF(8, 0, 260, StripHeight), 12, TextFont(true));
-    btClose = new TTitleButton(TTitleButton::gClose, rCaption);
-    btClose->setObjectName(QStringLiteral("btClose"));
-    connect(btClose, &QAbstractButton::clicked, this, &TMessageForm::reject);
     Layout.Add(btClose, QRectF(288, 1, 20, 18));
     lMessage = new QLabel(this);
     lMessage->setObjectName(QStringLiteral("lMessage"));
@@ -190,11 +180,8 @@ void TMessageForm::resizeEvent(QResizeEvent* ev) {
     FitText();
 }
 
-namespace {
-
-// The number of lines of the text's paragraphs wrapped at that width.
-int WrappedLineCount(const QString& text, const QFont& font, int width) {
-    int n = 0;
+QStringList WrappedLines(const QString& text, const QFont& font, int width) {
+    QStringList lines;
     for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
         QTextLayout layout(paragraph, font);
         QTextOption option;
@@ -203,12 +190,14 @@ int WrappedLineCount(const QString& text, const QFont& font, int width) {
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(width);
-            ++n;
+            lines.push_back(paragraph.mid(line.textStart(), line.textLength()).trimmed());
         }
         layout.endLayout();
     }
-    return n;
+    return lines;
 }
+
+namespace {
 
 // Narrows a wrapping label's lines to the least width that keeps their
 // number: the lines come out even, with no word left alone on the last.
@@ -216,11 +205,11 @@ void BalanceLines(QLabel& label) {
     label.setContentsMargins(0, 0, 0, 0);
     const int full = label.contentsRect().width();
     if (full <= 0) return;
-    const int lines = WrappedLineCount(label.text(), label.font(), full);
+    const int lines = int(WrappedLines(label.text(), label.font(), full).size());
     int low = 1, high = full;
     while (low < high) {
         const int mid = (low + high) / 2;
-        if (WrappedLineCount(label.text(), label.font(), mid) <= lines)
+        if (WrappedLines(label.text(), label.font(), mid).size() <= lines)
             high = mid;
         else
             low = mid + 1;

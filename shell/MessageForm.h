@@ -20,6 +20,9 @@ inline constexpr int MinReadablePx = 11;
 // MinReadablePx.
 double DialogScale(double scaleFactor, qreal smallestPx);
 
+// The lines of a text's paragraphs as a label wraps them at that width.
+QStringList WrappedLines(const QString& text, const QFont& font, int width);
+
 // Outer bounds of the given outer size centred over the main window (outer
 // bounds), moved inside the screen when one is given.
 QRect CenteredOn(QRect mainOuter, QSize outerSize, QRect screen = QRect());

@@ -14,7 +14,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include "play/Invariants.h"
 #include "play/Messages.h"
@@ -107,23 +106,17 @@ TOnlineDialog::TOnlineDialog(TOnlinePlayer& online, QWidget* parent)
     setObjectName(QStringLiteral("OnlineDialog"));
     setWindowTitle(QStringLiteral("Jouer en ligne"));
     setMinimumWidth(480);
-    rCaption = new TTitleBar(this);
-    rCaption->setObjectName(QStringLiteral("rCaption"));
+    const TCaptionStrip strip = MakeCaptionStrip(*this);
+    rCaption = strip.Bar;
+    btClose = strip.Close;
     rCaption->setFixedHeight(fontMetrics().height() + 8);
-    rCaption->OnDrag = [this] {
-        if (QWindow* w = windowHandle()) w->startSystemMove();
-    };
+    QFont bold = strip.Caption->font();
+    bold.setBold(true);
+    strip.Caption->setFont(bold);
+    btClose->setFixedSize(20, 18);
     auto* captionRow = new QHBoxLayout(rCaption);
     captionRow->setContentsMargins(8, 0, 2, 0);
-    auto* caption = new QLabel(windowTitle(), rCaption);
-    caption->setObjectName(QStringLiteral("lCaption"));
-    caption->setStyleSheet(QStringLiteral("color: #2D407C; background: transparent; font-weight: bold;"));
-    caption->setAttribute(Qt::WA_TransparentForMouseEvents);
-    captionRow->addWidget(caption, 1);
-    btClose = new TTitleButton(TTitleButton::gClose, rCaption);
-    btClose->setObjectName(QStringLiteral("btClose"));
-    btClose->setFixedSize(20, 18);
-    connect(btClose, &QAbstractButton::clicked, this, &QDialog::close);
+    captionRow->addWidget(strip.Caption, 1);
     captionRow->addWidget(btClose);
     auto* account = new QGroupBox(QStringLiteral("Votre compte XMPP"), this);
     auto* form = new QFormLayout(account);

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
+#include <QWindow>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -339,6 +340,24 @@ void TTitleButton::paintEvent(QPaintEvent*) {
         p.drawLine(QPointF(c.x() - r, c.y() + r), QPointF(c.x() + r, c.y() - r));
         break;
     }
+}
+
+TCaptionStrip MakeCaptionStrip(QDialog& dialog) {
+    TCaptionStrip strip;
+    strip.Bar = new TTitleBar(&dialog);
+    strip.Bar->setObjectName(QStringLiteral("rCaption"));
+    strip.Bar->OnDrag = [&dialog] {
+        if (QWindow* w = dialog.windowHandle()) w->startSystemMove();
+    };
+    strip.Caption = new QLabel(dialog.windowTitle(), strip.Bar);
+    strip.Caption->setObjectName(QStringLiteral("lCaption"));
+    strip.Caption->setStyleSheet(QStringLiteral("color: #2D407C; background: transparent;"));
+    strip.Caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    strip.Caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    strip.Close = new TTitleButton(TTitleButton::gClose, strip.Bar);
+    strip.Close->setObjectName(QStringLiteral("btClose"));
+    QObject::connect(strip.Close, &QAbstractButton::clicked, &dialog, &QDialog::reject);
+    return strip;
 }
 
 }  // namespace torvanel

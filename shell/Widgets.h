@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -176,5 +178,15 @@ protected:
 private:
     TGlyph Glyph;
 };
+
+// A frameless dialog's own caption strip, its title and a close box only:
+// a drag on the strip moves the dialog, the close box rejects it. The
+// caller places the three.
+struct TCaptionStrip {
+    TTitleBar* Bar;
+    QLabel* Caption;
+    TTitleButton* Close;
+};
+TCaptionStrip MakeCaptionStrip(QDialog& dialog);
 
 }  // namespace torvanel

@@ -218,21 +218,7 @@ TEST_F(MessageForm, TextsAreReadableAtAnyScale) {
 
 // The lines of a label's text as it wraps it.
 QStringList WrappedLines(const QLabel& l) {
-    QStringList lines;
-    const int width = l.contentsRect().width();
-    for (const QString& paragraph : l.text().split(QLatin1Char('\n'))) {
-        QTextLayout layout(paragraph, l.font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WordWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            lines.push_back(paragraph.mid(line.textStart(), line.textLength()).trimmed());
-        }
-        layout.endLayout();
-    }
-    return lines;
+    return torvanel::WrappedLines(l.text(), l.font(), l.contentsRect().width());
 }
 
 // Every message but the win of a person over another ends with a full stop
