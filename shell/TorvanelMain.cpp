@@ -101,6 +101,7 @@ TTorvanelMain::TTorvanelMain(QWidget* parent)
     // Before the opponent's controls, whose first choice is mirrored at once.
     BuildPromptLine();
     BuildOpponentControls();
+    BuildGameControls();
     BuildSoundControls();
     BuildShortcuts();
     const QScreen* screen = QGuiApplication::primaryScreen();

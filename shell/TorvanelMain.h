@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QMenu>
 #include <QLabel>
 #include <QPushButton>
 #include <QSequentialAnimationGroup>
@@ -127,6 +128,8 @@ public:
     QCheckBox* cbAnimation;
     QCheckBox* cbSounds = nullptr;
     QPushButton* btnOpponent = nullptr;
+    // The "Partie" menu's button.
+    QPushButton* btnGame = nullptr;
     QPushButton* btnHint = nullptr;
     QLabel* lThinking = nullptr;
     // The friend of an online game and their state.
@@ -169,6 +172,8 @@ private:
     void BuildControls();
     void BuildOpponentControls();
     void BuildOpponentMenu();
+    void BuildGameControls();
+    void FillGameMenu(QMenu& menu);
     void BuildPromptLine();
     void SyncPromptLine();
     void BuildShortcuts();
