@@ -39,7 +39,7 @@ BENCHMARK(BM_NewBoard);
 // "Jouer" on a fresh board: new doors, pellets and pawns, nothing offered.
 void BM_NewGame(benchmark::State& st) {
     TMidGame f;
-    f.Engine.State.GameMode = gmFreshBoard;  // a fresh board asks no question
+    f.Engine.Session.SetUp().GameMode = gmFreshBoard;  // a fresh board asks no question
     for (auto _ : st) {
         f.Engine.btnPlayClick();
         benchmark::DoNotOptimize(f.Engine.State.Doors.data());

@@ -50,7 +50,7 @@ public:
 
     // One choice of the player: a click, a yellow pellet or an undo.
     void Step() {
-        TGameState& s = Engine.State;
+        const TGameState& s = Engine.State;
         if (s.GameMode == gmNoGame) {
             NewBoard();
             return;

@@ -6,7 +6,7 @@
 
 namespace torvanel {
 
-TTorvanelEngine::TTorvanelEngine(IEngineHost& host) : Host(host) {
+TTorvanelEngine::TTorvanelEngine(IEngineHost& host) : State(Session.State()), Host(host) {
     for (int k = 1; k <= 8; ++k) Controls.ORPellets[k].Tag = ((k - 1) % 4) < 2 ? 0 : 1;
     faFading.StartValue = 0;
     faFading.StopValue = 1;
@@ -16,9 +16,7 @@ TTorvanelEngine::TTorvanelEngine(IEngineHost& host) : Host(host) {
 void TTorvanelEngine::UpdateActions(int32_t n) {
     const int32_t side = State.GameMode;
     if (n == 0) {
-        TPlayer& p = State.Players[side];
-        p.Actions.clear();
-        p.Passed = 0;
+        Session.StartTurnLog();
         (side == sdBlue ? Controls.lNbActionsG : Controls.lNbActionsB).clear();
     }
     ShowCounter(side);
@@ -54,8 +52,8 @@ void TTorvanelEngine::EndAction(const TTurnAction& a) {
     const int32_t side = State.GameMode;
     const int32_t selected = State.CurPawn;
     const int32_t passed = State.Players[side].Passed;
-    const TAppliedTurnAction applied = ApplyTurnAction(State, a);
-    CueApplied(a, applied);
+    const TTransition applied = Session.Apply(a);
+    CueApplied(applied);
     const TPlayer& p = State.Players[side];
     PendingAction = p.Actions.back();
     ShowCounter(side);
@@ -103,7 +101,7 @@ bool TTorvanelEngine::RedHeld() const {
 bool TTorvanelEngine::GiveUpIfStuck() {
     const int32_t side = State.GameMode;
     const int32_t selected = State.CurPawn;
-    if (!PassIfStuck(State, RedHeld())) return false;
+    if (!Session.PassIfStuck(RedHeld())) return false;
     ShowCounter(side);
     ShowBudgetSpent(side, selected);
     Host.ShowMsg(msg::ActionsGivenUp, mtWarning);
@@ -118,13 +116,8 @@ void TTorvanelEngine::SetSidePelletCursors(int32_t side, TCursor orange, TCursor
     Controls.ORPellets[first + 3].Cursor = red;
 }
 
-// The action goes into the record, and the host hears of it. The rules
-// have just applied it: the record takes it without asking them again
-// (self-play replays every record through the checks).
-void TTorvanelEngine::NoteActionDone(const TTurnAction& a) {
-    Recorder.ActApplied(a);
-    Host.ActionDone(a);
-}
+// The session has recorded the action; the host hears of it.
+void TTorvanelEngine::NoteActionDone(const TTurnAction& a) { Host.ActionDone(a); }
 
 // "Annuler" took the action back; the pawn shown selected until now gives
 // way to the rules' selection.
@@ -135,12 +128,11 @@ void TTorvanelEngine::ShowTakenBack(const TTurnAction& a, int32_t side, int32_t 
         if (State.CurPawn == 0) SetSidePelletCursors(side, crDefault, crDefault);
     }
     ComputeActions();
-    Recorder.TakeBack();
     Host.ActionTakenBack(a);
 }
 
 void TTorvanelEngine::AddYPellets(int32_t n) {
-    State.Players[State.GameMode].NbYPellets += n;
+    Session.AddYPellets(n);
     PlaceYPelletBox(State.GameMode);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "play/Controls.h"
+#include "play/Session.h"
 #include "play/Sounds.h"
 #include "rules/Actions.h"
 #include "rules/GameState.h"
@@ -106,6 +107,9 @@ struct THint {
 class TTorvanelEngine {
 public:
     explicit TTorvanelEngine(IEngineHost& host);
+    // State refers to the engine's own session.
+    TTorvanelEngine(const TTorvanelEngine&) = delete;
+    TTorvanelEngine& operator=(const TTorvanelEngine&) = delete;
 
     // --- start-up and layout ---
     void FormShow(uint32_t seed);
@@ -259,13 +263,17 @@ public:
     // The doors as the board shows them: while a turn is animated, the
     // turning cell's walls are the overlay's, and its six edges show open.
     TDoorGrid ShownDoors() const;
+    // One cell's doors as the board shows them at rest.
+    uint8_t ShownCellDoors(TPoint cell) const;
     // The pellet's mark is shown: it is marked and a person may click it.
     bool PelletMarkShown(int32_t k) const;
     // The rectangle, in board coordinates, of a pellet with its mark.
     TRectF PelletMarkArea(int32_t k) const;
 
-    // The rules state: what decides what can happen next.
-    TGameState State;
+    // The game: its position and its record, changed only through it.
+    TSession Session;
+    // The rules state, the session's: what decides what can happen next.
+    const TGameState& State;
     // The action in progress, kept beside the rules state: what the pointer
     // or the keyboard offers, then the action being played until it is
     // logged (or taken back).
@@ -273,8 +281,6 @@ public:
     // The turning cell's six doors as they turn: the rules state keeps the
     // cell's doors until the turn is complete.
     uint8_t SaveCellDoors = 0;
-    // The cell the moving pawn left.
-    TPoint SavePawnCoord;
     // The action being played takes the last one back ("Annuler").
     bool IsUndo = false;
     // A move or a turn is being animated.
@@ -334,11 +340,6 @@ public:
     // and the person may begin theirs.
     bool PersonsTurnComes() const;
 
-    // The record of the game on the board: a new board starts it afresh, a
-    // loaded position starts it there, and every hand-over, action and
-    // "Annuler" goes into it.
-    TRecorder Recorder;
-
     bool LMouseIsDown = false;
     TGesture KeyFocus;
     THint Hint;
@@ -381,6 +382,8 @@ private:
     bool HandTurnTo(int32_t side);
     void ClearAnswer();
     void KeyFollow();
+    // The focus on a new board, after a game in the given mode.
+    void KeyFollowNewBoard(int32_t mode);
     void HidePointerHover();
     void SelectPawnBranch(float x, float y);
     void ClickPrologue();
@@ -424,7 +427,7 @@ private:
     TRectF PawnRing(int32_t pawn) const;
     TPictureRect IndicatorAt(TActionType action, TPoint cell) const;
 
-    void CueApplied(const TTurnAction& a, const TAppliedTurnAction& applied);
+    void CueApplied(const TTransition& t);
     void CueTurning();
     // PersonsTurnComes as the last TakeSoundCues found it, on that board.
     bool TurnCueHeard = false;

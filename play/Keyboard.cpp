@@ -225,6 +225,21 @@ void TTorvanelEngine::KeyFollow() {
         KeyFocus = targets.empty() ? TGesture{} : targets.front();
 }
 
+void TTorvanelEngine::KeyFollowNewBoard(int32_t mode) {
+    if (!HasKeyFocus()) return;
+    const int32_t side = SidePlays(mode) ? OtherSide(mode) : 0;
+    const std::vector<TGesture> targets = KeyTargets();
+    auto ofSide = [&](const TGesture& t) {
+        return t.Kind == TGestureKind::SelectPawn && (side == 0 || SideOfPawn(t.Pawn) == side);
+    };
+    if (ofSide(KeyFocus) && std::find(targets.begin(), targets.end(), KeyFocus) != targets.end()) return;
+    const auto first = std::find_if(targets.begin(), targets.end(), ofSide);
+    if (first != targets.end())
+        KeyFocus = *first;
+    else
+        KeyFollow();
+}
+
 TPictureRect TTorvanelEngine::KeyFocusMark() const {
     if (!HasKeyFocus() || Animating || Geometry.SideSize <= 0) return {};
     if (KeyFocus.Kind == TGestureKind::SelectPawn) return {true, 0, PawnRing(KeyFocus.Pawn)};

@@ -11,16 +11,17 @@ void TTorvanelEngine::ClickPrologue() {
 }
 
 void TTorvanelEngine::MoveBranch() {
-    SavePawnCoord = State.PawnCoord[State.CurPawn];
     SetCurPawn(-1);
     if (!Controls.cbAnimationChecked) EndMove();
 }
 
-// The move mode of SetCurPawn: the pawn's cell changes at once; the
-// animation only shows it.
+// The move mode of SetCurPawn: the pawn sets out for the cell, shown on its
+// way when animations are on; the rules move it when it arrives (EndMove).
 void TTorvanelEngine::MovePawnTo(TPoint cell) {
-    AnimateMove(State.CurPawn, State.PawnCoord[State.CurPawn], cell);
-    State.PawnCoord[State.CurPawn] = cell;
+    MoveFrom = State.PawnCoord[State.CurPawn];
+    MoveTo = cell;
+    AnimateMove(State.CurPawn, MoveFrom, MoveTo);
+    Host.Invalidate(PawnSquare(cell));
 }
 
 // Shows the pawn on its way, when animations are on.
@@ -71,11 +72,7 @@ void TTorvanelEngine::tMoveTimer() {
 void TTorvanelEngine::EndMove() {
     const int32_t side = State.GameMode;
     const int32_t pawn = State.CurPawn;
-    const TPoint cell = State.PawnCoord[pawn];
-    // The board showed the pawn on the cell it entered from the click on;
-    // the rules make the move.
-    State.PawnCoord[pawn] = SavePawnCoord;
-    EndAction({TTurnActionKind::Move, pawn, cell});
+    EndAction({TTurnActionKind::Move, pawn, MoveTo});
     if (State.GameMode != gmNoGame) {
         HoverAtPointer();
         return;

@@ -17,8 +17,7 @@ void TTorvanelEngine::btnPlayClick() {
     const int32_t mode = State.GameMode;
     TDoorGrid doors = State.Doors;
     DrawNewDoors(doors, Rng);
-    State = FreshState(doors);
-    Recorder.StartFresh(State.Doors);
+    Session.NewBoard(doors);
     Controls.btnUndoEnabled = false;
     Controls.lNbActionsB.clear();
     Controls.lNbActionsG.clear();
@@ -27,11 +26,10 @@ void TTorvanelEngine::btnPlayClick() {
     PlaceYPelletBox(1);
     PlaceYPelletBox(2);
     for (int k = 1; k <= 8; ++k) Controls.ORPellets[k].Cursor = crDefault;
-    // The keyboard focus first follows what the previous game's side could
-    // select, then the new board's pawns.
-    State.GameMode = mode;
     ComputeActions();
-    State.GameMode = gmFreshBoard;
+    // The keyboard focus goes to the pawns of the side that would have
+    // played next on the previous board.
+    KeyFollowNewBoard(mode);
     // Whatever the pointer offered on the previous board is gone: a click
     // before the next pointer movement does nothing.
     ClearPendingAction();

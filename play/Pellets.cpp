@@ -56,9 +56,8 @@ void TTorvanelEngine::rPelletClick(int32_t k) {
         return;
     }
     // The board showed the single turns one by one; the rules apply the
-    // whole use to the cell as it stood before it.
+    // whole use now.
     const TPoint cell = PendingAction.CellCoord;
-    StoreCellDoors(State.Doors, cell, TurnedMask(GetCellDoors(State.Doors, cell), -steps));
     const TTurnActionKind kind = pellet.Tag == ptRed ? TTurnActionKind::Red : TTurnActionKind::Orange;
     EndAction({kind, State.CurPawn, cell, steps > 0 ? n : -n, k});
     HoverAtPointer();

@@ -24,8 +24,8 @@ std::optional<TPosition> ReadPosition(const TTorvanelEngine& e, int32_t freshBoa
 bool LoadPosition(TTorvanelEngine& e, const TPosition& p) {
     if (!AtRest(e) || !CheckPosition(p)) return false;
     ++e.GameNumber;
-    TGameState& s = e.State;
-    s = p.State;
+    e.Session.Load(p);
+    const TGameState& s = e.State;
     TControls& c = e.Controls;
     for (int k = 1; k <= 8; ++k) c.ORPellets[k].Cursor = crDefault;
     // A side's counter shows from the start of its turn until the other
@@ -45,9 +45,6 @@ bool LoadPosition(TTorvanelEngine& e, const TPosition& p) {
     // the next pointer movement does nothing.
     e.ClearPendingAction();
     e.ComputeActions();
-    // The record begins here; a record kept with the position replaces it. On
-    // a fresh board either side may begin, as on a new one.
-    e.Recorder.Start(p, true);
     return true;
 }
 

@@ -45,8 +45,18 @@ void TTorvanelEngine::PlaceRotateOverlay() {
     StepY = static_cast<float>(Geometry.SideSize / 12.0);
 }
 
+uint8_t TTorvanelEngine::ShownCellDoors(TPoint cell) const {
+    const uint8_t doors = GetCellDoors(State.Doors, cell);
+    // The single turns of a pellet in use show before the rules apply them.
+    if (PelletInUse() && PendingAction.Pellet != 0 && cell == PendingAction.CellCoord)
+        return TurnedMask(doors, PendingAction.Pellet);
+    return doors;
+}
+
 TDoorGrid TTorvanelEngine::ShownDoors() const {
     TDoorGrid doors = State.Doors;
+    if (PelletInUse() && PendingAction.Pellet != 0)
+        StoreCellDoors(doors, PendingAction.CellCoord, ShownCellDoors(PendingAction.CellCoord));
     // The only walls of the cell on the screen are the overlay's.
     if (Controls.rCellRotate.Visible) OpenCellDoors(doors, PendingAction.CellCoord);
     return doors;
@@ -54,7 +64,7 @@ TDoorGrid TTorvanelEngine::ShownDoors() const {
 
 void TTorvanelEngine::StartRotation() {
     const TPoint cell = PendingAction.CellCoord;
-    SaveCellDoors = GetCellDoors(State.Doors, cell);
+    SaveCellDoors = ShownCellDoors(cell);
     auto& ov = Controls.rCellRotate;
     PlaceRotateOverlay();
     if (Controls.cbAnimationChecked) {
@@ -127,9 +137,6 @@ void TTorvanelEngine::aRotateFinish() {
 
 void TTorvanelEngine::EndRotation() {
     const TPoint cell = PendingAction.CellCoord;
-    // A pellet's single turns show on the board one by one; the rules apply
-    // the whole use when the pellet is clicked again.
-    if (PelletInUse() && !IsUndo) StoreCellDoors(State.Doors, cell, SaveCellDoors);
     if (!Controls.cbAnimationChecked) {
         Host.Invalidate(OverlayArea());
         CueTurning();

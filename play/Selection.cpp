@@ -25,14 +25,11 @@ void TTorvanelEngine::SelectPawnBranch(float x, float y) {
 // counter goes blank, its yellow box takes clicks, and the record hears of
 // it. False when the turn was already under way.
 bool TTorvanelEngine::HandTurnTo(int32_t side) {
-    const int32_t mode = State.GameMode;
-    BeginTurn(State, side);
-    if (State.GameMode == mode) return false;
+    if (!Session.BeginTurn(side)) return false;
     PersonHandedOver = false;
     UpdateActions(0);
     Controls.pbYPelletB.Cursor = State.GameMode == gmBlue ? crHandPoint : crDefault;
     Controls.pbYPelletG.Cursor = State.GameMode == gmGreen ? crHandPoint : crDefault;
-    Recorder.BeginTurn(State.GameMode);
     return true;
 }
 
@@ -52,7 +49,7 @@ void TTorvanelEngine::SetCurPawn(int32_t pawn) {
     if (pawn == State.CurPawn) return;
     if (State.CurPawn != 0) InvalidatePawn();
     if (pawn >= 0)
-        State.CurPawn = pawn;
+        Session.Select(pawn);
     else
         MovePawnTo(PendingAction.CellCoord);
     if (State.CurPawn != 0) InvalidatePawn();

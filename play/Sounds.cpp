@@ -22,11 +22,11 @@ constexpr TKindCue KindCues[] = {
 
 }  // namespace
 
-void TTorvanelEngine::CueApplied(const TTurnAction& a, const TAppliedTurnAction& applied) {
+void TTorvanelEngine::CueApplied(const TTransition& t) {
     for (const TKindCue& k : KindCues)
-        if (k.Kind == a.Kind) SoundCues.Add(k.Cue);
-    if (applied.YPellet != 0) SoundCues.Add(TSoundCue::Pellet);
-    if (State.GameMode == gmNoGame) SoundCues.Add(TSoundCue::Win);
+        if (k.Kind == t.Action.Kind) SoundCues.Add(k.Cue);
+    if (t.YPellet != 0) SoundCues.Add(TSoundCue::Pellet);
+    if (t.ModeAfter == gmNoGame) SoundCues.Add(TSoundCue::Win);
 }
 
 void TTorvanelEngine::CueTurning() {

@@ -27,7 +27,7 @@ void TTorvanelEngine::btnUndoClick() {
     }
     const int32_t selected = State.CurPawn;
     const TPoint at = State.PawnCoord[entry.Pawn];
-    const TTurnAction takenBack = TakeBackAction(State);
+    const TTurnAction takenBack = Session.TakeBack().Action;
     int32_t shown = selected;
     if (entry.Action == ActionMove) {
         // The pawn that moved is selected and goes back to its cell.
@@ -48,7 +48,7 @@ void TTorvanelEngine::btnUndoClick() {
 void TTorvanelEngine::EndUndoRotation() {
     const int32_t side = State.GameMode;
     const int32_t shown = State.CurPawn;
-    ShowTakenBack(TakeBackAction(State), side, shown);
+    ShowTakenBack(Session.TakeBack().Action, side, shown);
 }
 
 }  // namespace torvanel

@@ -282,7 +282,7 @@ TEST_F(PelletCursorTest, TheSideToPlayGetsItsPelletCursorsOnSelection) {
     StartWalledGame();
     S.PawnCoord[1] = {4, 4};
     OpenEdge({4, 4}, {4, 5});
-    Engine.State.ORPellets[2] = false;  // used up: set like the others
+    S.ORPellets[2] = false;  // used up: set like the others
 
     SelectPawn(1);
 

@@ -65,7 +65,7 @@ class EngineTest : public ::testing::Test {
 protected:
     FakeHost Host;
     TTorvanelEngine Engine{Host};
-    TGameState& S = Engine.State;
+    TGameState& S = Engine.Session.SetUp();
 
     // Shows the window (first layout) and draws a fresh board.
     // A table of cases may start a game over one already under way: the

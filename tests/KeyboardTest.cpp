@@ -246,7 +246,7 @@ TEST_F(KeyboardTest, ThePelletKeysUseTheSidesPelletsLikeTheirClicks) {
     EXPECT_TRUE(Engine.HasKeyFocus()) << "a key press shows the focus";
 
     SelectByKeys(1);
-    Engine.State.ORPellets[1] = false;
+    S.ORPellets[1] = false;
     Engine.KeyPellet(0);
     EXPECT_EQ(Engine.faFading.Parent, 2) << "the first usable orange pellet";
     Engine.KeyPellet(1);

@@ -371,8 +371,8 @@ TEST_F(PelletUndoTest, TakingBackAPelletTurnGivesBackWhatItUsedUp) {
             StartPelletGame(animated, pawn);
             // One pellet of each pair of the side used up earlier in the game.
             const int first = c.Side == 1 ? 1 : 5;
-            Engine.State.ORPellets[first + 1] = false;
-            Engine.State.ORPellets[first + 3] = false;
+            S.ORPellets[first + 1] = false;
+            S.ORPellets[first + 3] = false;
             std::vector<bool> visible;
             for (int k = 1; k <= 8; ++k) visible.push_back(Visible(k));
             const bool red = c.Pellet == 3 || c.Pellet == 7;
@@ -815,7 +815,7 @@ TEST_F(PelletUndoTest, AHeldSeriesThatLosesItsTurnStopsWithTheBoardAndItsCountTo
         Engine.tRepeatTimer();
         Release();
         Engine.tRepeatTimer();
-        EXPECT_EQ(GetCellDoors(S.Doors, {4, 5}), Turned(mask, Engine.PendingAction.Pellet)) << "the count parts";
+        EXPECT_EQ(Engine.ShownCellDoors({4, 5}), Turned(mask, Engine.PendingAction.Pellet)) << "the count parts";
         Engine.rPelletClick(1);
 
         ASSERT_EQ(Log(1).size(), 1u);

@@ -129,14 +129,14 @@ TEST_F(PlayTest, ChangingTheSelectionRepaintsThePawnsConcerned) {
     ExpectSameRect(sq, {560, 340, 40, 40});
 }
 
-TEST_F(PlayTest, AnAnimatedMoveChangesTheCellAtOnceAndEndsAfterTheEleventhTick) {
+TEST_F(PlayTest, AnAnimatedMoveIsAppliedWhenItEndsAfterTheEleventhTick) {
     StartWalledGame();
     S.PawnCoord[1] = {4, 3};
     OpenEdge({4, 3}, {4, 4});  // (4,4) holds yellow pellet 3
     SelectPawn(1);
     Click(MovePoint({4, 4}));
 
-    EXPECT_EQ(S.PawnCoord[1], (TPoint{4, 4})) << "the state changes at once";
+    EXPECT_EQ(S.PawnCoord[1], (TPoint{4, 3})) << "the rules move the pawn when it arrives";
     EXPECT_TRUE(Engine.Animating);
     EXPECT_TRUE(Engine.tMove.Enabled);
     EXPECT_EQ(Engine.tMove.Tag, 1);
@@ -156,6 +156,7 @@ TEST_F(PlayTest, AnAnimatedMoveChangesTheCellAtOnceAndEndsAfterTheEleventhTick) 
         EXPECT_NEAR(r.Top + r.Height / 2, from.Y + (to.Y - from.Y) * n / 10, 1e-3);
         EXPECT_TRUE(Log(1).empty()) << "recorded only at the end";
         EXPECT_EQ(S.YPelletsCoord[3], (TPoint{4, 4})) << "the pellet stays until the end";
+        EXPECT_EQ(S.PawnCoord[1], (TPoint{4, 3})) << "on its way, for the picture alone";
     }
     Engine.tMoveTimer();
     EXPECT_FALSE(Engine.Animating);
@@ -163,6 +164,7 @@ TEST_F(PlayTest, AnAnimatedMoveChangesTheCellAtOnceAndEndsAfterTheEleventhTick) 
     EXPECT_EQ(Engine.tMove.Tag, 0);
     EXPECT_FALSE(Engine.Controls.rPawnMove.Visible);
     EXPECT_EQ(S.YPelletsCoord[3], (TPoint{-4, 4}));
+    EXPECT_EQ(S.PawnCoord[1], (TPoint{4, 4}));
     EXPECT_EQ(Side(1).NbYPellets, 1);
     ASSERT_EQ(Log(1).size(), 1u);
     EXPECT_EQ(Log(1)[0], (TAction{ActionMove, {4, 3}, 1, 1}));

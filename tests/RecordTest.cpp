@@ -232,33 +232,33 @@ TEST_F(RecordEngineTest, AnnulerTakesTheActionOutOfTheRecordAndTellsTheHost) {
         std::vector<TTurnAction> played;
         for (int i = 0; i < 3; ++i) played.push_back(PlayFirstOffered());
         EXPECT_EQ(Host.Done, played);
-        const TGameRecord whole = Engine.Recorder.Record();
+        const TGameRecord whole = Engine.Session.Record();
         ASSERT_EQ(whole.Turns.size(), 1u);
         ASSERT_EQ(whole.Turns[0].Entries.size(), 3u);
         Undo();
         Undo();
         EXPECT_EQ(Host.TakenBack, (std::vector<TTurnAction>{played[2], played[1]}));
-        const TGameRecord left = Engine.Recorder.Record();
+        const TGameRecord left = Engine.Session.Record();
         ASSERT_EQ(left.Turns.size(), 1u);
         ASSERT_EQ(left.Turns[0].Entries.size(), 1u);
         EXPECT_EQ(left.Turns[0].Entries[0], whole.Turns[0].Entries[0]);
-        EXPECT_EQ(ByActions(*ReadPosition(Engine)), ByActions(Engine.Recorder.Position()));
+        EXPECT_EQ(ByActions(*ReadPosition(Engine)), ByActions(*ReplayRecord(Engine.Session.Record())));
         // Played again, the record is the whole one once more.
         played.resize(1);
         for (int i = 0; i < 2; ++i) played.push_back(PlayFirstOffered());
-        EXPECT_EQ(Engine.Recorder.Record(), whole);
+        EXPECT_EQ(Engine.Session.Record(), whole);
     }
 }
 
 TEST_F(RecordEngineTest, ANewBoardStartsAFreshRecord) {
     StartGame(5);
     PlayFirstOffered();
-    ASSERT_FALSE(Engine.Recorder.Record().Turns.empty());
+    ASSERT_FALSE(Engine.Session.Record().Turns.empty());
     Host.Answers.push_back(mrYes);
     Engine.btnPlayClick();
-    EXPECT_TRUE(Engine.Recorder.Record().Turns.empty());
-    EXPECT_EQ(Engine.Recorder.Record().Start.State.Doors, S.Doors);
-    EXPECT_EQ(Engine.Recorder.Record().Start.State.GameMode, 3);
+    EXPECT_TRUE(Engine.Session.Record().Turns.empty());
+    EXPECT_EQ(Engine.Session.Record().Start.State.Doors, S.Doors);
+    EXPECT_EQ(Engine.Session.Record().Start.State.GameMode, 3);
 }
 
 // A game kept in version 1 has no history: its record starts at its
@@ -272,13 +272,13 @@ TEST_F(RecordEngineTest, AVersion1GameStartsItsRecordAtItsPosition) {
 
     StartGame(1);
     ASSERT_TRUE(LoadPosition(Engine, *read.Position));
-    EXPECT_EQ(Engine.Recorder.Record(), *read.Record);
+    EXPECT_EQ(Engine.Session.Record(), *read.Record);
     SetAnimations(false);
     Undo();
-    EXPECT_TRUE(Engine.Recorder.Record().Turns.empty());
-    EXPECT_EQ(ByActions(Engine.Recorder.Record().Start), ByActions(*ReadPosition(Engine)));
-    EXPECT_TRUE(Engine.Recorder.Record().Start.State.Players[1].Actions.empty());
-    EXPECT_EQ(Engine.Recorder.Record().Start.State.Players[1].RemainingActions, 3);
+    EXPECT_TRUE(Engine.Session.Record().Turns.empty());
+    EXPECT_EQ(ByActions(Engine.Session.Record().Start), ByActions(*ReadPosition(Engine)));
+    EXPECT_TRUE(Engine.Session.Record().Start.State.Players[1].Actions.empty());
+    EXPECT_EQ(Engine.Session.Record().Start.State.Players[1].RemainingActions, 3);
 }
 
 TEST(Record, AVersion2FileKeepsTheWholeGame) {

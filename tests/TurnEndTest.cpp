@@ -71,7 +71,7 @@ protected:
         S.PawnCoord[1] = own;
         S.PawnCoord[2] = pawn2;
         OpenEdge(own, plan->first);
-        Engine.State.ORPellets[4] = false;
+        S.ORPellets[4] = false;
         SelectPawn(1);
         Engine.rPelletClick(3);
         if (plan->second)
@@ -94,7 +94,7 @@ protected:
         OpenEdge({3, 3}, {3, 4});
         OpenEdge({3, 4}, {4, 4});
         OpenEdge({3, 5}, {3, 6});
-        for (const int k : {3, 4}) Engine.State.ORPellets[k] = false;
+        for (const int k : {3, 4}) S.ORPellets[k] = false;
         SelectPawn(1);
         TurnLeft({3, 5});
         TurnRight({3, 5});
@@ -186,7 +186,7 @@ TEST_F(TurnEndTest, TheLockHandsTheLastActionOnlyToAPawnThatCanAct) {
             OpenEdge({3, 6}, {3, 5});
             OpenEdge({3, 5}, {3, 4});
             OpenEdge({3, 4}, {3, 3});
-            if (!c.RedHeld) Engine.State.ORPellets[3] = Engine.State.ORPellets[4] = false;
+            if (!c.RedHeld) S.ORPellets[3] = S.ORPellets[4] = false;
             SelectPawn(1);
             MoveTo({3, 5});
             MoveTo({3, 4});
@@ -262,7 +262,7 @@ TEST_F(TurnEndTest, AnnulerTakesBackTheActionsGivenUpWithTheActionBefore) {
         S.PawnCoord[1] = own;
         S.PawnCoord[2] = pawn2;
         OpenEdge(own, plan->first);
-        Engine.State.ORPellets[4] = false;
+        S.ORPellets[4] = false;
         SelectPawn(1);
         const TPosition start = *ReadPosition(Engine);
         Engine.rPelletClick(3);
@@ -457,7 +457,7 @@ TEST_F(TurnEndTest, TheRedPelletsAreMarkedWhenTheyAreTheSelectedPawnsOnlyAction)
         Engine.ComputerSide = 0;
 
         // With one red pellet left, only that one is marked.
-        Engine.State.ORPellets[4] = false;
+        S.ORPellets[4] = false;
         Engine.ComputeActions();
         EXPECT_EQ(marked(), std::vector<int>{3});
     }

@@ -244,9 +244,10 @@ void TBoardPainter::PaintDoors(QPainter& p, const TBoardScene& sc, qreal dpr) {
     // The turning cell's walls are its overlay's: its doors show open.
     const TDoorGrid* doors = &sc.State.Doors;
     TDoorGrid opened;
-    if (sc.Turning.Visible) {
+    if (sc.Turning.Visible || sc.PelletTurns) {
         opened = sc.State.Doors;
-        OpenCellDoors(opened, sc.TurningCell);
+        if (sc.PelletTurns) StoreCellDoors(opened, sc.PelletCell, sc.PelletCellDoors);
+        if (sc.Turning.Visible) OpenCellDoors(opened, sc.TurningCell);
         doors = &opened;
     }
     for (int y = 0; y <= 9; ++y)

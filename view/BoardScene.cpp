@@ -44,6 +44,11 @@ TBoardScene SceneOf(const TTorvanelEngine& e) {
         s.WallInset = (e.StepN <= 5 ? e.StepN : 10 - e.StepN) * double(e.StepY);
         s.WallWidth = e.StepX;
     }
+    if (e.PelletInUse() && e.PendingAction.Pellet != 0) {
+        s.PelletTurns = true;
+        s.PelletCell = e.PendingAction.CellCoord;
+        s.PelletCellDoors = e.ShownCellDoors(s.PelletCell);
+    }
     s.ActionIndicator = c.rActionIndicator;
     s.KeyFocus = e.KeyFocusMark();
     s.Hint = e.HintMark();

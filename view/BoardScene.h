@@ -71,6 +71,12 @@ struct TBoardScene {
     bool WonGameShown = false;
     // The rings' colours, by TRingKind.
     std::array<TRingColour, 3> Rings = RingColours;
+
+    // A pellet in use shows its single turns before the rules apply the
+    // whole use: that cell's doors as shown.
+    bool PelletTurns = false;
+    TPoint PelletCell{};
+    uint8_t PelletCellDoors = 0;
 };
 
 // The board as the window shows it now.

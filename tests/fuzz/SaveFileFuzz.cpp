@@ -51,15 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TInvariantChecker checker;
     Check(checker, e, "loaded");
     if (GameInProgress(e) != read.Position) Fail("a loaded game", "reads back otherwise");
-    if (!e.Recorder.Replay(*read.Record)) Fail("an accepted record", "does not replay");
+    if (!e.Session.AdoptRecord(*read.Record)) Fail("an accepted record", "does not replay");
     for (size_t n = 0; e.Controls.btnUndoEnabled; ++n) {
         if (n > MaxLogLength) Fail("Annuler", "never empties the log");
         e.btnUndoClick();
         // Animated undos are stepped through every frame.
         if (!BringToRest(e)) Fail("Annuler", "does not come to rest");
         Check(checker, e, "after Annuler");
-        if (!(ByActions(e.Recorder.Position()) == ByActions(*ReadPosition(e))))
-            Fail("Annuler", "leaves a record that replays elsewhere: " + FormatRecord(e.Recorder.Record()));
+        if (!(ByActions(*ReplayRecord(e.Session.Record())) == ByActions(*ReadPosition(e))))
+            Fail("Annuler", "leaves a record that replays elsewhere: " + FormatRecord(e.Session.Record()));
     }
     return 0;
 }

@@ -35,7 +35,7 @@ void TRecordCheck::Follow(const TTorvanelEngine& e) {
 void TRecordCheck::Adopt(const TTorvanelEngine& e) {
     Game = e.GameNumber;
     Changed = true;
-    if (!Followed.Replay(e.Recorder.Record())) Fail("the engine's record does not replay");
+    if (!Followed.Replay(e.Session.Record())) Fail("the engine's record does not replay");
 }
 
 void TRecordCheck::TurnHandedOver(const TTorvanelEngine& e) {
@@ -74,7 +74,7 @@ void TRecordCheck::Check(const TTorvanelEngine& e, std::vector<std::string>& fai
                  FormatPosition(*p));
         // The turn under way; the whole record is compared when the game ends.
         const auto& mine = Followed.Record().Turns;
-        const auto& kept = e.Recorder.Record().Turns;
+        const auto& kept = e.Session.Record().Turns;
         if (mine.size() != kept.size() || (!mine.empty() && !(mine.back() == kept.back())))
             Fail("the engine keeps another record");
     }
@@ -91,7 +91,7 @@ void TRecordCheck::CheckSeries(const TTorvanelEngine& e) {
     TDoorGrid expected = Followed.Position().State.Doors;
     const TPoint cell = e.PendingAction.CellCoord;
     StoreCellDoors(expected, cell, TurnedMask(GetCellDoors(expected, cell), e.PendingAction.Pellet));
-    if (!(expected == e.State.Doors))
+    if (!(expected == e.ShownDoors()))
         Fail("a pellet use counts " + std::to_string(e.PendingAction.Pellet) + " single turns of (" +
              std::to_string(cell.X) + "," + std::to_string(cell.Y) + ") that the board does not show");
 }
@@ -99,7 +99,7 @@ void TRecordCheck::CheckSeries(const TTorvanelEngine& e) {
 void TRecordCheck::Finish(const TTorvanelEngine& e, std::vector<std::string>& failures) {
     const TGameRecord& r = Followed.Record();
     // Still on the board (the end of a run): the engine's own record.
-    if (e.GameNumber == Game && !(e.Recorder.Record() == r)) Fail("the engine keeps another record");
+    if (e.GameNumber == Game && !(e.Session.Record() == r)) Fail("the engine keeps another record");
     if (!r.Turns.empty()) {
         const std::string text = FormatRecord(r);
         TRecordError error;

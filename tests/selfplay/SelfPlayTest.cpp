@@ -54,11 +54,14 @@ TEST(SelfPlay, AGameReplaysFromItsSeed) {
     for (uint64_t seed : {7u, 8u, 1234u}) EXPECT_TRUE(play(seed) == play(seed)) << "seed " << seed;
 }
 
-// Green, during the animation of "Annuler", keeps J and R, which play as it
-// ends: the log loses a move and gains a yellow pellet between two states at
-// rest. The checker pairs each later "Annuler" with the right entry.
+// Keys kept during the animation of "Annuler" play as it ends: the log may
+// lose a move and gain a yellow pellet between two states at rest. The
+// checker pairs each later "Annuler" with the right entry. (The game of seed
+// 20296638 that first showed it aimed its clicks at a moving pawn's
+// destination, which the rules state no longer holds before the move ends;
+// this seed's game has undos of moves and yellow pellets and pellet keys.)
 TEST(SelfPlay, KeysKeptDuringAnUndoAreCheckedAsTheyPlay) {
-    const uint64_t seed = 20296638;
+    const uint64_t seed = 20296600;
     TRandomSource source(seed);
     TDriver d(source);
     PlayOneGame(d, seed, TSoakOptions{}.MaxEvents);
@@ -136,23 +139,24 @@ TEST(SelfPlay, TheCheckerReportsCorruptedStates) {
         void (*Corrupt)(TTorvanelEngine&);
     };
     const TCase cases[] = {
-        {"grid byte out of range", [](TTorvanelEngine& e) { e.State.Doors[4][4] = 9; }},
-        {"door off the board", [](TTorvanelEngine& e) { e.State.Doors[9][0] |= 4; }},
-        {"corner byte", [](TTorvanelEngine& e) { e.State.Doors[0][0] = 1; }},
-        {"door added", [](TTorvanelEngine& e) { e.State.Doors[5][5] ^= 2; }},
+        {"grid byte out of range", [](TTorvanelEngine& e) { e.Session.SetUp().Doors[4][4] = 9; }},
+        {"door off the board", [](TTorvanelEngine& e) { e.Session.SetUp().Doors[9][0] |= 4; }},
+        {"corner byte", [](TTorvanelEngine& e) { e.Session.SetUp().Doors[0][0] = 1; }},
+        {"door added", [](TTorvanelEngine& e) { e.Session.SetUp().Doors[5][5] ^= 2; }},
         {"actions given up while some remain",
-         [](TTorvanelEngine& e) { e.State.Players[e.State.GameMode].Passed = 1; }},
-        {"pawns on one cell", [](TTorvanelEngine& e) { e.State.PawnCoord[2] = e.State.PawnCoord[1]; }},
+         [](TTorvanelEngine& e) { e.Session.SetUp().Players[e.Session.SetUp().GameMode].Passed = 1; }},
+        {"pawns on one cell",
+         [](TTorvanelEngine& e) { e.Session.SetUp().PawnCoord[2] = e.Session.SetUp().PawnCoord[1]; }},
         {"pawn off the board",
          [](TTorvanelEngine& e) {
-             e.State.PawnCoord[3] = {9, 9};
+             e.Session.SetUp().PawnCoord[3] = {9, 9};
          }},
         {"selected pawn of the waiting side",
-         [](TTorvanelEngine& e) { e.State.CurPawn = e.State.GameMode == 1 ? 3 : 1; }},
+         [](TTorvanelEngine& e) { e.Session.SetUp().CurPawn = e.Session.SetUp().GameMode == 1 ? 3 : 1; }},
         {"action on an occupied cell",
          [](TTorvanelEngine& e) {
              TCellActionRegion r;
-             r.CellCoord = e.State.PawnCoord[OtherPawn(e.State.CurPawn)];
+             r.CellCoord = e.Session.SetUp().PawnCoord[OtherPawn(e.Session.SetUp().CurPawn)];
              r.Move = TRegion::Offered();
              e.ActionRegionList.push_back(r);
          }},
@@ -164,15 +168,16 @@ TEST(SelfPlay, TheCheckerReportsCorruptedStates) {
          }},
         {"undo enabled with an empty log",
          [](TTorvanelEngine& e) {
-             e.State.Players[e.State.GameMode].Actions.clear();
+             e.Session.SetUp().Players[e.Session.SetUp().GameMode].Actions.clear();
              e.Controls.btnUndoEnabled = true;
          }},
         {"yellow pellet moved",
          [](TTorvanelEngine& e) {
-             e.State.YPelletsCoord[3] = {2, 2};
+             e.Session.SetUp().YPelletsCoord[3] = {2, 2};
          }},
-        {"yellow pellet held but not taken", [](TTorvanelEngine& e) { e.State.Players[1].NbYPellets = 9; }},
-        {"budget broken", [](TTorvanelEngine& e) { e.State.Players[e.State.GameMode].RemainingActions += 2; }},
+        {"yellow pellet held but not taken", [](TTorvanelEngine& e) { e.Session.SetUp().Players[1].NbYPellets = 9; }},
+        {"budget broken",
+         [](TTorvanelEngine& e) { e.Session.SetUp().Players[e.Session.SetUp().GameMode].RemainingActions += 2; }},
         {"animating with nothing running", [](TTorvanelEngine& e) { e.Animating = true; }},
         {"keyboard focus on the selected pawn",
          [](TTorvanelEngine& e) {
@@ -356,7 +361,7 @@ TEST(SelfPlay, AKeptGameKeepsItsWholeRecord) {
             ASSERT_TRUE(d.Failures.empty()) << "seed " << seed << ": " << d.Failures.front();
             const auto game = GameInProgress(d.Engine);
             if (!game) continue;
-            const TGameRecord& record = d.Engine.Recorder.Record();
+            const TGameRecord& record = d.Engine.Session.Record();
             const TSaveFileRead read = ReadSavedGame(FormatSaveFile(*game, record));
             ASSERT_EQ(read.Status, sfGame) << "seed " << seed << ": " << read.Error;
             ASSERT_EQ(*read.Record, record) << "seed " << seed;
@@ -366,7 +371,7 @@ TEST(SelfPlay, AKeptGameKeepsItsWholeRecord) {
             next.Start(uint32_t(seed));
             next.Engine.Controls.cbAnimationChecked = animations;
             ASSERT_TRUE(LoadPosition(next.Engine, *read.Position));
-            ASSERT_TRUE(next.Engine.Recorder.Replay(*read.Record)) << "seed " << seed;
+            ASSERT_TRUE(next.Engine.Session.AdoptRecord(*read.Record)) << "seed " << seed;
             next.RecordCheck.Adopt(next.Engine);
             next.Checker = TInvariantChecker();
             ++kept;
@@ -375,7 +380,7 @@ TEST(SelfPlay, AKeptGameKeepsItsWholeRecord) {
                 x->UndoAll();
                 ASSERT_TRUE(x->Failures.empty()) << "seed " << seed << ": " << x->Failures.front();
             }
-            ASSERT_EQ(next.Engine.Recorder.Record(), d.Engine.Recorder.Record()) << "seed " << seed;
+            ASSERT_EQ(next.Engine.Session.Record(), d.Engine.Session.Record()) << "seed " << seed;
             // The resumed game plays on; the record check follows it.
             next.PlayGame(400);
             ASSERT_TRUE(next.Failures.empty()) << "seed " << seed << ": " << next.Failures.front();

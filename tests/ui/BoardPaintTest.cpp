@@ -46,7 +46,7 @@ TEST_F(BoardPaint, EmptyBoardShowsOnlyWalls) {
 
 TEST_F(BoardPaint, DoorHidesItsWallAndWallsStayWhereTheBitIsClear) {
     Main->Run([&] { E().btnPlayClick(); });
-    E().State.Doors[4][4] = 2;  // (4,4): bottom door, lower-left and lower-right walls
+    E().Session.SetUp().Doors[4][4] = 2;  // (4,4): bottom door, lower-left and lower-right walls
     Main->InvalidateBoard();
     const QImage img = Board();
     const TGeometry& g = E().Geometry;
@@ -59,7 +59,7 @@ TEST_F(BoardPaint, DoorHidesItsWallAndWallsStayWhereTheBitIsClear) {
 // middle, not along the bar's sides, not next to the balls.
 TEST_F(BoardPaint, ADoorLeavesNoPieceOfItsWallBetweenTheBalls) {
     Main->Run([&] { E().btnPlayClick(); });
-    E().State.Doors[4][4] = 7;  // (4,4): its three lower edges open
+    E().Session.SetUp().Doors[4][4] = 7;  // (4,4): its three lower edges open
     Main->InvalidateBoard();
     const QImage img = Board();
     const TGeometry& g = E().Geometry;
@@ -103,7 +103,7 @@ TEST_F(BoardPaint, TakenYellowPelletIsNotDrawn) {
     const TPoint onBoard = g.CellToPixel(E().State.YPelletsCoord[3]);
     auto yellow = [](QColor c) { return c.red() > 180 && c.green() > 140 && c.blue() < 90; };
     EXPECT_TRUE(yellow(Board().pixelColor(onBoard.X, onBoard.Y)));
-    E().State.YPelletsCoord[3].X = -E().State.YPelletsCoord[3].X;
+    E().Session.SetUp().YPelletsCoord[3].X = -E().Session.SetUp().YPelletsCoord[3].X;
     Main->InvalidateBoard();
     EXPECT_FALSE(yellow(Board().pixelColor(onBoard.X, onBoard.Y)));
 }

@@ -72,9 +72,9 @@ protected:
     // A walled board with the given doors, the pawns where given.
     void SetBoard(std::initializer_list<std::pair<TPoint, TPoint>> doors,
                   std::initializer_list<std::pair<int, TPoint>> pawns) {
-        E().State.Doors = {};
-        for (const auto& [a, b] : doors) torvanel::SetEdge(E().State.Doors, a, b, true);
-        for (const auto& [pawn, cell] : pawns) E().State.PawnCoord[pawn] = cell;
+        E().Session.SetUp().Doors = {};
+        for (const auto& [a, b] : doors) torvanel::SetEdge(E().Session.SetUp().Doors, a, b, true);
+        for (const auto& [pawn, cell] : pawns) E().Session.SetUp().PawnCoord[pawn] = cell;
         Main->InvalidateBoard();
     }
 

@@ -22,7 +22,7 @@ protected:
                 if (IsBoardCell({x, y}) && IsBoardCell({x - 1, y})) b |= 1;
                 if (IsBoardCell({x, y}) && IsBoardCell({x - 1, y + 1})) b |= 2;
                 if (IsBoardCell({x, y}) && IsBoardCell({x, y + 1})) b |= 4;
-                E().State.Doors[y][x] = b;
+                E().Session.SetUp().Doors[y][x] = b;
             }
     }
 
@@ -54,9 +54,9 @@ protected:
         for (size_t i = 0; i < E().ActionRegionList.size(); ++i) {
             const auto& entry = E().ActionRegionList[i];
             if (!entry.Move.IsOffered()) continue;
-            E().State.PawnCoord[pawn] = entry.CellCoord;
+            E().Session.SetUp().PawnCoord[pawn] = entry.CellCoord;
             const int score = Remaining(pawn);
-            E().State.PawnCoord[pawn] = from;
+            E().Session.SetUp().PawnCoord[pawn] = from;
             if (score < bestScore) bestScore = score, best = int(i);
         }
         if (best < 0) return false;

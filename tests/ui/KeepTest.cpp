@@ -73,7 +73,7 @@ protected:
                 if (IsBoardCell({x, y}) && IsBoardCell({x - 1, y})) b |= 1;
                 if (IsBoardCell({x, y}) && IsBoardCell({x - 1, y + 1})) b |= 2;
                 if (IsBoardCell({x, y}) && IsBoardCell({x, y + 1})) b |= 4;
-                E().State.Doors[y][x] = b;
+                E().Session.SetUp().Doors[y][x] = b;
             }
         Main->Run([&] { E().ComputeActions(); });
     }
@@ -170,13 +170,13 @@ TEST_F(KeepAcrossRuns, AResumedGameKeepsItsWholeRecord) {
     Main->btnPlay->click();
     OpenEveryDoor();
     // The doors opened by hand make the board the record starts from.
-    E().Recorder.StartFresh(E().State.Doors);
+    E().Session.NewBoard(E().State.Doors);
     SelectPawn(1);
     ClickCell({1, 1});
     ClickCell({2, 1});
     ClickCell({0, 2});
     SelectPawn(3);
-    const TGameRecord kept = E().Recorder.Record();
+    const TGameRecord kept = E().Session.Record();
     ASSERT_EQ(kept.Turns.size(), 2u);
     const QByteArray file = ReadFile(GameFile());
     EXPECT_TRUE(file.contains("\ntorvanel-record 1\ntv1 ")) << file.toStdString();
@@ -186,10 +186,10 @@ TEST_F(KeepAcrossRuns, AResumedGameKeepsItsWholeRecord) {
 
     Open();
     EXPECT_EQ(E().State.GameMode, 2);
-    EXPECT_EQ(E().Recorder.Record(), kept);
+    EXPECT_EQ(E().Session.Record(), kept);
     ClickCell({8, 8});
-    ASSERT_EQ(E().Recorder.Record().Turns.size(), 2u);
-    EXPECT_EQ(E().Recorder.Record().Turns[1].Entries.size(), 1u) << "green's move goes on the record";
+    ASSERT_EQ(E().Session.Record().Turns.size(), 2u);
+    EXPECT_EQ(E().Session.Record().Turns[1].Entries.size(), 1u) << "green's move goes on the record";
     EXPECT_EQ(Main->Violations, 0);
 }
 

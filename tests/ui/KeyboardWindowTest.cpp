@@ -21,11 +21,11 @@ protected:
     void StartKeyGame() {
         Main->btnPlay->click();
         ASSERT_EQ(E().State.GameMode, 3);
-        E().State.Doors = {};
-        E().State.PawnCoord[1] = {4, 4};
-        SetEdge(E().State.Doors, {4, 4}, {4, 5}, true);
-        SetEdge(E().State.Doors, {4, 4}, {3, 4}, true);
-        SetEdge(E().State.Doors, {0, 1}, {0, 2}, true);
+        E().Session.SetUp().Doors = {};
+        E().Session.SetUp().PawnCoord[1] = {4, 4};
+        SetEdge(E().Session.SetUp().Doors, {4, 4}, {4, 5}, true);
+        SetEdge(E().Session.SetUp().Doors, {4, 4}, {3, 4}, true);
+        SetEdge(E().Session.SetUp().Doors, {0, 1}, {0, 2}, true);
         // The pointer rests away from the board.
         QCursor::setPos(Main->mapToGlobal(QPoint(-100, -100)));
     }
@@ -203,7 +203,7 @@ TEST_F(KeyboardWindow, RealTimersRunAHeldAnimatedPelletSeriesToItsEnd) {
         EXPECT_GE(steps, 4);
         uint8_t expected = mask;
         for (int i = 0; i < steps; ++i) expected = RotateCellDoors(expected, true);
-        EXPECT_EQ(GetCellDoors(E().State.Doors, {3, 4}), expected);
+        EXPECT_EQ(E().ShownCellDoors({3, 4}), expected);
         EXPECT_TRUE(E().State.Players[1].Actions.empty()) << "nothing recorded before the pellet again";
 
         Key(Qt::Key_O);
@@ -239,9 +239,9 @@ TEST_F(KeyboardWindow, EveryControlHasItsKey) {
     Key(Qt::Key_J, Qt::AltModifier);
     QTRY_COMPARE_WITH_TIMEOUT(E().State.GameMode, 3, Patience);
     // One move by the keys, taken back by Alt+A.
-    E().State.Doors = {};
-    E().State.PawnCoord[1] = {4, 4};
-    SetEdge(E().State.Doors, {4, 4}, {4, 5}, true);
+    E().Session.SetUp().Doors = {};
+    E().Session.SetUp().PawnCoord[1] = {4, 4};
+    SetEdge(E().Session.SetUp().Doors, {4, 4}, {4, 5}, true);
     QCursor::setPos(Main->mapToGlobal(QPoint(-100, -100)));
     SelectPawn1();
     FocusOn({TGestureKind::Action, ActionMove, {4, 5}, 0, 0});

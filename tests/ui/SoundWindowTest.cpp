@@ -54,7 +54,7 @@ protected:
     void StartMoves() {
         Main->cbAnimation->setChecked(true);
         Main->btnPlay->click();
-        TGameState& s = E().State;
+        TGameState& s = E().Session.SetUp();
         s.Doors = {};
         s.PawnCoord[1] = {3, 3};
         SetEdge(s.Doors, {3, 3}, {3, 4}, true);
@@ -101,7 +101,7 @@ TEST_F(SoundWindow, AWinIsHeardBeforeItsMessageShows) {
     Main->cbSounds->setChecked(true);
     Main->cbAnimation->setChecked(false);
     Main->btnPlay->click();
-    TGameState& s = E().State;
+    TGameState& s = E().Session.SetUp();
     s.Doors = {};
     s.PawnCoord[3] = {5, 5};
     s.PawnCoord[4] = {6, 6};

@@ -231,7 +231,7 @@ TEST_F(MainWindow, NewGameShowsPelletsAndAsksDuringATurn) {
 TEST_F(MainWindow, PelletUseWithAHeldButtonEndsOnTheSecondPelletClick) {
     E().Controls.cbAnimationChecked = false;
     Main->btnPlay->click();
-    E().State.Doors[1][1] = 1;  // (1,1) can be turned: one door, not to pawn 1
+    E().Session.SetUp().Doors[1][1] = 1;  // (1,1) can be turned: one door, not to pawn 1
     const TPoint pawn = E().Geometry.CellToPixel({1, 0});
     QTest::mouseMove(Main->pbBoard, QPoint(pawn.X, pawn.Y));
     QTest::mouseClick(Main->pbBoard, Qt::LeftButton, {}, QPoint(pawn.X, pawn.Y));
@@ -287,7 +287,7 @@ TEST_F(MainWindow, ReportsABrokenInvariantAfterAnEvent) {
     ASSERT_EQ(E().State.GameMode, 1);
     EXPECT_EQ(Main->Violations, 0);
     // A pawn stacked on another is reported after the next event.
-    E().State.PawnCoord[2] = E().State.PawnCoord[1];
+    E().Session.SetUp().PawnCoord[2] = E().Session.SetUp().PawnCoord[1];
     QTest::mouseMove(Main->pbBoard, QPoint(c.X + 3, c.Y + 3));
     EXPECT_EQ(Main->Violations, 1);
     QTest::mouseMove(Main->pbBoard, QPoint(2, 2));
