@@ -214,13 +214,9 @@ bool TTorvanelEngine::GestureOffered(const TGesture& step, int32_t side) const {
                 return step.Action == ActionMove ? e.Move.IsOffered() : e.TurnLeft.IsOffered();
         return false;
     case TGestureKind::Pellet:
-        return step.Pellet >= 1 && step.Pellet <= 8 && State.ORPellets[step.Pellet] &&
-               Controls.ORPellets[step.Pellet].Cursor == crHandPoint && !ComputerBarsSide(SideOfPellet(step.Pellet));
-    case TGestureKind::YellowBox: {
-        const TBoxControl& box = side == sdBlue ? Controls.pbYPelletB : Controls.pbYPelletG;
-        return box.Cursor == crHandPoint && State.GameMode == side && State.Players[side].NbYPellets > 0 &&
-               !ComputerBarsSide(side);
-    }
+        return PelletUsable(step.Pellet) && !ComputerBarsSide(SideOfPellet(step.Pellet));
+    case TGestureKind::YellowBox:
+        return YellowBoxUsable(side) && !ComputerBarsSide(side);
     }
     return false;
 }

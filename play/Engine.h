@@ -254,6 +254,13 @@ public:
     bool UndoOfferedToPerson() const { return Controls.btnUndoEnabled && !ComputerBarsSide(State.GameMode); }
 
     bool PelletInUse() const { return faFading.Enabled; }
+    // The rules let the side to play use the pellet now (1..8): its pawn
+    // selected, an action left and a turn of that colour possible; while a
+    // pellet is in use, that one alone, to end the use. The pellets'
+    // pointing hands show the same.
+    bool PelletUsable(int32_t k) const;
+    // The side may spend a yellow pellet now: its turn, and one held.
+    bool YellowBoxUsable(int32_t side) const;
     // The side to play still holds a red pellet.
     bool RedHeld() const;
     // The rectangle to repaint for a pawn square at a cell.

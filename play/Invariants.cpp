@@ -144,6 +144,14 @@ void CheckPellets(const TTorvanelEngine& e, TReport& r) {
         const int expectedTag = ((k - 1) % 4) < 2 ? 0 : 1;
         if (pellets[k].Tag != expectedTag) r.Fail("pellet ", k, " has colour ", pellets[k].Tag);
     }
+    // A pellet's pointing hand shows what the rules allow: the one is the
+    // other's picture.
+    if (!e.Animating)
+        for (int k = 1; k <= 8; ++k)
+            if ((pellets[k].Cursor == crHandPoint) != e.PelletUsable(k) && s.ORPellets[k])
+                r.Fail("pellet ", k,
+                       pellets[k].Cursor == crHandPoint ? " shows a hand but may not be used"
+                                                        : " may be used but shows no hand");
     if (e.PelletInUse()) {
         const int k = e.faFading.Parent;
         if (k < 1 || k > 8)

@@ -17,7 +17,7 @@ void TTorvanelEngine::rPelletClick(int32_t k) {
         PlayHint();
         return;
     }
-    if (!State.ORPellets[k] || pellet.Cursor == crDefault) return;
+    if (!PelletUsable(k)) return;
     FollowHint({TGestureKind::Pellet, ActionNone, {}, 0, k});
     if (!PelletInUse()) {
         Controls.btnUndoEnabled = false;
@@ -63,6 +63,21 @@ void TTorvanelEngine::rPelletClick(int32_t k) {
     HoverAtPointer();
 }
 
+bool TTorvanelEngine::PelletUsable(int32_t k) const {
+    if (k < 1 || k > 8 || !State.ORPellets[k]) return false;
+    if (PelletInUse()) return k == faFading.Parent;
+    const int32_t side = SideOfPellet(k);
+    if (side != State.GameMode || State.CurPawn == 0 || SideOfPawn(State.CurPawn) != side ||
+        State.Players[side].RemainingActions <= 0)
+        return false;
+    const TComputedActions c = ComputeActionList(State, false);
+    return PelletColour(k) == ptOrange ? c.OrangeUsable : c.RedUsable;
+}
+
+bool TTorvanelEngine::YellowBoxUsable(int32_t side) const {
+    return SidePlays(side) && side == State.GameMode && State.Players[side].NbYPellets > 0;
+}
+
 // Marks the red pellets the side to play still holds, or no pellet.
 void TTorvanelEngine::MarkRedPellets(bool on) {
     const int first = FirstPellet(State.GameMode, ptRed);
@@ -95,7 +110,6 @@ void TTorvanelEngine::CountPelletRotation() {
 }
 
 void TTorvanelEngine::pbYPelletClick(int32_t side) {
-    const TBoxControl& box = side == sdBlue ? Controls.pbYPelletB : Controls.pbYPelletG;
     // At the end of the computer's turn the person's box begins their turn,
     // as the selection of a pawn would.
     if (ComputerSide != 0 && side == OtherSide(ComputerSide)) HandOverToPerson();
@@ -104,7 +118,7 @@ void TTorvanelEngine::pbYPelletClick(int32_t side) {
         PlayHint();
         return;
     }
-    if (box.Cursor != crHandPoint || side != State.GameMode || State.Players[side].NbYPellets <= 0) return;
+    if (!YellowBoxUsable(side)) return;
     FollowHint({TGestureKind::YellowBox, ActionNone, {}, 0, 0});
     EndAction({TTurnActionKind::Yellow});
     // The side may select its pawns again, and the other side's no longer.

@@ -38,6 +38,8 @@ constexpr int32_t FirstPellet(int32_t side, int32_t tag) { return (side == sdGre
 
 constexpr int32_t SideOfPellet(int32_t k) { return k <= 4 ? sdBlue : sdGreen; }
 
+constexpr int32_t PelletColour(int32_t k) { return ((k - 1) % 4) < 2 ? ptOrange : ptRed; }
+
 // Everything that decides what can happen next, and nothing else: two
 // states that compare equal offer the same actions with the same results.
 struct TGameState {

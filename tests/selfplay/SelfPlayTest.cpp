@@ -179,6 +179,10 @@ TEST(SelfPlay, TheCheckerReportsCorruptedStates) {
         {"budget broken",
          [](TTorvanelEngine& e) { e.Session.SetUp().Players[e.Session.SetUp().GameMode].RemainingActions += 2; }},
         {"animating with nothing running", [](TTorvanelEngine& e) { e.Animating = true; }},
+        {"a hand on a pellet the rules bar",
+         [](TTorvanelEngine& e) {
+             e.Controls.ORPellets[FirstPellet(OtherSide(e.State.GameMode), ptOrange)].Cursor = crHandPoint;
+         }},
         {"keyboard focus on the selected pawn",
          [](TTorvanelEngine& e) {
              e.KeyFocus = {TGestureKind::SelectPawn, ActionNone, {}, e.State.CurPawn, 0};
