@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 
 #include "SelfPlay.h"
+#include "play/Scene.h"
 #include "shell/TorvanelMain.h"
 #include "view/BoardPainter.h"
 
