@@ -10,6 +10,8 @@
 #include <sys/resource.h>
 
 #include "SelfPlay.h"
+#include "play/Clock.h"
+#include "play/Scene.h"
 #include "shell/TorvanelMain.h"
 #include "view/BoardPainter.h"
 
@@ -96,7 +98,8 @@ struct TScene {
             e.FormMouseUp();
             break;
         }
-        while (e.tRotate.Enabled) e.tRotateTimer();
+        TEngineClock clock(e);
+        while (e.tRotate.Enabled) clock.Step();
         if (e.aRotate.Running) e.SetRotationAngle((e.aRotate.From() + e.aRotate.To()) / 2);
     }
 };

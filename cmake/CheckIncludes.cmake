@@ -1,15 +1,25 @@
-# Fails when a source of DIR includes Qt, or a header of a folder other than
-# those ALLOWED (a regex of folder names, "rules|ai"):
+# Fails when a source of DIR includes Qt (unless QT is ON), or a header of a
+# folder other than those ALLOWED. ALLOWED is a regex of folder names, or of
+# headers by their path ("rules|ai", "rules|view/Geometry[.]h"); the sources
+# whose file names match SKIP are left out:
 #   cmake -DDIR=path/to/rules -DALLOWED=rules -P CheckIncludes.cmake
 file(GLOB sources "${DIR}/*.h" "${DIR}/*.cpp")
 set(bad "")
 foreach(source IN LISTS sources)
+  get_filename_component(name "${source}" NAME)
+  if(SKIP AND name MATCHES "^(${SKIP})$")
+    continue()
+  endif()
   file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include")
   foreach(line IN LISTS includes)
     if(line MATCHES "include[ \t]*<Q")
-      string(APPEND bad "  ${source}: ${line} (Qt)\n")
-    elseif(line MATCHES "include[ \t]*\"([^/\"]+)/")
-      if(NOT CMAKE_MATCH_1 MATCHES "^(${ALLOWED})$")
+      if(NOT QT)
+        string(APPEND bad "  ${source}: ${line} (Qt)\n")
+      endif()
+    elseif(line MATCHES "include[ \t]*\"(([^/\"]+)/[^\"]*)\"")
+      set(header "${CMAKE_MATCH_1}")
+      set(folder "${CMAKE_MATCH_2}")
+      if(NOT folder MATCHES "^(${ALLOWED})$" AND NOT header MATCHES "^(${ALLOWED})$")
         string(APPEND bad "  ${source}: ${line}\n")
       endif()
     endif()

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "rules/Types.h"
+#include "view/Marks.h"
 
 namespace torvanel {
 
@@ -70,31 +71,6 @@ struct TPelletControl {
 struct TBoxControl {
     TCursor Cursor = crDefault;
     TRectF Bounds;  // in board coordinates
-};
-
-struct TPictureRect {
-    bool Visible = false;
-    int32_t Tag = 0;
-    TRectF Bounds;  // in board coordinates
-    friend bool operator==(const TPictureRect&, const TPictureRect&) = default;
-};
-
-// What the board shows of a hint: a ring around the pawn to select, the
-// action indicator over the cell (Tag 4, 5 or 6), the single turns still to
-// make with a pellet (Badge.Tag), a ring around the pellet to click, and a
-// frame around the yellow box to click.
-struct THintMark {
-    TPictureRect PawnRing, Indicator, Badge, PelletRing, YellowBox;
-    bool Visible() const {
-        return PawnRing.Visible || Indicator.Visible || Badge.Visible || PelletRing.Visible || YellowBox.Visible;
-    }
-    friend bool operator==(const THintMark&, const THintMark&) = default;
-};
-
-struct TRotateOverlay {
-    bool Visible = false;
-    TRectF Bounds;            // in board coordinates, before the turn
-    float RotationAngle = 0;  // degrees, clockwise
 };
 
 struct TControls {

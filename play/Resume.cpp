@@ -1,5 +1,6 @@
 #include "play/Resume.h"
 
+#include "play/Clock.h"
 #include "play/Invariants.h"
 #include "play/PositionIo.h"
 #include "rules/SaveFile.h"
@@ -58,19 +59,11 @@ bool BringToRest(TTorvanelEngine& e) {
     e.ComputerActing = true;
     // Each handler ends a step; a move takes 11, a turn about 10, a pellet
     // use one click more.
+    TEngineClock clock(e);
     for (int guard = 0; guard < 1000; ++guard) {
-        if (e.tMove.Enabled)
-            e.tMoveTimer();
-        else if (e.tRotate.Enabled)
-            e.tRotateTimer();
-        else if (e.aRotate.Running)
-            e.aRotateFinish();
-        else if (e.tRepeat.Enabled)
-            e.tRepeatTimer();
-        else if (e.PelletInUse())
-            e.rPelletClick(e.faFading.Parent);
-        else
-            return EngineAtRest(e);
+        if (clock.Step()) continue;
+        if (!e.PelletInUse()) return EngineAtRest(e);
+        e.rPelletClick(e.faFading.Parent);
     }
     return false;
 }

@@ -67,10 +67,6 @@ void TTorvanelMain::BuildOpponentControls() {
     btnHint->setToolTip(QStringLiteral("Montre l'action que l'ordinateur jouerait à votre place (H)"));
     slResize.Add(btnHint, QRectF(20, 68, 72, 24), 11, TextFont());
     connect(btnHint, &QPushButton::clicked, this, [this] { ComputerPlayer->AskHint(); });
-    connect(&tHintStep, &QTimer::timeout, this, [this] { Run([&] { Eng.tHintStepTimer(); }); });
-    tHintStep.setInterval(Eng.tHintStep.Interval);
-    connect(&tComputerWait, &QTimer::timeout, this, [this] { Run([&] { Eng.tComputerWaitTimer(); }); });
-    tComputerWait.setInterval(Eng.tComputerWait.Interval);
 
     lThinking = new QLabel(QStringLiteral("L'ordinateur réfléchit…"), this);
     lThinking->setObjectName(QStringLiteral("lThinking"));

@@ -16,16 +16,12 @@ void TTorvanelMain::BuildPromptLine() {
     // lines at most, in the buttons' text size.
     slResize.Add(lPrompt, QRectF(536, 92, 154, 36), 11, TextFont());
     lPrompt->hide();
-    tAnswer.setSingleShot(true);
-    tAnswer.setInterval(Eng.tAnswer.Interval);
-    connect(&tAnswer, &QTimer::timeout, this, [this] { Run([&] { Eng.tAnswerTimer(); }); });
 }
 
 void TTorvanelMain::SyncPromptLine() {
     const QString text = QString::fromStdString(Eng.Prompt());
     if (lPrompt->text() != text) lPrompt->setText(text);
     lPrompt->setVisible(!text.isEmpty());
-    SyncTimer(Eng.tAnswer, tAnswer, SeenAnswer);
 }
 
 }  // namespace torvanel

@@ -187,11 +187,13 @@ void TTorvanelMain::BuildControls() {
     BoardView = new TBoardView(*this, this);
     BoardView->setObjectName(QStringLiteral("BoardView"));
 
-    tResize.setInterval(Eng.tResize.Interval);
-    tMove.setInterval(Eng.tMove.Interval);
-    tRotate.setInterval(Eng.tRotate.Interval);
-    tRepeat.setInterval(Eng.tRepeat.Interval);
-    for (QTimer* t : {&tMove, &tRotate}) t->setTimerType(Qt::PreciseTimer);
+    for (size_t i = 0; i < EngineTimers.size(); ++i) {
+        const TEngineTimer& row = EngineTimers[i];
+        Timers[i].setInterval((Eng.*row.State).Interval);
+        Timers[i].setSingleShot(row.Once);
+        // The pictures of an action keep their pace.
+        if (row.Kind == tkFrame) Timers[i].setTimerType(Qt::PreciseTimer);
+    }
     aRotate.setDuration(Eng.aRotate.DurationMs);
 
     FadeIn = new QVariantAnimation(&faFading);
@@ -211,10 +213,9 @@ void TTorvanelMain::BuildControls() {
 }
 
 void TTorvanelMain::ConnectEvents() {
-    connect(&tResize, &QTimer::timeout, this, [this] { Run([&] { Eng.tResizeTimer(); }); });
-    connect(&tMove, &QTimer::timeout, this, [this] { Run([&] { Eng.tMoveTimer(); }); });
-    connect(&tRotate, &QTimer::timeout, this, [this] { Run([&] { Eng.tRotateTimer(); }); });
-    connect(&tRepeat, &QTimer::timeout, this, [this] { Run([&] { Eng.tRepeatTimer(); }); });
+    for (size_t i = 0; i < EngineTimers.size(); ++i)
+        connect(&Timers[i], &QTimer::timeout, this,
+                [this, tick = EngineTimers[i].Tick] { Run([&] { (Eng.*tick)(); }); });
     connect(&aRotate, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         if (aRotate.state() == QAbstractAnimation::Running) Run([&] { Eng.SetRotationAngle(v.toFloat()); });
     });
@@ -514,12 +515,7 @@ void TTorvanelMain::SyncTimer(const TTimerState& s, QTimer& t, unsigned& seen) {
 }
 
 void TTorvanelMain::SyncAnimations() {
-    SyncTimer(Eng.tResize, tResize, SeenResize);
-    SyncTimer(Eng.tMove, tMove, SeenMove);
-    SyncTimer(Eng.tRotate, tRotate, SeenRotate);
-    SyncTimer(Eng.tRepeat, tRepeat, SeenRepeat);
-    SyncTimer(Eng.tHintStep, tHintStep, SeenHintStep);
-    SyncTimer(Eng.tComputerWait, tComputerWait, SeenComputerWait);
+    for (size_t i = 0; i < EngineTimers.size(); ++i) SyncTimer(Eng.*EngineTimers[i].State, Timers[i], SeenTimers[i]);
     const TFloatAnimationState& a = Eng.aRotate;
     if (a.Running && a.Generation != SeenARotate) {
         SeenARotate = a.Generation;

@@ -10,8 +10,10 @@
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
+#include <array>
 #include <memory>
 
+#include "play/Clock.h"
 #include "play/Engine.h"
 #include "play/Invariants.h"
 #include "shell/ScaledLayout.h"
@@ -142,8 +144,15 @@ public:
     QWidget* pbPelletG;
     TPelletWidget* ORPellets[9] = {};
 
-    QTimer tResize, tMove, tRotate, tRepeat, tAnswer;
-    QTimer tHintStep, tComputerWait;
+    // The window's timer of each row of EngineTimers, and each by its name.
+    std::array<QTimer, EngineTimers.size()> Timers;
+    QTimer& tResize = Timers[TimerRow(&TTorvanelEngine::tResize)];
+    QTimer& tMove = Timers[TimerRow(&TTorvanelEngine::tMove)];
+    QTimer& tRotate = Timers[TimerRow(&TTorvanelEngine::tRotate)];
+    QTimer& tRepeat = Timers[TimerRow(&TTorvanelEngine::tRepeat)];
+    QTimer& tAnswer = Timers[TimerRow(&TTorvanelEngine::tAnswer)];
+    QTimer& tHintStep = Timers[TimerRow(&TTorvanelEngine::tHintStep)];
+    QTimer& tComputerWait = Timers[TimerRow(&TTorvanelEngine::tComputerWait)];
     QVariantAnimation aRotate;
 
     void btnMaximizeClick();
@@ -206,9 +215,8 @@ private:
     QVariantAnimation* FadeIn = nullptr;
     QVariantAnimation* FadeOut = nullptr;
     int FadingPellet = 0;
-    unsigned SeenResize = 0, SeenMove = 0, SeenRotate = 0, SeenRepeat = 0, SeenARotate = 0, SeenFading = 0,
-             SeenAnswer = 0;
-    unsigned SeenHintStep = 0, SeenComputerWait = 0;
+    std::array<unsigned, EngineTimers.size()> SeenTimers{};
+    unsigned SeenARotate = 0, SeenFading = 0;
     bool Shown = false;
     Qt::Edges HoverEdges;
     float CachedSide = -1;

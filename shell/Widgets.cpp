@@ -11,6 +11,7 @@
 #include <cmath>
 #include <optional>
 
+#include "play/Scene.h"
 #include "shell/TorvanelMain.h"
 #include "shell/Tooltips.h"
 

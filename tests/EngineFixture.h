@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "FakeHost.h"
+#include "play/Clock.h"
 #include "play/Engine.h"
 
 namespace torvanel {
@@ -121,19 +122,12 @@ protected:
         Release();
     }
 
-    // Fires the move timer, the rotation timer and the end of the turning
-    // animation as the window would, until nothing runs any more.
+    // Runs the steps of the action under way as the window would, until
+    // nothing runs any more.
     void RunAnimations() {
-        for (int guard = 0; guard < 10000; ++guard) {
-            if (Engine.tMove.Enabled)
-                Engine.tMoveTimer();
-            else if (Engine.tRotate.Enabled)
-                Engine.tRotateTimer();
-            else if (Engine.aRotate.Running)
-                Engine.aRotateFinish();
-            else
-                return;
-        }
+        TEngineClock clock(Engine);
+        for (int guard = 0; guard < 10000; ++guard)
+            if (!clock.Step()) return;
         FAIL() << "the animations never came to rest";
     }
 

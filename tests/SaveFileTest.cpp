@@ -312,14 +312,8 @@ protected:
 
     // Steps the running timer and animation n times, as the window would.
     void Step(int n) {
-        for (int i = 0; i < n; ++i) {
-            if (Engine.tMove.Enabled)
-                Engine.tMoveTimer();
-            else if (Engine.tRotate.Enabled)
-                Engine.tRotateTimer();
-            else if (Engine.aRotate.Running)
-                Engine.aRotateFinish();
-        }
+        TEngineClock clock(Engine);
+        for (int i = 0; i < n; ++i) clock.Step();
     }
 
     // Presses on a turn point and keeps the button down.

@@ -7,13 +7,11 @@
 #include <array>
 #include <cstdint>
 
-#include "play/Controls.h"
 #include "rules/GameState.h"
 #include "view/Geometry.h"
+#include "view/Marks.h"
 
 namespace torvanel {
-
-class TTorvanelEngine;
 
 // The rings laid over the board, each in a colour of its own so that it says
 // one thing: the keyboard's focus, the hint, a red pellet that is the
@@ -78,9 +76,6 @@ struct TBoardScene {
     TPoint PelletCell{};
     uint8_t PelletCellDoors = 0;
 };
-
-// The board as the window shows it now.
-TBoardScene SceneOf(const TTorvanelEngine& e);
 
 // Gives a move's ring that lies over a yellow pellet on the board, the
 // pointer's, the keyboard's or the hint's, the picture MoveOverPelletTag.

@@ -14,6 +14,7 @@
 
 #include "FakeHost.h"
 #include "FuzzInput.h"
+#include "play/Clock.h"
 #include "play/Invariants.h"
 #include "play/PositionIo.h"
 #include "play/Resume.h"
@@ -103,18 +104,9 @@ void Compare(const TRun& run, TTorvanelEngine& e, TInvariantChecker& checker, co
 // Runs the timers and the turning animation to their end, as the window's
 // clock would, leaving a pellet in use in use.
 void RunAnimations(TTorvanelEngine& e) {
-    for (int guard = 0; guard < 1000; ++guard) {
-        if (e.tMove.Enabled)
-            e.tMoveTimer();
-        else if (e.tRotate.Enabled)
-            e.tRotateTimer();
-        else if (e.aRotate.Running)
-            e.aRotateFinish();
-        else if (e.tRepeat.Enabled)
-            e.tRepeatTimer();
-        else
-            return;
-    }
+    TEngineClock clock(e);
+    for (int guard = 0; guard < 1000; ++guard)
+        if (!clock.Step()) return;
 }
 
 bool PlayInEngine(TTorvanelEngine& e, const TTurnAction& a, int32_t side) {

@@ -235,116 +235,34 @@ bool TDriver::StartFrom(uint32_t engineSeed, const TPosition& p) {
     return true;
 }
 
-TTimerState* TDriver::TimerState(TTimerId id) {
-    switch (id) {
-    case tiResize:
-        return &Engine.tResize;
-    case tiMove:
-        return &Engine.tMove;
-    case tiRotate:
-        return &Engine.tRotate;
-    case tiRepeat:
-        return &Engine.tRepeat;
-    default:
-        return nullptr;
-    }
-}
-
 // What the window does after every event: a timer whose engine state was
 // switched on again restarts its countdown, one switched off stops.
-void TDriver::SyncTimers() {
-    for (int i = tiResize; i <= tiRepeat; ++i) {
-        const TTimerState& s = *TimerState(TTimerId(i));
-        TSimTimer& t = Timers[i];
-        if (s.Enabled && s.Generation != t.Seen) {
-            t.Seen = s.Generation;
-            t.Armed = true;
-            t.Due = Now + uint64_t(s.Interval);
-        } else if (!s.Enabled) {
-            t.Armed = false;
-        }
-    }
-    TSimTimer& a = Timers[tiAngle];
-    if (Engine.aRotate.Running && Engine.aRotate.Generation != a.Seen) {
-        a.Seen = Engine.aRotate.Generation;
-        a.Armed = true;
-        AngleStart = Now;
-        a.Due = Now + 16;
-    } else if (!Engine.aRotate.Running) {
-        a.Armed = false;
-    }
-}
+void TDriver::SyncTimers() { Clock.Sync(); }
 
-std::optional<TDriver::TTimerId> TDriver::NextTimer(uint64_t until) const {
-    std::optional<TTimerId> next;
-    for (int i = 0; i < tiCount; ++i) {
-        const TSimTimer& t = Timers[i];
-        if (t.Armed && t.Due <= until && (!next || t.Due < Timers[*next].Due)) next = TTimerId(i);
-    }
-    return next;
-}
-
-void TDriver::FireTimer(TTimerId id) {
-    TSimTimer& t = Timers[id];
-    Now = std::max(Now, t.Due);
-    if (id == tiAngle) {
-        const TFloatAnimationState& a = Engine.aRotate;
-        const uint64_t end = AngleStart + uint64_t(a.DurationMs);
-        if (Now >= end) {
-            t.Armed = false;
-            Engine.SetRotationAngle(a.To());
-            Engine.aRotateFinish();
-            SyncTimers();
-            AfterEvent("turning frame");
-        } else {
-            const float progress = float(Now - AngleStart) / float(a.DurationMs);
-            Engine.SetRotationAngle(a.From() + (a.To() - a.From()) * progress);
-            t.Due = std::min(end, Now + 16);
-            // A frame on the way sets the drawn angle alone, which no check
-            // reads: the checks would give what they gave after the event
-            // before. It is counted and kept for the reports.
-            SyncTimers();
-            AfterEvent("turning frame", false);
-        }
-        return;
-    }
-    TTimerState& s = *TimerState(id);
-    const unsigned generation = s.Generation;
-    static const char* const names[] = {"resize timer", "move timer", "turn timer", "repeat timer"};
-    switch (id) {
-    case tiResize:
-        Engine.tResizeTimer();
-        break;
-    case tiMove:
-        Engine.tMoveTimer();
-        break;
-    case tiRotate:
-        Engine.tRotateTimer();
-        break;
-    default:
-        Engine.tRepeatTimer();
-        break;
-    }
-    // A periodic timer runs on unless its handler stopped or restarted it.
-    if (s.Enabled && s.Generation == generation) t.Due += uint64_t(s.Interval);
+void TDriver::FireTimer(size_t row) {
+    const TEngineClock::TTick tick = Clock.Fire(row);
     SyncTimers();
-    AfterEvent(names[id]);
+    AfterEvent(tick.Name, tick.Changed);
 }
 
 void TDriver::RunTimersUntil(uint64_t until) {
-    for (int guard = 0; guard < 100000; ++guard) {
-        if (Host.ResizePosted) {
-            Host.ResizePosted = false;
-            Engine.FormResize();
-            Unchecked = true;
-            SyncTimers();
-        }
-        const auto id = NextTimer(until);
-        if (!id) break;
-        FireTimer(*id);
-        if (!Failures.empty()) return;
-    }
-    Now = std::max(Now, until);
+    const auto resized = [this] {
+        if (!Host.ResizePosted) return;
+        Host.ResizePosted = false;
+        Engine.FormResize();
+        Unchecked = true;
+        SyncTimers();
+    };
+    resized();
+    // A frame on the way sets the drawn angle alone, which no check reads:
+    // the checks would give what they gave after the event before. It is
+    // counted and kept for the reports.
+    Clock.Advance(until > Now ? until - Now : 0, [&](const TEngineClock::TTick& tick) {
+        AfterEvent(tick.Name, tick.Changed);
+        if (!Failures.empty()) return false;
+        resized();
+        return true;
+    });
 }
 
 std::vector<std::string> TDriver::RecentEvents() const {
@@ -839,7 +757,7 @@ void TDriver::Deliver(const TEvent& e) {
     case ekWait:
     case ekCount: {
         SyncTimers();
-        const auto id = NextTimer(UINT64_MAX);
+        const auto id = Clock.Next(UINT64_MAX);
         if (id) FireTimer(*id);
         return;
     }
@@ -864,7 +782,7 @@ void TDriver::Settle() {
             continue;
         }
         SyncTimers();
-        const auto id = NextTimer(UINT64_MAX);
+        const auto id = Clock.Next(UINT64_MAX);
         if (id) {
             FireTimer(*id);
             continue;

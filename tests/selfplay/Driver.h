@@ -16,6 +16,7 @@
 
 #include "RecordCheck.h"
 #include "RestChecks.h"
+#include "play/Clock.h"
 #include "play/Engine.h"
 #include "play/Invariants.h"
 #include "play/PositionIo.h"
@@ -181,6 +182,9 @@ public:
 
     TSimHost Host;
     TTorvanelEngine Engine;
+    // The window's timers, the turning animation in frames of 16 ms; the
+    // driver plays the hint and the computer at its own pace.
+    TEngineClock Clock{Engine, {.FrameMs = 16, .Paces = false}};
     TInvariantChecker Checker;
     TRestChecks RestChecks;
     TRecordCheck RecordCheck;
@@ -191,23 +195,14 @@ public:
     std::ostream* Trace = nullptr;  // every event, when given
     uint64_t Events = 0;
     uint64_t Wins = 0;
-    uint64_t Now = 0;  // virtual ms
+    uint64_t& Now = Clock.Now;  // virtual ms
     // The rules state at rest when the turn's log was last empty, or when the
     // turn was handed over (a yellow pellet may be spent in the same event).
     std::optional<TSnapshot> TurnStart;
 
 private:
     friend class TSimHost;
-    struct TSimTimer {
-        unsigned Seen = ~0u;
-        bool Armed = false;
-        uint64_t Due = 0;
-    };
-    enum TTimerId : uint8_t { tiResize, tiMove, tiRotate, tiRepeat, tiAngle, tiCount };
-
     ISource& Source;
-    std::array<TSimTimer, tiCount> Timers{};
-    uint64_t AngleStart = 0;
     int Depth = 0;  // nested dispatch: a dialog runs its own event loop
     uint32_t Ambition = 85;
     // One pellet use in four is a long series: the pellet is clicked again
@@ -237,10 +232,9 @@ private:
     std::vector<TEntryStates> EntryStates;
     std::optional<TSnapshot> LastRest;
 
-    TTimerState* TimerState(TTimerId id);
     void SyncTimers();
-    std::optional<TTimerId> NextTimer(uint64_t until) const;
-    void FireTimer(TTimerId id);
+    // Fires a row of the clock, as the window's timer would.
+    void FireTimer(size_t row);
     void RunTimersUntil(uint64_t until);
     // Counts the event and checks the invariants and the properties at rest;
     // check false for an event that changes nothing the checks read.

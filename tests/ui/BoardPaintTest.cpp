@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "play/Scene.h"
 #include "view/Artwork.h"
 #include "view/BoardPainter.h"
 

@@ -6,6 +6,7 @@
 
 #include <QTest>
 
+#include "play/Clock.h"
 #include "shell/TorvanelMain.h"
 
 namespace torvanel::test {
@@ -16,16 +17,11 @@ public:
 
     // Runs the window's animations by their handlers, without waiting.
     void FinishAnimations() {
-        TTorvanelEngine& e = Main.Engine();
+        TEngineClock clock(Main.Engine());
         for (int guard = 0; guard < 10000; ++guard) {
-            if (e.tMove.Enabled)
-                Main.Run([&] { e.tMoveTimer(); });
-            else if (e.tRotate.Enabled)
-                Main.Run([&] { e.tRotateTimer(); });
-            else if (e.aRotate.Running)
-                Main.Run([&] { e.aRotateFinish(); });
-            else
-                return;
+            const auto row = clock.NextStep();
+            if (!row) return;
+            Main.Run([&] { clock.Fire(*row); });
         }
     }
 

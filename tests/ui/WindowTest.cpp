@@ -129,6 +129,29 @@ TEST_F(MainWindow, KeepsItsMinimumSize) {
     EXPECT_FLOAT_EQ(E().Geometry.SideSize, 360.0f / 27);
 }
 
+// Each timer of the engine's table has its timer in the window, which
+// starts and stops with the engine's.
+TEST_F(MainWindow, EveryTimerOfTheEngineRunsItsWindowTimer) {
+    for (size_t i = 0; i < EngineTimers.size(); ++i) {
+        const TEngineTimer& row = EngineTimers[i];
+        SCOPED_TRACE(row.Name);
+        TTimerState& s = E().*row.State;
+        const QTimer& t = Main->Timers[i];
+        EXPECT_EQ(t.interval(), s.Interval);
+        EXPECT_EQ(t.isSingleShot(), row.Once);
+        EXPECT_EQ(t.timerType() == Qt::PreciseTimer, row.Kind == tkFrame);
+        const bool was = s.Enabled;
+        s.Enable();
+        Main->Sync();
+        EXPECT_TRUE(t.isActive());
+        s.Disable();
+        Main->Sync();
+        EXPECT_FALSE(t.isActive());
+        s.SetEnabled(was);
+        Main->Sync();
+    }
+}
+
 TEST_F(MainWindow, ItsOwnSizeIsItsOuterSize) {
     // The window has no frame: the layout reads and sets its own size.
     Main->SetWindowSize(400, 300);
