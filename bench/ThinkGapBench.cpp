@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
         // Each search from its first tick to the first tick after it.
         if (thinking && thinkStart < 0) {
             thinkStart = now;
-            if (const auto p = ReadPosition(main.Engine(), main.Engine().ComputerSide)) asked.push_back(*p);
+            if (const auto p = ReadPosition(main.Engine(), main.Engine().OpponentSide())) asked.push_back(*p);
         } else if (!thinking && thinkStart >= 0) {
             thinks.push_back(now - thinkStart);
             thinkStart = -1;

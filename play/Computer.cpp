@@ -27,6 +27,22 @@ const char* GestureKindName(TGestureKind kind) {
     return "?";
 }
 
+void TTorvanelEngine::SetSeats(int32_t opponentSide, TSeat opponent, bool opponentBegins) {
+    const bool person = opponent == TSeat::Person || (opponentSide != sdBlue && opponentSide != sdGreen);
+    ComputerSide = person ? 0 : opponentSide;
+    OpponentSeat = person ? TSeat::Person : opponent;
+    // Kept when both sides are people: it counts only with an opponent.
+    ComputerBegins = opponentBegins;
+    if (OpponentSeat != TSeat::Peer) {
+        ComputerHoldsTurn = false;
+        PersonHandedOver = false;
+    }
+}
+
+TSeat TTorvanelEngine::SeatOf(int32_t side) const {
+    return side == ComputerSide && ComputerSide != 0 ? OpponentSeat : TSeat::Person;
+}
+
 bool TTorvanelEngine::ComputerBarsSide(int32_t side) const {
     if (ComputerSide == 0 || ComputerActing) return false;
     return side == ComputerSide || (PersonHandedOver && side == State.GameMode);

@@ -77,6 +77,10 @@ enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
 // actions; a computer's action is a few of them. None: no gesture (no focus).
 enum class TGestureKind : uint8_t { None, SelectPawn, Action, Pellet, YellowBox };
 
+// Who plays a side: a person at this screen, the computer, or a friend over
+// the network.
+enum class TSeat : uint8_t { Person, Computer, Peer };
+
 // A key that acts on the game, kept while an animation runs.
 enum class TQueuedKey : uint8_t { Undo, Orange, Red, Yellow };
 
@@ -107,6 +111,8 @@ struct THint {
 class TTorvanelEngine {
 public:
     explicit TTorvanelEngine(IEngineHost& host);
+    // Brings a game to rest acting for whichever side is under way.
+    friend bool BringToRest(TTorvanelEngine& e);
     // State refers to the engine's own session.
     TTorvanelEngine(const TTorvanelEngine&) = delete;
     TTorvanelEngine& operator=(const TTorvanelEngine&) = delete;
@@ -318,24 +324,31 @@ public:
         int32_t Parent = 0;  // the pellet in use, 1..8
     } faFading;
 
-    // The side the computer plays, 0 when both sides are people, and whether
-    // it begins each new board.
-    int32_t ComputerSide = 0;
+    // --- seats: who plays each side ---
+    // People at this screen on both sides, or the computer or a friend over
+    // the network on one side (the opponent's), who may begin each new
+    // board. Below, "the computer" is that opponent, whichever it is.
+    void SetSeats(int32_t opponentSide, TSeat opponent, bool opponentBegins);
+    TSeat SeatOf(int32_t side) const;
+    // The side the computer or the friend plays; 0 when both are people.
+    int32_t OpponentSide() const { return ComputerSide; }
+    bool OpponentBegins() const { return ComputerBegins; }
+    // The friend has spent their budget but not yet handed the turn over:
+    // the person may not begin.
+    void SetPeerHoldsTurn(bool on) { ComputerHoldsTurn = on; }
+    bool PeerHoldsTurn() const { return ComputerHoldsTurn; }
+    // The person has said their turn is done (online, their budget spent):
+    // until the other side's first selection begins the next turn, they may
+    // neither spend a late yellow pellet nor take back.
+    void SetPersonHandedOver(bool on) { PersonHandedOver = on; }
+    bool PersonHasHandedOver() const { return PersonHandedOver; }
+    // The opponent's gestures are being played: a person's bars are lifted
+    // meanwhile (the engine's own steps for it, and tests that play them).
+    bool OpponentActing() const { return ComputerActing; }
+    void SetOpponentActing(bool on) { ComputerActing = on; }
+
     // Counts the boards: an answer thought out for another board is stale.
     uint64_t GameNumber = 0;
-    bool ComputerBegins = false;
-    // A gesture of the computer is being played.
-    bool ComputerActing = false;
-    // The computer's side, a peer over the network, has spent its budget but
-    // not yet handed the turn over: the person may not begin.
-    bool ComputerHoldsTurn = false;
-    // The person's side has said its turn is done (online, its budget
-    // spent): until the other side's first selection begins the next turn,
-    // it may neither spend a late yellow pellet nor take back.
-    bool PersonHandedOver = false;
-    // The computer's side is a person playing over the network: the win is
-    // announced by colour, as between two people at one screen.
-    bool ComputerIsPeer = false;
 
     // What the player hears of the events since the window last took the
     // cues: the actions as they are shown, the win, and the person's turn
@@ -367,6 +380,16 @@ public:
     TPoint MoveFrom, MoveTo;
 
 private:
+    int32_t ComputerSide = 0;
+    bool ComputerBegins = false;
+    TSeat OpponentSeat = TSeat::Person;
+    bool ComputerActing = false;
+    bool ComputerHoldsTurn = false;
+    bool PersonHandedOver = false;
+    // The friend over the network: the win is announced by colour, as
+    // between two people at one screen.
+    bool ComputerIsPeer() const { return OpponentSeat == TSeat::Peer; }
+
     void RebuildActions();
     void HoverAt(int32_t x, int32_t y);
     void CloseWaitingSeries();

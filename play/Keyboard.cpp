@@ -178,7 +178,7 @@ bool TTorvanelEngine::OpponentActs() const {
 // computer or the friend is to act, else the key's own answer.
 void TTorvanelEngine::AnswerNothingDone(const char* text) {
     if (Animating) return;
-    Answer(!OpponentActs() ? text : ComputerIsPeer ? msg::PeerPlaying : msg::ComputerPlaying);
+    Answer(!OpponentActs() ? text : ComputerIsPeer() ? msg::PeerPlaying : msg::ComputerPlaying);
 }
 
 void TTorvanelEngine::AnswerBarredPawn(float x, float y) {
@@ -186,9 +186,9 @@ void TTorvanelEngine::AnswerBarredPawn(float x, float y) {
     const int32_t pawn = PawnAt(RoundEven(x), RoundEven(y), 1, 4);
     if (pawn == 0) return;
     if (OpponentActs())
-        Answer(ComputerIsPeer ? msg::PeerPlaying : msg::ComputerPlaying);
+        Answer(ComputerIsPeer() ? msg::PeerPlaying : msg::ComputerPlaying);
     else if (ComputerSide != 0 && SideOfPawn(pawn) == ComputerSide)
-        Answer(ComputerIsPeer ? msg::PeersPawn : msg::ComputersPawn);
+        Answer(ComputerIsPeer() ? msg::PeersPawn : msg::ComputersPawn);
     else if (SideOfPawn(pawn) == CandidateSide() && MustSwitchPawn(State, RedHeld()))
         Answer(msg::PawnLocked);
 }

@@ -80,7 +80,7 @@ void TTorvanelEngine::EndMove() {
     if (ComputerSide == 0)
         Host.ShowMsg(side == 1 ? msg::BlueWins : msg::GreenWins, mtFlag);
     else if (side == ComputerSide)
-        Host.ShowMsg(ComputerIsPeer ? msg::PeerWins : msg::ComputerWins, mtInformation);
+        Host.ShowMsg(ComputerIsPeer() ? msg::PeerWins : msg::ComputerWins, mtInformation);
     else
         Host.ShowMsg(msg::PersonWins, mtFlag);
     btnPlayClick();

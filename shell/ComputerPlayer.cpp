@@ -36,8 +36,7 @@ void TComputerPlayer::SetChoice(const TOpponentChoice& c) {
     StopThinking();
     ClearTurn();
     if (Paused) return;
-    Eng.ComputerSide = c.Opponent == TOpponent::Humain ? 0 : c.ComputerSide;
-    Eng.ComputerBegins = c.ComputerBegins;
+    TakeSeat();
     Poll();
 }
 
@@ -46,11 +45,13 @@ void TComputerPlayer::Suspend(bool on) {
     Paused = on;
     StopThinking();
     ClearTurn();
-    if (!on) {
-        Eng.ComputerSide = Chosen.Opponent == TOpponent::Humain ? 0 : Chosen.ComputerSide;
-        Eng.ComputerBegins = Chosen.ComputerBegins;
-    }
+    if (!on) TakeSeat();
     Window.ThinkingChanged();
+}
+
+void TComputerPlayer::TakeSeat() {
+    const bool person = Chosen.Opponent == TOpponent::Humain;
+    Eng.SetSeats(person ? 0 : Chosen.ComputerSide, person ? TSeat::Person : TSeat::Computer, Chosen.ComputerBegins);
 }
 
 bool TComputerPlayer::AtRest() const {
@@ -65,7 +66,7 @@ void TComputerPlayer::Poll() {
 }
 
 void TComputerPlayer::PollNow() {
-    if (Paused || Eng.ComputerSide == 0) {
+    if (Paused || Eng.OpponentSide() == 0) {
         StopThinking();
         ClearTurn();
         return;
@@ -78,11 +79,11 @@ void TComputerPlayer::PollNow() {
     if (Playing()) {
         // A turn not begun yet is dropped when the person took their last
         // action back meanwhile.
-        const bool begun = Eng.State.GameMode == Eng.ComputerSide;
+        const bool begun = Eng.State.GameMode == Eng.OpponentSide();
         if (PlayingGame == Eng.GameNumber && (begun || Eng.ComputerToAct())) return;
         ClearTurn();
     }
-    const auto p = AtRest() ? ReadPosition(Eng, Eng.ComputerSide) : std::nullopt;
+    const auto p = AtRest() ? ReadPosition(Eng, Eng.OpponentSide()) : std::nullopt;
     if (!p) {
         // A new board, or a person's action while it thought: what it
         // thought out no longer stands.
@@ -92,7 +93,7 @@ void TComputerPlayer::PollNow() {
     if (!Eng.ComputerToAct()) {
         // A hint stands while the person's position does; the computer's
         // own thinking stops once it is no longer to act.
-        const auto person = AskedHint ? ReadPosition(Eng, OtherSide(Eng.ComputerSide)) : std::nullopt;
+        const auto person = AskedHint ? ReadPosition(Eng, OtherSide(Eng.OpponentSide())) : std::nullopt;
         if (Busy && (!person || FormatPosition(*person) != AskedKey)) StopThinking();
         return;
     }
@@ -102,18 +103,18 @@ void TComputerPlayer::PollNow() {
 }
 
 bool TComputerPlayer::ShowsThinking() const {
-    return !Paused && Eng.ComputerToAct() && (Busy || (Playing() && Eng.State.GameMode != Eng.ComputerSide));
+    return !Paused && Eng.ComputerToAct() && (Busy || (Playing() && Eng.State.GameMode != Eng.OpponentSide()));
 }
 
 bool TComputerPlayer::HintAvailable() const {
-    return !Paused && Eng.ComputerSide != 0 && !Eng.ComputerToAct() && !Playing() &&
+    return !Paused && Eng.OpponentSide() != 0 && !Eng.ComputerToAct() && !Playing() &&
            (SidePlays(Eng.State.GameMode) || Eng.State.GameMode == gmFreshBoard);
 }
 
 void TComputerPlayer::AskHint() {
     if (!HintAvailable() || !AtRest()) return;
-    const auto p = ReadPosition(Eng, OtherSide(Eng.ComputerSide));
-    if (!p || p->Side == Eng.ComputerSide) return;
+    const auto p = ReadPosition(Eng, OtherSide(Eng.OpponentSide()));
+    if (!p || p->Side == Eng.OpponentSide()) return;
     Ask(*p, TAiLevel(AiLevelCount - 1), true);
 }
 
@@ -161,7 +162,7 @@ void TComputerPlayer::Answer(uint64_t ticket, const TTurn& turn) {
     if (Worker.joinable()) Worker.join();
     Busy = false;
     Window.ThinkingChanged();
-    const auto p = ReadPosition(Eng, AskedHint ? OtherSide(Eng.ComputerSide) : Eng.ComputerSide);
+    const auto p = ReadPosition(Eng, AskedHint ? OtherSide(Eng.OpponentSide()) : Eng.OpponentSide());
     if (!p || FormatPosition(*p) != AskedKey || AskedGame != Eng.GameNumber || !AtRest()) {
         Poll();
         return;
@@ -175,7 +176,7 @@ void TComputerPlayer::Answer(uint64_t ticket, const TTurn& turn) {
     if (Turn.empty()) {
         // No action at all: its first selection hands the turn over, and
         // its actions are given up.
-        const int32_t first = FirstPawnOf(Eng.ComputerSide);
+        const int32_t first = FirstPawnOf(Eng.OpponentSide());
         Steps.push_back({TGestureKind::SelectPawn, ActionNone, {}, first, 0});
     }
     // Still shown as thinking while it waits to take the turn over.
@@ -184,7 +185,7 @@ void TComputerPlayer::Answer(uint64_t ticket, const TTurn& turn) {
 }
 
 void TComputerPlayer::Step() {
-    if (PlayingGame != Eng.GameNumber || Eng.ComputerSide == 0) {
+    if (PlayingGame != Eng.GameNumber || Eng.OpponentSide() == 0) {
         ClearTurn();
         Poll();
         return;
@@ -201,7 +202,7 @@ void TComputerPlayer::Step() {
             Poll();
             return;
         }
-        for (const TGesture& s : Eng.ComputerSteps(Turn.front(), Eng.ComputerSide)) Steps.push_back(s);
+        for (const TGesture& s : Eng.ComputerSteps(Turn.front(), Eng.OpponentSide())) Steps.push_back(s);
         Turn.pop_front();
     }
     const TGesture step = Steps.front();

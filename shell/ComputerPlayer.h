@@ -71,6 +71,8 @@ public:
     int PelletStepMs = 300;
 
 private:
+    // The engine's seats as the choice says.
+    void TakeSeat();
     void Ask(const TPosition& p, TAiLevel level, bool hint);
     void Answer(uint64_t ticket, const TTurn& turn);
     void StopThinking();

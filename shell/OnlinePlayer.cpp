@@ -754,13 +754,11 @@ void TOnlinePlayer::TakeBoard(const TPosition& position, int32_t beginner) {
     Queue.clear();
     Steps.clear();
     Window.Computer().Suspend(true);
-    Eng.ComputerSide = OtherSide(side);
-    Eng.ComputerBegins = beginner != side;
+    Eng.SetSeats(OtherSide(side), TSeat::Peer, beginner != side);
     // The peer may not be begun on until it says it is done.
     const auto& turns = Game->Recorder().Record().Turns;
-    Eng.ComputerHoldsTurn = !(Game->TurnClosed() && !turns.empty() && turns.back().Side == OtherSide(side));
-    Eng.PersonHandedOver = Game->TurnClosed() && !turns.empty() && turns.back().Side == side;
-    Eng.ComputerIsPeer = true;
+    Eng.SetPeerHoldsTurn(!(Game->TurnClosed() && !turns.empty() && turns.back().Side == OtherSide(side)));
+    Eng.SetPersonHandedOver(Game->TurnClosed() && !turns.empty() && turns.back().Side == side);
     // A move or a pellet use of the game on the board ends first.
     bool loaded = false;
     Window.Run([&] {
@@ -836,9 +834,7 @@ void TOnlinePlayer::EndGame() {
     Queue.clear();
     Steps.clear();
     StepTimer.stop();
-    Eng.ComputerHoldsTurn = false;
-    Eng.PersonHandedOver = false;
-    Eng.ComputerIsPeer = false;
+    Eng.SetSeats(0, TSeat::Person, false);
     Window.Computer().Suspend(false);
     Changed();
 }
@@ -928,7 +924,7 @@ void TOnlinePlayer::Poll() {
     Keep();
     // The turn passes when the peer selects one of its pawns, as on the
     // peer's screen; until then this side may no longer act.
-    Window.Run([&] { Eng.PersonHandedOver = true; });
+    Window.Run([&] { Eng.SetPersonHandedOver(true); });
     // A turn given up as it begins sends nothing: the rules pass it here at
     // once, as they do there, and the turn comes back to this side.
     const int32_t peer = OtherSide(Game->Side());
@@ -956,7 +952,7 @@ void TOnlinePlayer::Step() {
         const TPeerItem item = Queue.front();
         Queue.pop_front();
         if (item.Kind == pkDone) {
-            Eng.ComputerHoldsTurn = false;
+            Eng.SetPeerHoldsTurn(false);
             Window.Run([] {});
             StepTimer.start(0);
             return;
@@ -971,7 +967,7 @@ void TOnlinePlayer::Step() {
             StepTimer.start(PauseMs);
             return;
         }
-        Eng.ComputerHoldsTurn = true;
+        Eng.SetPeerHoldsTurn(true);
         for (const TGesture& s : Eng.ComputerSteps(item.Action, OtherSide(Game->Side()))) Steps.push_back(s);
     }
     const TGesture step = Steps.front();
@@ -1030,7 +1026,7 @@ QString TOnlinePlayer::PeerState() const {
     if (!Connected()) return Busy ? QStringLiteral("reconnexion…") : QStringLiteral("vous êtes hors ligne");
     if (!PeerOnline) return QStringLiteral("hors ligne");
     const bool peerActs = Eng.ComputerToAct() || !Queue.empty() || !Steps.empty() ||
-                          (Eng.State.GameMode == Eng.ComputerSide && Eng.ComputerHoldsTurn);
+                          (Eng.State.GameMode == Eng.OpponentSide() && Eng.PeerHoldsTurn());
     return peerActs ? QStringLiteral("réfléchit") : QStringLiteral("en ligne");
 }
 

@@ -198,7 +198,7 @@ void TTorvanelMain::ThinkingChanged() {
 
 // The advice is shown on the board only, never in a box that stops the game.
 void TTorvanelMain::ShowHint(const TTurnAction& a) {
-    Run([&] { Eng.ShowHint(a, OtherSide(Eng.ComputerSide)); });
+    Run([&] { Eng.ShowHint(a, OtherSide(Eng.OpponentSide())); });
 }
 
 }  // namespace torvanel

@@ -19,7 +19,7 @@ protected:
     // gesture is refused.
     bool PlayTurn(const TTurn& turn) {
         for (const TTurnAction& a : turn)
-            for (const TGesture& step : Engine.ComputerSteps(a, Engine.ComputerSide)) {
+            for (const TGesture& step : Engine.ComputerSteps(a, Engine.OpponentSide())) {
                 if (!Engine.PlayComputerStep(step)) {
                     ADD_FAILURE() << "refused: " << DescribeTurnAction(a);
                     return false;
@@ -52,11 +52,11 @@ TEST_F(ComputerTest, ItsTurnsThroughTheEntryPointsGiveThePositionTheRulesGive) {
         Checker.BoardLoaded();
         SetAnimations(seed % 2 == 0);
         Host.Answers.assign(64, mrOk);
-        Engine.ComputerBegins = true;
+        Engine.SetSeats(Engine.OpponentSide(), TSeat::Computer, true);
         int side = 1 + int(seed % 2);
         for (int t = 0; t < 24 && S.GameMode != 0; ++t) {
             // Each side in turn is the computer's, at every level.
-            Engine.ComputerSide = side;
+            Engine.SetSeats(side, TSeat::Computer, Engine.OpponentBegins());
             const auto p = ReadPosition(Engine, side);
             ASSERT_TRUE(p);
             const TAiRequest request{*p, t % 4 == 3 ? TAiLevel::Moyen : TAiLevel::Facile, seed * 100 + uint64_t(t)};
@@ -89,8 +89,8 @@ TEST_F(ComputerTest, APersonsHeldButtonDoesNotRepeatTheComputersPelletTurns) {
         StartWalledGame();
         SetAnimations(animated);
         OpenEdge({1, 1}, {2, 1});  // (1,1) has a door: pawn 1 may turn it
-        Engine.ComputerSide = 1;
-        Engine.ComputerBegins = true;
+        Engine.SetSeats(1, TSeat::Computer, Engine.OpponentBegins());
+        Engine.SetSeats(Engine.OpponentSide(), TSeat::Computer, true);
         ASSERT_TRUE(Engine.PlayComputerStep({TGestureKind::SelectPawn, ActionNone, {}, 1, 0}));
         ASSERT_TRUE(Engine.PlayComputerStep({TGestureKind::Pellet, ActionNone, {}, 0, 2}));
         ASSERT_TRUE(Engine.PlayComputerStep({TGestureKind::Action, ActionTurnRight, {1, 1}, 0, 0}));
@@ -112,18 +112,18 @@ TEST_F(ComputerTest, APersonsHeldButtonDoesNotRepeatTheComputersPelletTurns) {
 TEST_F(ComputerTest, APersonsInputNeverActsForTheComputersSide) {
     StartGame();
     SetAnimations(false);
-    Engine.ComputerSide = 2;
+    Engine.SetSeats(2, TSeat::Computer, Engine.OpponentBegins());
     Host.Answers.assign(8, mrOk);
 
     // A fresh board: the person begins, but only with a pawn of their own.
     SelectPawn(3);
     EXPECT_EQ(S.GameMode, 3) << "a green pawn cannot be selected";
     EXPECT_FALSE(Engine.ComputerToAct());
-    Engine.ComputerBegins = true;
+    Engine.SetSeats(Engine.OpponentSide(), TSeat::Computer, true);
     EXPECT_TRUE(Engine.ComputerToAct());
     SelectPawn(1);
     EXPECT_EQ(S.GameMode, 3) << "the computer begins: the person waits";
-    Engine.ComputerBegins = false;
+    Engine.SetSeats(Engine.OpponentSide(), TSeat::Computer, false);
     SelectPawn(1);
     ASSERT_EQ(S.GameMode, 1);
 
@@ -131,9 +131,9 @@ TEST_F(ComputerTest, APersonsInputNeverActsForTheComputersSide) {
     const auto blue = ReadPosition(Engine);
     ASSERT_TRUE(blue);
     const TTurn blueTurn = ChooseTurn({*blue, TAiLevel::Facile, 1});
-    Engine.ComputerSide = 1;
+    Engine.SetSeats(1, TSeat::Computer, Engine.OpponentBegins());
     ASSERT_TRUE(PlayTurn(blueTurn));
-    Engine.ComputerSide = 2;
+    Engine.SetSeats(2, TSeat::Computer, Engine.OpponentBegins());
     ASSERT_TRUE(Engine.ComputerToAct());
     const auto green = ReadPosition(Engine, 2);
     ASSERT_TRUE(green);
@@ -171,9 +171,9 @@ TEST_F(ComputerTest, ASideThatHandedItsTurnOverMayNoLongerActUntilThePeerBegins)
         "0011110010 g m1 c0 p51,32,66,78 y81,18,44,55,-51,84,15,48 o1111,0111 0:1:M411+1,L611,L312 0:0:M794,L874,L753");
     ASSERT_TRUE(p);
     ASSERT_TRUE(LoadPosition(Engine, *p));
-    Engine.ComputerSide = sdGreen;
-    Engine.ComputerIsPeer = true;
-    Engine.PersonHandedOver = true;
+    Engine.SetSeats(sdGreen, TSeat::Computer, Engine.OpponentBegins());
+    Engine.SetSeats(Engine.OpponentSide(), TSeat::Peer, Engine.OpponentBegins());
+    Engine.SetPersonHandedOver(true);
     EXPECT_FALSE(Engine.UndoOfferedToPerson());
     Engine.pbYPelletClick(sdBlue);
     Engine.btnUndoClick();
@@ -184,6 +184,6 @@ TEST_F(ComputerTest, ASideThatHandedItsTurnOverMayNoLongerActUntilThePeerBegins)
     // Green's first selection begins its turn.
     ASSERT_TRUE(Engine.PlayComputerStep({TGestureKind::SelectPawn, ActionNone, {}, 3, 0}));
     EXPECT_EQ(S.GameMode, sdGreen);
-    EXPECT_FALSE(Engine.PersonHandedOver);
+    EXPECT_FALSE(Engine.PersonHasHandedOver());
     for (const auto& f : Checker.Check(Engine)) ADD_FAILURE() << f;
 }

@@ -296,7 +296,7 @@ TEST_F(HintTest, TheComputerWaitsAMomentAfterThePersonsLastAction) {
     StartGame(3);
     SetAnimations(false);
     Host.Answers.assign(16, mrOk);
-    Engine.ComputerSide = 2;
+    Engine.SetSeats(2, TSeat::Computer, Engine.OpponentBegins());
     SelectPawn(1);
     ASSERT_EQ(S.GameMode, 1);
     for (int i = 0; i < 3 && S.Players[1].RemainingActions > 0; ++i) {
@@ -366,7 +366,7 @@ TEST_F(HintTest, TheWinnerIsNamedFromThePersonsSeatAgainstTheComputer) {
         S.PawnCoord[c.Mover] = from[c.Mover];
         S.PawnCoord[OtherPawn(c.Mover)] = partner[c.Mover];
         OpenEdge(from[c.Mover], to[c.Mover]);
-        Engine.ComputerSide = c.ComputerSide;
+        Engine.SetSeats(c.ComputerSide, TSeat::Computer, Engine.OpponentBegins());
         const bool computer = c.ComputerSide == SideOfPawn(c.Mover);
         if (computer) {
             ASSERT_TRUE(Engine.PlayComputerStep({TGestureKind::SelectPawn, ActionNone, {}, c.Mover, 0}));
@@ -379,7 +379,7 @@ TEST_F(HintTest, TheWinnerIsNamedFromThePersonsSeatAgainstTheComputer) {
         EXPECT_EQ(Host.Messages[0].Text, c.Text);
         EXPECT_EQ(Host.Messages[0].Type, c.Type);
         EXPECT_EQ(S.GameMode, 3);
-        Engine.ComputerSide = 0;
+        Engine.SetSeats(0, TSeat::Computer, Engine.OpponentBegins());
     }
 }
 

@@ -29,8 +29,8 @@ protected:
     // handed to pawn 2 by the pawn lock.
     void ComputerPlaysItsFirstTurn() {
         StartOpenedGame();
-        Engine.ComputerSide = 1;
-        Engine.ComputerBegins = true;
+        Engine.SetSeats(1, TSeat::Computer, Engine.OpponentBegins());
+        Engine.SetSeats(Engine.OpponentSide(), TSeat::Computer, true);
         const TTurnAction turn[] = {
             {TTurnActionKind::Move, 1, {4, 5}}, {TTurnActionKind::Move, 1, {4, 4}}, {TTurnActionKind::Move, 2, {0, 2}}};
         for (const TTurnAction& a : turn)
@@ -59,8 +59,8 @@ TEST_F(PromptTest, SaysWhatToDoOnlyWhileItIsNews) {
         TTorvanelEngine engine(Host);
         engine.FormShow(1);
         EXPECT_EQ(engine.Prompt(), msg::PromptNoBoard) << "before the first board";
-        engine.ComputerSide = c.ComputerSide;
-        engine.ComputerBegins = c.ComputerBegins;
+        engine.SetSeats(c.ComputerSide, TSeat::Computer, engine.OpponentBegins());
+        engine.SetSeats(engine.OpponentSide(), TSeat::Computer, c.ComputerBegins);
         Host.Answers.assign(2, mrYes);
         engine.btnPlayClick();
         ASSERT_EQ(engine.State.GameMode, 3);
@@ -136,12 +136,12 @@ TEST_F(PromptTest, APelletKeyThatActsSaysNothing) {
 TEST_F(PromptTest, DuringTheComputersTurnTheKeysSaySo) {
     StartWalledGame();
     SetAnimations(false);
-    Engine.ComputerSide = 1;
+    Engine.SetSeats(1, TSeat::Computer, Engine.OpponentBegins());
     S.PawnCoord[1] = {4, 4};
     OpenEdge({4, 4}, {4, 5});
-    Engine.ComputerActing = true;
+    Engine.SetOpponentActing(true);
     SelectPawn(1);
-    Engine.ComputerActing = false;
+    Engine.SetOpponentActing(false);
     ASSERT_TRUE(Engine.ComputerTurnUnderway());
     for (const int tag : {0, 1}) {
         Engine.KeyPellet(tag);
@@ -176,7 +176,7 @@ TEST_F(PromptTest, AtTheStartOfTheirTurnThePersonsPelletKeysAndBoxActForThem) {
         EXPECT_EQ(Engine.Controls.lNbActionsG, std::to_string(4 + 1 - c.Yellow));
         EXPECT_EQ(Engine.Controls.lNbActionsB, "") << "the computer's 0 goes";
         EXPECT_EQ(Engine.Prompt(), c.Answer);
-        Engine.ComputerSide = 0;
+        Engine.SetSeats(0, TSeat::Computer, Engine.OpponentBegins());
     }
 }
 
@@ -213,12 +213,12 @@ TEST_F(PromptTest, AClickOnAPawnThatCannotBeSelectedSaysWhy) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         StartOpenedGame();
-        Engine.ComputerSide = c.ComputerSide;
-        Engine.ComputerActing = c.ComputersTurn;
+        Engine.SetSeats(c.ComputerSide, TSeat::Computer, Engine.OpponentBegins());
+        Engine.SetOpponentActing(c.ComputersTurn);
         SelectPawn(1);
         MoveTo({4, 5});
         MoveTo({4, 4});
-        Engine.ComputerActing = false;
+        Engine.SetOpponentActing(false);
         ASSERT_EQ(S.CurPawn, 2) << "the lock hands the last action to pawn 2";
         EXPECT_EQ(Engine.Prompt(), c.ComputersTurn ? "" : msg::LockSwitched);
         const std::string before = FormatPosition(*ReadPosition(Engine));
@@ -228,7 +228,7 @@ TEST_F(PromptTest, AClickOnAPawnThatCannotBeSelectedSaysWhy) {
         EXPECT_TRUE(Host.Messages.empty());
         Click(MovePoint({9, 0}));
         EXPECT_EQ(Engine.Prompt(), "") << "the next click takes it away";
-        Engine.ComputerSide = 0;
+        Engine.SetSeats(0, TSeat::Computer, Engine.OpponentBegins());
     }
 }
 
@@ -237,7 +237,7 @@ TEST_F(PromptTest, BehindTheEndOfGameMessageTheWonGameShows) {
         SCOPED_TRACE(computer);
         StartWalledGame();
         SetAnimations(false);
-        Engine.ComputerSide = computer;
+        Engine.SetSeats(computer, TSeat::Computer, Engine.OpponentBegins());
         S.PawnCoord[3] = {5, 5};
         S.PawnCoord[4] = {6, 6};
         S.PawnCoord[1] = {9, 7};
@@ -255,7 +255,7 @@ TEST_F(PromptTest, BehindTheEndOfGameMessageTheWonGameShows) {
         Host.OnShowMsg = nullptr;
         EXPECT_TRUE(shown);
         ASSERT_EQ(S.GameMode, 3) << "the next board";
-        Engine.ComputerSide = 0;
+        Engine.SetSeats(0, TSeat::Computer, Engine.OpponentBegins());
     }
 }
 

@@ -212,12 +212,12 @@ protected:
         const std::vector<TTurnAction> offered = TurnActions(*p);
         EXPECT_FALSE(offered.empty());
         const int32_t side = PositionToPlay(*p).State.GameMode;
-        Engine.ComputerSide = side;
+        Engine.SetSeats(side, TSeat::Computer, Engine.OpponentBegins());
         for (const TGesture& step : Engine.ComputerSteps(offered.front(), side)) {
             EXPECT_TRUE(Engine.PlayComputerStep(step));
             RunAnimations();
         }
-        Engine.ComputerSide = 0;
+        Engine.SetSeats(0, TSeat::Computer, Engine.OpponentBegins());
         return offered.front();
     }
 };

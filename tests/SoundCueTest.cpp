@@ -55,7 +55,7 @@ protected:
                 break;
             }
         if (computer) {
-            for (const TGesture& step : Engine.ComputerSteps(a, Engine.ComputerSide)) {
+            for (const TGesture& step : Engine.ComputerSteps(a, Engine.OpponentSide())) {
                 ASSERT_TRUE(Engine.PlayComputerStep(step)) << DescribeTurnAction(a);
                 RunAnimations();
             }
@@ -209,7 +209,7 @@ TEST_F(SoundCueTest, ThePersonHearsTheirTurnComeAfterTheComputers) {
         StartGame(7);
         SetAnimations(animated);
         Host.Answers.assign(16, mrOk);
-        Engine.ComputerSide = 2;
+        Engine.SetSeats(2, TSeat::Computer, Engine.OpponentBegins());
         // The person's turn: their own actions only.
         while (S.GameMode == 3 || (S.GameMode == 1 && S.Players[1].RemainingActions > 0)) {
             PlayFirstAction(false);
@@ -237,16 +237,16 @@ TEST_F(SoundCueTest, TheFriendsTurnEndsWhenTheFriendSaysSo) {
     StartGame(7);
     SetAnimations(false);
     Host.Answers.assign(16, mrOk);
-    Engine.ComputerSide = 2;
-    Engine.ComputerIsPeer = true;
+    Engine.SetSeats(2, TSeat::Computer, Engine.OpponentBegins());
+    Engine.SetSeats(Engine.OpponentSide(), TSeat::Peer, Engine.OpponentBegins());
     while (S.GameMode == 3 || (S.GameMode == 1 && S.Players[1].RemainingActions > 0)) PlayFirstAction(false);
     Engine.tComputerWaitTimer();
     // The friend's actions arrive while the friend holds the turn.
-    Engine.ComputerHoldsTurn = true;
+    Engine.SetPeerHoldsTurn(true);
     while (S.GameMode != 2 || S.Players[2].RemainingActions > 0) PlayFirstAction(true);
     EXPECT_EQ(Heard().find("your turn"), std::string::npos) << "the friend may still take an action back";
     // Their "done" arrives.
-    Engine.ComputerHoldsTurn = false;
+    Engine.SetPeerHoldsTurn(false);
     EXPECT_EQ(Heard(), "[your turn]");
 }
 
@@ -265,7 +265,7 @@ TEST_F(SoundCueTest, NoTurnIsHeardBetweenTwoPeopleOrOnABoardLoadedSo) {
     FakeHost otherHost;
     TTorvanelEngine other(otherHost);
     other.FormShow(1);
-    other.ComputerSide = 2;
+    other.SetSeats(2, TSeat::Computer, other.OpponentBegins());
     ASSERT_TRUE(LoadPosition(other, *p));
     ASSERT_TRUE(other.PersonsTurnComes());
     EXPECT_EQ(Names(other.TakeSoundCues()), "[]");

@@ -452,9 +452,9 @@ TEST_F(TurnEndTest, TheRedPelletsAreMarkedWhenTheyAreTheSelectedPawnsOnlyAction)
         ASSERT_EQ(S.CurPawn, 2);
         EXPECT_EQ(marked(), blueRed) << "taken back, the red pellet is the only way again";
         EXPECT_TRUE(Engine.PelletMarkShown(3));
-        Engine.ComputerSide = 1;
+        Engine.SetSeats(1, TSeat::Computer, Engine.OpponentBegins());
         EXPECT_FALSE(Engine.PelletMarkShown(3)) << "the computer's pellets are not offered to the person";
-        Engine.ComputerSide = 0;
+        Engine.SetSeats(0, TSeat::Computer, Engine.OpponentBegins());
 
         // With one red pellet left, only that one is marked.
         S.ORPellets[4] = false;

@@ -80,12 +80,12 @@ void Compare(const TRun& run, TTorvanelEngine& e, TInvariantChecker& checker, co
     // turn of its own cell with a red pellet.
     for (int32_t pawn = side == 1 ? 1 : 3, last = pawn + 1; pawn <= last; ++pawn) {
         TTorvanelEngine copy(e);
-        copy.ComputerSide = side;
+        copy.SetSeats(side, TSeat::Computer, copy.OpponentBegins());
         if (copy.State.CurPawn != pawn && !copy.PlayComputerStep({TGestureKind::SelectPawn, ActionNone, {}, pawn, 0}))
             continue;
         // A pawn that can do nothing is not left selected.
         if (copy.State.CurPawn != pawn) continue;
-        copy.ComputerSide = 0;  // the board is the person's again
+        copy.SetSeats(0, TSeat::Computer, copy.OpponentBegins());  // the board is the person's again
         const std::vector<TGesture> targets = copy.KeyTargets();
         const int32_t red = side == 1 ? 3 : 7;
         auto usable = [&](int32_t k) {
@@ -115,14 +115,14 @@ bool PlayInEngine(TTorvanelEngine& e, const TTurnAction& a, int32_t side) {
         e.pbYPelletClick(side);
         return e.State.Players[side].NbYPellets == before - 1;
     }
-    e.ComputerSide = side;
+    e.SetSeats(side, TSeat::Computer, e.OpponentBegins());
     bool played = true;
     for (const TGesture& step : e.ComputerSteps(a, side)) {
         played = e.PlayComputerStep(step);
         if (!played) break;
         RunAnimations(e);
     }
-    e.ComputerSide = 0;
+    e.SetSeats(0, TSeat::Computer, e.OpponentBegins());
     return played && BringToRest(e);
 }
 

@@ -799,22 +799,22 @@ void TDriver::Settle() {
 }
 
 void TDriver::SetComputer(int32_t side, bool begins) {
-    Engine.ComputerSide = side;
-    Engine.ComputerBegins = begins;
+    Engine.SetSeats(side, TSeat::Computer, Engine.OpponentBegins());
+    Engine.SetSeats(Engine.OpponentSide(), TSeat::Computer, begins);
 }
 
 // The computer acts when its turn is due or under way, the game at rest.
 // A turn under way goes on between animations, also while its pellet is in
 // use; a new one begins with the game at rest.
 bool TDriver::ComputerWanted() const {
-    if (Engine.ComputerSide == 0 || Engine.Animating || Engine.LMouseIsDown || Engine.KeyHeld) return false;
+    if (Engine.OpponentSide() == 0 || Engine.Animating || Engine.LMouseIsDown || Engine.KeyHeld) return false;
     const bool underway = ComputerGame == Engine.GameNumber && (!ComputerTurn.empty() || !ComputerGestures.empty());
     return underway || (EngineAtRest(Engine) && Engine.ComputerToAct());
 }
 
 void TDriver::PlayComputer() {
     if (!ComputerWanted()) return;
-    const auto here = ReadPosition(Engine, Engine.ComputerSide);
+    const auto here = ReadPosition(Engine, Engine.OpponentSide());
     const std::string key = here ? FormatPosition(*here) : std::string();
     // A plan not begun yet is dropped when the person changed the game
     // meanwhile (an undo, a yellow pellet) or a new board came.
@@ -829,7 +829,7 @@ void TDriver::PlayComputer() {
             Source.Below(4) == 0 ? ChooseTurn({*here, TAiLevel::Facile, seed, ComputerNodes}) : RandomTurn(*here, seed);
         ComputerTurn.assign(turn.rbegin(), turn.rend());
         if (turn.empty()) {
-            const int32_t first = Engine.ComputerSide == 1 ? 1 : 3;
+            const int32_t first = Engine.OpponentSide() == 1 ? 1 : 3;
             ComputerGestures.push_back({TGestureKind::SelectPawn, ActionNone, {}, first, 0});
         }
         ComputerGame = Engine.GameNumber;
@@ -838,7 +838,7 @@ void TDriver::PlayComputer() {
         Count("computer turn");
     }
     if (ComputerGestures.empty()) {
-        const auto steps = Engine.ComputerSteps(ComputerTurn.back(), Engine.ComputerSide);
+        const auto steps = Engine.ComputerSteps(ComputerTurn.back(), Engine.OpponentSide());
         ComputerTurn.pop_back();
         ComputerGestures.assign(steps.rbegin(), steps.rend());
     }
@@ -859,7 +859,7 @@ void TDriver::PlayComputer() {
 
 void TDriver::UndoAll() {
     // The last turn is taken back whole, whoever played it.
-    Engine.ComputerSide = 0;
+    Engine.SetSeats(0, TSeat::Computer, Engine.OpponentBegins());
     Unchecked = true;
     Settle();
     const int32_t mode = Engine.State.GameMode;

@@ -257,7 +257,7 @@ TEST_F(ComputerWindow, TheChoiceIsKeptForTheNextStart) {
     EXPECT_EQ(c.ComputerSide, 1);
     EXPECT_TRUE(c.ComputerBegins);
     EXPECT_EQ(Main->btnOpponent->text(), QStringLiteral("A&dversaire\u00A0: moyen ▾"));
-    EXPECT_EQ(Main->Engine().ComputerSide, 1);
+    EXPECT_EQ(Main->Engine().OpponentSide(), 1);
 }
 
 TEST_F(ComputerWindow, ThePersonsTurnBeginsWhenTheComputersEnds) {

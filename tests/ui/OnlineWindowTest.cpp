@@ -240,8 +240,8 @@ TEST_F(OnlineWindow, AnnulerTakesBackOnBothScreensAndJouerGivesTheGameUp) {
             QStringLiteral("Votre adversaire a abandonné la partie\u00A0: vous avez gagné\u00A0!"));
     })) << Bob.Shown.join(u'|').toStdString();
     // Both screens are their own again: a person or the computer, as chosen.
-    EXPECT_EQ(Alice.E().ComputerSide, 0);
-    EXPECT_EQ(Bob.E().ComputerSide, 0);
+    EXPECT_EQ(Alice.E().OpponentSide(), 0);
+    EXPECT_EQ(Bob.E().OpponentSide(), 0);
 }
 
 // Alice closes her game mid-turn and starts it again: the game comes back
@@ -336,7 +336,7 @@ protected:
             ASSERT_TRUE(WaitFor([&] { return !seat->Shown.isEmpty(); }));
             EXPECT_TRUE(seat->Shown.back().startsWith(QStringLiteral("La partie en ligne est arrêtée")))
                 << seat->Shown.back().toStdString();
-            EXPECT_EQ(seat->E().ComputerSide, 0);
+            EXPECT_EQ(seat->E().OpponentSide(), 0);
         }
         EXPECT_FALSE(QFile::exists(Kept.filePath(QStringLiteral("online.txt"))));
         const QStringList aside = QDir(Kept.path()).entryList({QStringLiteral("online-*.txt")});
