@@ -36,7 +36,7 @@ struct TEngineTimer {
     bool Once = false;
 };
 
-inline constexpr std::array<TEngineTimer, 7> EngineTimers{{
+inline constexpr std::array<TEngineTimer, 8> EngineTimers{{
     {"resize timer", &TTorvanelEngine::tResize, &TTorvanelEngine::tResizeTimer, tkWindow},
     {"move timer", &TTorvanelEngine::tMove, &TTorvanelEngine::tMoveTimer, tkFrame},
     {"turn timer", &TTorvanelEngine::tRotate, &TTorvanelEngine::tRotateTimer, tkFrame},
@@ -44,6 +44,7 @@ inline constexpr std::array<TEngineTimer, 7> EngineTimers{{
     {"hint step timer", &TTorvanelEngine::tHintStep, &TTorvanelEngine::tHintStepTimer, tkPace},
     {"computer's pause", &TTorvanelEngine::tComputerWait, &TTorvanelEngine::tComputerWaitTimer, tkPace},
     {"answer timer", &TTorvanelEngine::tAnswer, &TTorvanelEngine::tAnswerTimer, tkPace, true},
+    {"opponent's step", &TTorvanelEngine::tOpponentStep, &TTorvanelEngine::tOpponentStepTimer, tkAction},
 }};
 
 // An animation of the engine: its frames set a value from From() to To()

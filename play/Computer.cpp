@@ -28,6 +28,7 @@ const char* GestureKindName(TGestureKind kind) {
 }
 
 void TTorvanelEngine::SetSeats(int32_t opponentSide, TSeat opponent, bool opponentBegins) {
+    DropOpponentAction();
     const bool person = opponent == TSeat::Person || (opponentSide != sdBlue && opponentSide != sdGreen);
     ComputerSide = person ? 0 : opponentSide;
     OpponentSeat = person ? TSeat::Person : opponent;

@@ -203,6 +203,28 @@ public:
     // The answer lasts until the next key or click, or until tAnswer fires.
     void tAnswerTimer();
 
+    // --- the opponent's actions ---
+    // The computer's or the friend's action goes to the rules through the
+    // engine's own flows, never as clicks: the hand-over and the selection
+    // of its pawn when due, then the move or the turn, or the pellet taken
+    // up, its single turns one after the other and the pellet put down, or
+    // the yellow pellet; each part a tick of tOpponentStep after the one
+    // before and after its animation, at the pace a person can follow.
+    // False, and nothing done, when the rules do not offer it now or
+    // something runs.
+    bool PlayOpponentAction(const TTurnAction& a);
+    // The opponent's first selection of a turn that it cannot play: the
+    // turn is handed over and its actions are given up.
+    bool OpponentSelects(int32_t pawn);
+    // What is left of an opponent's action is dropped: a new board, a
+    // loaded position or other seats.
+    void DropOpponentAction();
+    // An opponent's action is still being played, or its animation runs.
+    bool OpponentActionUnderway() const { return Scripted.Active || Animating; }
+    void tOpponentStepTimer();
+    TTimerState tOpponentStep{300};
+    void SetOpponentPace(int32_t ms) { tOpponentStep.Interval = ms; }
+
     // --- the computer opponent ---
     // Plays one gesture of the computer's turn through the same entry points
     // as a person's click. False when it is not offered now.
@@ -389,6 +411,19 @@ private:
     // The friend over the network: the win is announced by colour, as
     // between two people at one screen.
     bool ComputerIsPeer() const { return OpponentSeat == TSeat::Peer; }
+
+    // The opponent's action being played, and where it stands.
+    struct TScripted {
+        bool Active = false;
+        TTurnAction Action;
+        int32_t Stage = 0;
+        int32_t StepsLeft = 0;
+    } Scripted;
+    bool OpponentMayPlay(const TTurnAction& a) const;
+    void PlayOpponentPart();
+    void SelectForOpponent(int32_t pawn);
+    void TakeUpPellet(int32_t k);
+    void PutDownPellet();
 
     void RebuildActions();
     void HoverAt(int32_t x, int32_t y);

@@ -14,6 +14,7 @@ void TTorvanelEngine::btnPlayClick() {
     QueuedKeys.clear();
     ClearHint();
     tComputerWait.Disable();
+    DropOpponentAction();
     const int32_t mode = State.GameMode;
     TDoorGrid doors = State.Doors;
     DrawNewDoors(doors, Rng);

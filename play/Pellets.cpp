@@ -10,7 +10,6 @@ void TTorvanelEngine::rPelletClick(int32_t k) {
     // still held, as the record replays it and the other side's screen
     // shows it.
     if (const int32_t used = PelletToUse(State, SideOfPellet(k), Controls.ORPellets[k].Tag); used != 0) k = used;
-    TPelletControl& pellet = Controls.ORPellets[k];
     if (Animating) return;
     // The marked pellet of a hint plays the whole advised use.
     if (HintTarget({TGestureKind::Pellet, ActionNone, {}, 0, k})) {
@@ -19,28 +18,41 @@ void TTorvanelEngine::rPelletClick(int32_t k) {
     }
     if (!PelletUsable(k)) return;
     FollowHint({TGestureKind::Pellet, ActionNone, {}, 0, k});
-    if (!PelletInUse()) {
-        Controls.btnUndoEnabled = false;
-        PendingAction.Pellet = 0;
-        faFading.Parent = k;
-        faFading.Tag = pellet.Tag;
-        faFading.Enabled = true;
-        faFading.Start();
-        for (int i = 1; i <= 8; ++i)
-            if (i != k) Controls.ORPellets[i].Cursor = crDefault;
-        MarkRedPellets(false);
-        if (pellet.Tag == ptOrange) {
-            ComputeActions();
-        } else {
-            TCellActionRegion own;
-            own.CellCoord = State.PawnCoord[State.CurPawn];
-            own.TurnLeft = TRegion::Offered();
-            ActionRegionList.assign(1, own);
-            BuildActionRegions();
-            KeyFollow();
-        }
-        return;
+    if (!PelletInUse())
+        TakeUpPellet(k);
+    else
+        PutDownPellet();
+}
+
+// The first click on a pellet: it glows, the other pellets wait, and the
+// cells it may turn are offered (for a red one, the pawn's own).
+void TTorvanelEngine::TakeUpPellet(int32_t k) {
+    const TPelletControl& pellet = Controls.ORPellets[k];
+    Controls.btnUndoEnabled = false;
+    PendingAction.Pellet = 0;
+    faFading.Parent = k;
+    faFading.Tag = pellet.Tag;
+    faFading.Enabled = true;
+    faFading.Start();
+    for (int i = 1; i <= 8; ++i)
+        if (i != k) Controls.ORPellets[i].Cursor = crDefault;
+    MarkRedPellets(false);
+    if (pellet.Tag == ptOrange) {
+        ComputeActions();
+    } else {
+        TCellActionRegion own;
+        own.CellCoord = State.PawnCoord[State.CurPawn];
+        own.TurnLeft = TRegion::Offered();
+        ActionRegionList.assign(1, own);
+        BuildActionRegions();
+        KeyFollow();
     }
+}
+
+// The second click: the single turns shown make one action, applied by the
+// rules, or none when they come to a full turn.
+void TTorvanelEngine::PutDownPellet() {
+    const int32_t k = faFading.Parent;
     faFading.Enabled = false;
     faFading.Stop();
     faFading.Parent = 0;
@@ -55,10 +67,8 @@ void TTorvanelEngine::rPelletClick(int32_t k) {
         Controls.btnUndoEnabled = !State.Players[State.GameMode].Actions.empty();
         return;
     }
-    // The board showed the single turns one by one; the rules apply the
-    // whole use now.
     const TPoint cell = PendingAction.CellCoord;
-    const TTurnActionKind kind = pellet.Tag == ptRed ? TTurnActionKind::Red : TTurnActionKind::Orange;
+    const TTurnActionKind kind = Controls.ORPellets[k].Tag == ptRed ? TTurnActionKind::Red : TTurnActionKind::Orange;
     EndAction({kind, State.CurPawn, cell, steps > 0 ? n : -n, k});
     HoverAtPointer();
 }

@@ -24,6 +24,7 @@ std::optional<TPosition> ReadPosition(const TTorvanelEngine& e, int32_t freshBoa
 bool LoadPosition(TTorvanelEngine& e, const TPosition& p) {
     if (!AtRest(e) || !CheckPosition(p)) return false;
     ++e.GameNumber;
+    e.DropOpponentAction();
     e.Session.Load(p);
     const TGameState& s = e.State;
     TControls& c = e.Controls;

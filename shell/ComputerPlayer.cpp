@@ -153,7 +153,8 @@ void TComputerPlayer::StopThinking() {
 
 void TComputerPlayer::ClearTurn() {
     Turn.clear();
-    Steps.clear();
+    GiveUp = false;
+    WaitedForAction = false;
     StepTimer.stop();
 }
 
@@ -173,12 +174,9 @@ void TComputerPlayer::Answer(uint64_t ticket, const TTurn& turn) {
     }
     PlayingGame = Eng.GameNumber;
     Turn.assign(turn.begin(), turn.end());
-    if (Turn.empty()) {
-        // No action at all: its first selection hands the turn over, and
-        // its actions are given up.
-        const int32_t first = FirstPawnOf(Eng.OpponentSide());
-        Steps.push_back({TGestureKind::SelectPawn, ActionNone, {}, first, 0});
-    }
+    // No action at all: its first selection hands the turn over, and its
+    // actions are given up.
+    GiveUp = Turn.empty();
     // Still shown as thinking while it waits to take the turn over.
     Window.ThinkingChanged();
     StepTimer.start(PauseMs);
@@ -190,30 +188,37 @@ void TComputerPlayer::Step() {
         Poll();
         return;
     }
-    // A dialog open, an animation, or the person's moment to take their
-    // last action back: the next gesture waits.
-    if (Window.InEvent() || Eng.Animating || Eng.LMouseIsDown || Eng.KeyHeld || !Eng.ComputerMayBegin()) {
+    // A dialog open, the action before still under way, or the person's
+    // moment to take their last action back: the next action waits.
+    if (Window.InEvent() || Eng.OpponentActionUnderway() || Eng.LMouseIsDown || Eng.KeyHeld ||
+        !Eng.ComputerMayBegin()) {
+        WaitedForAction = WaitedForAction || Eng.OpponentActionUnderway();
         StepTimer.start(40);
         return;
     }
-    const bool newAction = Steps.empty();
-    if (newAction) {
-        if (Turn.empty()) {
-            Poll();
-            return;
-        }
-        for (const TGesture& s : Eng.ComputerSteps(Turn.front(), Eng.OpponentSide())) Steps.push_back(s);
-        Turn.pop_front();
+    if (WaitedForAction) {
+        WaitedForAction = false;
+        StepTimer.start(PauseMs);
+        return;
     }
-    const TGesture step = Steps.front();
-    Steps.pop_front();
     bool played = false;
-    Window.Run([&] { played = Eng.PlayComputerStep(step); });
+    if (GiveUp) {
+        GiveUp = false;
+        const int32_t first = FirstPawnOf(Eng.OpponentSide());
+        Window.Run([&] { played = Eng.OpponentSelects(first) || Eng.OpponentSelects(first + 1); });
+    } else if (Turn.empty()) {
+        Poll();
+        return;
+    } else {
+        const TTurnAction a = Turn.front();
+        Turn.pop_front();
+        Window.Run([&] { played = Eng.PlayOpponentAction(a); });
+    }
     if (!played) {
         // Never stuck: think again from what stands on the board.
         ClearTurn();
         if (++Failures > 3) {
-            Window.Run([&] { Eng.PlayAnyComputerStep(); });
+            Window.Run([&] { PlayAnyAction(); });
             Failures = 0;
         }
         QTimer::singleShot(0, this, &TComputerPlayer::Poll);
@@ -224,7 +229,21 @@ void TComputerPlayer::Step() {
         QTimer::singleShot(0, this, &TComputerPlayer::Poll);
         return;
     }
-    StepTimer.start(Steps.empty() ? PauseMs : PelletStepMs);
+    StepTimer.start(PauseMs);
+}
+
+// The first action the rules offer the computer now, or its first
+// selection when it has none: the way on when a chosen turn cannot be
+// played.
+void TComputerPlayer::PlayAnyAction() {
+    const int32_t side = Eng.OpponentSide();
+    if (side == 0) return;
+    TPosition p;
+    p.State = Eng.State;
+    p.Side = side;
+    const std::vector<TTurnAction> offered = TurnActions(p);
+    if (!offered.empty() && Eng.PlayOpponentAction(offered.front())) return;
+    if (!Eng.OpponentSelects(FirstPawnOf(side))) Eng.OpponentSelects(FirstPawnOf(side) + 1);
 }
 
 }  // namespace torvanel

@@ -63,16 +63,16 @@ public:
     // What the person sees: the computer thinks, or has its answer and has
     // not taken the turn over yet.
     bool ShowsThinking() const;
-    bool Playing() const { return !Turn.empty() || !Steps.empty(); }
+    bool Playing() const { return !Turn.empty() || GiveUp || Eng.OpponentActionUnderway(); }
 
-    // Milliseconds before each action of the computer, and between the
-    // single turns of a pellet.
+    // Milliseconds before each action of the computer (the engine paces the
+    // parts of one action).
     int PauseMs = 550;
-    int PelletStepMs = 300;
 
 private:
     // The engine's seats as the choice says.
     void TakeSeat();
+    void PlayAnyAction();
     void Ask(const TPosition& p, TAiLevel level, bool hint);
     void Answer(uint64_t ticket, const TTurn& turn);
     void StopThinking();
@@ -98,7 +98,11 @@ private:
     uint64_t Seeds = 0;
 
     std::deque<TTurnAction> Turn;
-    std::deque<TGesture> Steps;
+    // A turn with no action at all: its first selection gives it up.
+    bool GiveUp = false;
+    // The engine played the last action on past the pause: the next one
+    // pauses after it.
+    bool WaitedForAction = false;
     uint64_t PlayingGame = 0;
     int Failures = 0;
     QTimer StepTimer;

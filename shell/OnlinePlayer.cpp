@@ -713,7 +713,6 @@ void TOnlinePlayer::OnGameMessage(const QString& from, const TGameMessage& m) {
     if (r.TurnOver) Queue.push_back({pkDone, {}});
     if (Game->PeerResigned()) {
         Queue.clear();
-        Steps.clear();
         EndGame();
         Window.ShowMsg("Votre adversaire a abandonné la partie\u00A0: vous avez gagné\u00A0!", mtFlag);
         // A new board, as after any game's end.
@@ -726,7 +725,7 @@ void TOnlinePlayer::OnGameMessage(const QString& from, const TGameMessage& m) {
         });
         return;
     }
-    if (!StepTimer.isActive()) StepTimer.start(Steps.empty() && Queue.size() == 1 ? 0 : PauseMs);
+    if (!StepTimer.isActive()) StepTimer.start(!Eng.OpponentActionUnderway() && Queue.size() == 1 ? 0 : PauseMs);
     Changed();
 }
 
@@ -752,7 +751,6 @@ void TOnlinePlayer::StartGame(const std::string& id, const QString& peer, int32_
 void TOnlinePlayer::TakeBoard(const TPosition& position, int32_t beginner) {
     const int32_t side = Game->Side();
     Queue.clear();
-    Steps.clear();
     Window.Computer().Suspend(true);
     Eng.SetSeats(OtherSide(side), TSeat::Peer, beginner != side);
     // The peer may not be begun on until it says it is done.
@@ -832,7 +830,6 @@ void TOnlinePlayer::EndGame() {
     Game.reset();
     Keep();
     Queue.clear();
-    Steps.clear();
     StepTimer.stop();
     Eng.SetSeats(0, TSeat::Person, false);
     Window.Computer().Suspend(false);
@@ -861,7 +858,6 @@ void TOnlinePlayer::Stop(const QString& why) {
     Game.reset();
     Keep();
     Queue.clear();
-    Steps.clear();
     StepTimer.stop();
     QString line = QStringLiteral("La partie en ligne est arrêtée\u00A0: %1").arg(why);
     if (!aside.isEmpty())
@@ -914,7 +910,7 @@ void TOnlinePlayer::BoardReplaced() {
 void TOnlinePlayer::Poll() {
     // This side's budget is spent and its moment to take back or to spend a
     // late yellow pellet is over: the turn passes, on this board too.
-    if (!Game || !Queue.empty() || !Steps.empty() || !Game->MayDo()) return;
+    if (!Game || !Queue.empty() || Eng.OpponentActionUnderway() || !Game->MayDo()) return;
     if (Window.InEvent() || !EngineAtRest(Eng) || Eng.LMouseIsDown || Eng.KeyHeld || !Eng.ComputerMayBegin() ||
         Eng.State.GameMode != Game->Side())
         return;
@@ -932,7 +928,7 @@ void TOnlinePlayer::Poll() {
     if (here && PositionToPlay(*here).Side != peer)
         for (const int32_t pawn : {FirstPawnOf(peer), FirstPawnOf(peer) + 1}) {
             bool played = false;
-            Window.Run([&] { played = Eng.PlayComputerStep({TGestureKind::SelectPawn, ActionNone, {}, pawn, 0}); });
+            Window.Run([&] { played = Eng.OpponentSelects(pawn); });
             if (played) break;
         }
     Changed();
@@ -940,46 +936,43 @@ void TOnlinePlayer::Poll() {
 
 void TOnlinePlayer::Step() {
     if (!Game) return;
-    if (Window.InEvent() || Eng.Animating || Eng.LMouseIsDown || Eng.KeyHeld) {
+    if (Window.InEvent() || Eng.OpponentActionUnderway() || Eng.LMouseIsDown || Eng.KeyHeld) {
         StepTimer.start(40);
         return;
     }
-    if (Steps.empty()) {
-        if (Queue.empty()) {
-            Changed();
-            return;
-        }
-        const TPeerItem item = Queue.front();
-        Queue.pop_front();
-        if (item.Kind == pkDone) {
-            Eng.SetPeerHoldsTurn(false);
-            Window.Run([] {});
-            StepTimer.start(0);
-            return;
-        }
-        if (item.Kind == pkUndo) {
-            bool played = false;
-            Window.Run([&] { played = Eng.PlayComputerUndo(); });
-            if (!played) {
-                Stop(QStringLiteral("l'annulation reçue ne peut être jouée sur ce plateau."));
-                return;
-            }
-            StepTimer.start(PauseMs);
-            return;
-        }
-        Eng.SetPeerHoldsTurn(true);
-        for (const TGesture& s : Eng.ComputerSteps(item.Action, OtherSide(Game->Side()))) Steps.push_back(s);
+    if (Queue.empty()) {
+        Changed();
+        return;
     }
-    const TGesture step = Steps.front();
-    Steps.pop_front();
+    const TPeerItem item = Queue.front();
+    Queue.pop_front();
+    if (item.Kind == pkDone) {
+        Eng.SetPeerHoldsTurn(false);
+        Window.Run([] {});
+        StepTimer.start(0);
+        return;
+    }
+    if (item.Kind == pkUndo) {
+        bool played = false;
+        Window.Run([&] { played = Eng.PlayComputerUndo(); });
+        if (!played) {
+            Stop(QStringLiteral("l'annulation reçue ne peut être jouée sur ce plateau."));
+            return;
+        }
+        StepTimer.start(PauseMs);
+        return;
+    }
+    // The friend's action, checked by the rules on arrival, goes to the
+    // engine whole.
+    Eng.SetPeerHoldsTurn(true);
     bool played = false;
-    Window.Run([&] { played = Eng.PlayComputerStep(step); });
+    Window.Run([&] { played = Eng.PlayOpponentAction(item.Action); });
     if (!played) {
         Stop(QStringLiteral("l'action reçue ne peut être jouée sur ce plateau."));
         return;
     }
     if (!Game) return;
-    StepTimer.start(Steps.empty() ? PauseMs : PelletStepMs);
+    StepTimer.start(PauseMs);
 }
 
 void TOnlinePlayer::Withdrawn(const QString& bare) {
@@ -989,7 +982,7 @@ void TOnlinePlayer::Withdrawn(const QString& bare) {
 }
 
 bool TOnlinePlayer::MyTurn() const {
-    if (!Game || !Queue.empty() || !Steps.empty()) return false;
+    if (!Game || !Queue.empty() || Eng.OpponentActionUnderway()) return false;
     const TPosition& p = Game->Recorder().Position();
     if (p.State.GameMode == gmNoGame) return false;
     const auto& turns = Game->Recorder().Record().Turns;
@@ -1025,7 +1018,7 @@ QString TOnlinePlayer::PeerState() const {
     if (!Game) return {};
     if (!Connected()) return Busy ? QStringLiteral("reconnexion…") : QStringLiteral("vous êtes hors ligne");
     if (!PeerOnline) return QStringLiteral("hors ligne");
-    const bool peerActs = Eng.ComputerToAct() || !Queue.empty() || !Steps.empty() ||
+    const bool peerActs = Eng.ComputerToAct() || !Queue.empty() || Eng.OpponentActionUnderway() ||
                           (Eng.State.GameMode == Eng.OpponentSide() && Eng.PeerHoldsTurn());
     return peerActs ? QStringLiteral("réfléchit") : QStringLiteral("en ligne");
 }

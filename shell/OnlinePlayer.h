@@ -138,10 +138,9 @@ public:
     void KeepIn(const QString& path) override { KeptPath = path; }
     bool Resume() override;
 
-    // Milliseconds before each of the peer's actions, and between the single
-    // turns of its pellets, so that a person can follow them.
+    // Milliseconds before each of the peer's actions, so that a person can
+    // follow them (the engine paces the parts of one action).
     int PauseMs = 250;
-    int PelletStepMs = 300;
     // The beat of the connection's pings (0: the connection's own), for
     // the tests.
     int PingMs = 0;
@@ -223,7 +222,6 @@ private:
     bool PeerOnline = false;
 
     std::deque<TPeerItem> Queue;
-    std::deque<TGesture> Steps;
     QTimer StepTimer, NoticeTimer;
 };
 

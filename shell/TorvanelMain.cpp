@@ -560,6 +560,11 @@ void TTorvanelMain::KeepAcrossRuns(const QString& settingsFile, const QString& g
     KeepSounds();
 }
 
+void TTorvanelMain::SetOpponentPace(int ms) {
+    Eng.SetOpponentPace(ms);
+    tOpponentStep.setInterval(ms);
+}
+
 void TTorvanelMain::TurnHandedOver() {
     if (Keeper) Keeper->KeepGame();
 }

@@ -153,6 +153,10 @@ public:
     QTimer& tAnswer = Timers[TimerRow(&TTorvanelEngine::tAnswer)];
     QTimer& tHintStep = Timers[TimerRow(&TTorvanelEngine::tHintStep)];
     QTimer& tComputerWait = Timers[TimerRow(&TTorvanelEngine::tComputerWait)];
+    QTimer& tOpponentStep = Timers[TimerRow(&TTorvanelEngine::tOpponentStep)];
+    // Milliseconds between the parts of an action of the computer or the
+    // friend (the selection, a pellet's single turns).
+    void SetOpponentPace(int ms);
     QVariantAnimation aRotate;
 
     void btnMaximizeClick();

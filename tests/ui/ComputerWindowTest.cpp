@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         TWindowFixture::SetUp();
         Main->Computer().PauseMs = 0;
-        Main->Computer().PelletStepMs = 0;
+        Main->SetOpponentPace(0);
         // The computer takes the turn over at once, but where a test waits.
         SetComputerWait(0);
     }

@@ -56,7 +56,7 @@ protected:
         if (&seat == &Alice) seat.Online().KeepIn(Kept.filePath(QStringLiteral("online.txt")));
         seat.Online().SetCaFile(Dir->path() + QStringLiteral("/ca.pem"));
         seat.Online().PauseMs = 0;
-        seat.Online().PelletStepMs = 0;
+        seat.Main->SetOpponentPace(0);
         seat.Main->setGeometry(left, 0, 1000, 700);
         seat.Main->show();
         seat.Main->Run([&] { seat.E().tResizeTimer(); });
