@@ -85,7 +85,7 @@ void TTorvanelEngine::EndAction(const TTurnAction& a) {
     } else if (givenUp) {
         if (!yellow) ComputeActions();
         ShowBudgetSpent(side, selected);
-        Host.ShowMsg(msg::ActionsGivenUp, mtWarning);
+        ShowMessage(msg::ActionsGivenUp, mtWarning);
     } else if (!yellow && p.RemainingActions != 0) {
         ComputeActions();
     }
@@ -104,7 +104,7 @@ bool TTorvanelEngine::GiveUpIfStuck() {
     if (!Session.PassIfStuck(RedHeld())) return false;
     ShowCounter(side);
     ShowBudgetSpent(side, selected);
-    Host.ShowMsg(msg::ActionsGivenUp, mtWarning);
+    ShowMessage(msg::ActionsGivenUp, mtWarning);
     return true;
 }
 

@@ -412,6 +412,10 @@ private:
     // between two people at one screen.
     bool ComputerIsPeer() const { return OpponentSeat == TSeat::Peer; }
 
+    // The host's modal message; while one is open, the opponent waits.
+    int ShowMessage(const std::string& msg, TMsgType type);
+    int32_t MessagesOpen = 0;
+
     // The opponent's action being played, and where it stands.
     struct TScripted {
         bool Active = false;

@@ -78,11 +78,11 @@ void TTorvanelEngine::EndMove() {
         return;
     }
     if (ComputerSide == 0)
-        Host.ShowMsg(side == 1 ? msg::BlueWins : msg::GreenWins, mtFlag);
+        ShowMessage(side == 1 ? msg::BlueWins : msg::GreenWins, mtFlag);
     else if (side == ComputerSide)
-        Host.ShowMsg(ComputerIsPeer() ? msg::PeerWins : msg::ComputerWins, mtInformation);
+        ShowMessage(ComputerIsPeer() ? msg::PeerWins : msg::ComputerWins, mtInformation);
     else
-        Host.ShowMsg(msg::PersonWins, mtFlag);
+        ShowMessage(msg::PersonWins, mtFlag);
     btnPlayClick();
 }
 

@@ -7,7 +7,7 @@ namespace torvanel {
 void TTorvanelEngine::btnPlayClick() {
     if (PelletInUse() || Animating) return;
     if (SidePlays(State.GameMode)) {
-        if (Host.ShowMsg(msg::AbandonGame, mtQuestion) != mrYes) return;
+        if (ShowMessage(msg::AbandonGame, mtQuestion) != mrYes) return;
     }
     ++GameNumber;
     Winner = 0;

@@ -20,6 +20,13 @@ bool SameAction(TTurnAction a, TTurnAction b) {
 
 }  // namespace
 
+int TTorvanelEngine::ShowMessage(const std::string& msg, TMsgType type) {
+    ++MessagesOpen;
+    const int answer = Host.ShowMsg(msg, type);
+    --MessagesOpen;
+    return answer;
+}
+
 bool TTorvanelEngine::OpponentMayPlay(const TTurnAction& a) const {
     const int32_t side = ComputerSide;
     if (a.Kind == TTurnActionKind::Yellow && State.GameMode == side && State.Players[side].NbYPellets > 0)
@@ -78,8 +85,9 @@ void TTorvanelEngine::DropOpponentAction() {
 
 void TTorvanelEngine::tOpponentStepTimer() {
     if (!tOpponentStep.Enabled) return;
-    // The part before still shows: the next one waits for the next tick.
-    if (Animating) return;
+    // The part before still shows, or a message waits for its answer: the
+    // next part waits for the next tick.
+    if (Animating || MessagesOpen > 0) return;
     tOpponentStep.Disable();
     if (Scripted.Active) PlayOpponentPart();
 }
@@ -131,9 +139,9 @@ void TTorvanelEngine::PlayOpponentPart() {
             return;
         case TTurnActionKind::Orange:
         case TTurnActionKind::Red: {
-            const int32_t k = a.Pellet != 0 ? a.Pellet
-                                            : PelletToUse(State, ComputerSide,
-                                                          a.Kind == TTurnActionKind::Red ? ptRed : ptOrange);
+            const int32_t k = a.Pellet != 0
+                                  ? a.Pellet
+                                  : PelletToUse(State, ComputerSide, a.Kind == TTurnActionKind::Red ? ptRed : ptOrange);
             TakeUpPellet(k);
             ComputerActing = false;
             next(stPelletTurns);
@@ -152,6 +160,7 @@ void TTorvanelEngine::PlayOpponentPart() {
             --s.StepsLeft;
             PendingAction.Action = a.Steps > 0 ? ActionTurnRight : ActionTurnLeft;
             PendingAction.CellCoord = a.Cell;
+            ClickPrologue();
             TurnBranch();
             ComputerActing = false;
             next(stPelletTurns);

@@ -13,7 +13,7 @@ void TTorvanelEngine::SelectPawnBranch(float x, float y) {
     SetCurPawn(pawn);
     ComputeActions();
     if (ActionRegionList.empty() && !GiveUpIfStuck()) {
-        Host.ShowMsg(msg::NoAction, mtWarning);
+        ShowMessage(msg::NoAction, mtWarning);
         DropUselessSelection(pawn, before);
     }
     // Kept once a side that cannot act has given its actions up.

@@ -803,12 +803,13 @@ void TDriver::SetComputer(int32_t side, bool begins) {
     Engine.SetSeats(Engine.OpponentSide(), TSeat::Computer, begins);
 }
 
-// The computer acts when its turn is due or under way, the game at rest.
-// A turn under way goes on between animations, also while its pellet is in
-// use; a new one begins with the game at rest.
+// The computer acts when its turn is due or under way, the game at rest
+// and its last action played to its end.
 bool TDriver::ComputerWanted() const {
-    if (Engine.OpponentSide() == 0 || Engine.Animating || Engine.LMouseIsDown || Engine.KeyHeld) return false;
-    const bool underway = ComputerGame == Engine.GameNumber && (!ComputerTurn.empty() || !ComputerGestures.empty());
+    if (Engine.OpponentSide() == 0 || Engine.OpponentActionUnderway() || Engine.LMouseIsDown || Engine.KeyHeld ||
+        Engine.PelletInUse())
+        return false;
+    const bool underway = ComputerGame == Engine.GameNumber && (!ComputerTurn.empty() || ComputerGivesUp);
     return underway || (EngineAtRest(Engine) && Engine.ComputerToAct());
 }
 
@@ -820,40 +821,36 @@ void TDriver::PlayComputer() {
     // meanwhile (an undo, a yellow pellet) or a new board came.
     if (ComputerGame != Engine.GameNumber || (!ComputerStarted && key != ComputerPlannedFor)) {
         ComputerTurn.clear();
-        ComputerGestures.clear();
+        ComputerGivesUp = false;
     }
-    if (ComputerTurn.empty() && ComputerGestures.empty()) {
+    if (ComputerTurn.empty() && !ComputerGivesUp) {
         if (!EngineAtRest(Engine) || !Engine.ComputerToAct() || !here) return;
         const uint64_t seed = Source.Below(1u << 30);
         const TTurn turn =
             Source.Below(4) == 0 ? ChooseTurn({*here, TAiLevel::Facile, seed, ComputerNodes}) : RandomTurn(*here, seed);
         ComputerTurn.assign(turn.rbegin(), turn.rend());
-        if (turn.empty()) {
-            const int32_t first = Engine.OpponentSide() == 1 ? 1 : 3;
-            ComputerGestures.push_back({TGestureKind::SelectPawn, ActionNone, {}, first, 0});
-        }
+        ComputerGivesUp = turn.empty();
         ComputerGame = Engine.GameNumber;
         ComputerPlannedFor = key;
         ComputerStarted = false;
         Count("computer turn");
     }
-    if (ComputerGestures.empty()) {
-        const auto steps = Engine.ComputerSteps(ComputerTurn.back(), Engine.OpponentSide());
-        ComputerTurn.pop_back();
-        ComputerGestures.assign(steps.rbegin(), steps.rend());
-    }
-    const TGesture step = ComputerGestures.back();
-    ComputerGestures.pop_back();
     ComputerStarted = true;
-    if (!Engine.PlayComputerStep(step)) {
+    if (ComputerGivesUp) {
+        ComputerGivesUp = false;
+        const int32_t first = Engine.OpponentSide() == 1 ? 1 : 3;
+        if (!Engine.OpponentSelects(first) && !Engine.OpponentSelects(first + 1))
+            Failures.push_back("the computer could not hand its turn over");
+        return;
+    }
+    const TTurnAction a = ComputerTurn.back();
+    ComputerTurn.pop_back();
+    if (!Engine.PlayOpponentAction(a)) {
         std::ostringstream os;
-        os << "a gesture of the computer's turn was refused: " << GestureKindName(step.Kind) << " pawn " << step.Pawn
-           << " action " << int(step.Action) << " at " << step.Cell.X << "," << step.Cell.Y << " pellet "
-           << step.Pellet;
+        os << "an action of the computer's turn was refused: " << DescribeTurnAction(a);
         if (const auto p = ReadPosition(Engine)) os << " in " << FormatPosition(*p);
         Failures.push_back(os.str());
         ComputerTurn.clear();
-        ComputerGestures.clear();
     }
 }
 

@@ -214,7 +214,8 @@ private:
     // The computer's turn under way: its actions left, the gestures of the
     // current one, and the board and position it was chosen for.
     std::vector<TTurnAction> ComputerTurn;
-    std::vector<TGesture> ComputerGestures;
+    // A turn with no action: its first selection gives it up.
+    bool ComputerGivesUp = false;
     uint64_t ComputerGame = 0;
     std::string ComputerPlannedFor;
     bool ComputerStarted = false;
