@@ -80,6 +80,7 @@ void TTorvanelEngine::EndMove() {
         HoverAtPointer();
         return;
     }
+    Host.GameFinished(Recorder.Record(), TGameEnd::Won, side);
     if (ComputerSide == 0)
         Host.ShowMsg(side == 1 ? msg::BlueWins : msg::GreenWins, mtFlag);
     else if (side == ComputerSide)

@@ -8,6 +8,7 @@ void TTorvanelEngine::btnPlayClick() {
     if (PelletInUse() || Animating) return;
     if (SidePlays(State.GameMode)) {
         if (Host.ShowMsg(msg::AbandonGame, mtQuestion) != mrYes) return;
+        Host.GameFinished(Recorder.Record(), TGameEnd::Abandoned, 0);
     }
     ++GameNumber;
     Winner = 0;
