@@ -17,6 +17,7 @@
 #include "rules/Position.h"
 #include "shell/MessageForm.h"
 #include "shell/OnlinePlayer.h"
+#include "shell/HistoryKeeper.h"
 #include "shell/Widgets.h"
 #include "shell/Settings.h"
 
@@ -244,6 +245,35 @@ TEST_F(OnlineWindow, AnnulerTakesBackOnBothScreensAndJouerGivesTheGameUp) {
     EXPECT_EQ(Bob.E().ComputerSide, 0);
 }
 
+// A game given up is kept on both screens, each with the friend's address,
+// the side that gave it up and the game's whole record.
+TEST_F(OnlineWindow, AGameGivenUpIsInBothHistories) {
+    ConnectBoth();
+    StartGame(sdBlue, true);
+    ASSERT_TRUE(Agree());
+    const auto p = ReadPosition(Alice.E(), sdBlue);
+    ASSERT_TRUE(p);
+    TPersonClicks hands(*Alice.Main);
+    for (const TGesture& step : Alice.E().ComputerSteps(TurnActions(*p).front(), sdBlue))
+        ASSERT_TRUE(hands.Click(step));
+    ASSERT_TRUE(Agree());
+    const std::string record = FormatRecord(Bob.Online().Current()->Recorder().Record());
+    QTest::mouseClick(Alice.Main->btnPlay, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !Alice.Online().InGame() && !Bob.Online().InGame(); }));
+    const THistorySide bob{TSeatKind::Online, {}, "bob@localhost"}, alice{TSeatKind::Online, {}, "alice@localhost"};
+    for (TSeat* seat : {&Alice, &Bob}) {
+        const auto& games = seat->Main->History().Games().Entries();
+        ASSERT_EQ(games.size(), 1u) << (seat == &Alice ? "Alice" : "Bob");
+        EXPECT_EQ(games[0].End, TGameEnd::Abandoned);
+        EXPECT_EQ(games[0].Side, sdBlue) << "Alice gave it up";
+        EXPECT_EQ(FormatRecord(games[0].Record), record);
+    }
+    EXPECT_EQ(Alice.Main->History().Games().Entries()[0].Green, bob);
+    EXPECT_EQ(Alice.Main->History().Games().Entries()[0].Blue, THistorySide{});
+    EXPECT_EQ(Bob.Main->History().Games().Entries()[0].Blue, alice);
+    EXPECT_EQ(Bob.Main->History().Games().Entries()[0].Green, THistorySide{});
+}
+
 // Alice closes her game mid-turn and starts it again: the game comes back
 // from what her window kept, she connects, and both screens go on with it.
 TEST_F(OnlineWindow, AGameClosedMidTurnGoesOnOnceStartedAgain) {
@@ -396,6 +426,27 @@ TEST_F(OnlineWindowSecondLogin, NumbersTheOpponentNeverReachedStopBothScreensChe
         [&] { return !Alice.Online().InGame() && !Bob.Online().InGame(); });
     EXPECT_LT(written, 256u << 10) << "bytes written by both windows while Alice was flooded";
     ExpectBothStopped();
+}
+
+// A stopped game is kept on both screens as stopped; "Jouer" on the board it
+// left keeps nothing more.
+TEST_F(OnlineWindowSecondLogin, AStoppedGameIsInBothHistories) {
+    const std::string record = FormatRecord(Bobs().Recorder().Record());
+    Send(GameMessage(Bobs().Game(), gmkUndo, 5000));
+    ASSERT_TRUE(WaitFor([&] { return !Alice.Online().InGame() && !Bob.Online().InGame(); }));
+    for (TSeat* seat : {&Alice, &Bob}) {
+        ASSERT_TRUE(WaitFor([&] { return !seat->Shown.isEmpty(); }));
+        const auto& games = seat->Main->History().Games().Entries();
+        ASSERT_EQ(games.size(), 1u) << (seat == &Alice ? "Alice" : "Bob");
+        EXPECT_EQ(games[0].End, TGameEnd::Stopped);
+        EXPECT_EQ(games[0].Side, 0);
+        EXPECT_EQ(FormatRecord(games[0].Record), record);
+    }
+    EXPECT_EQ(Alice.Main->History().Games().Entries()[0].Green.Address, "bob@localhost");
+    EXPECT_EQ(Bob.Main->History().Games().Entries()[0].Blue.Address, "alice@localhost");
+    QTest::mouseClick(Alice.Main->btnPlay, Qt::LeftButton);
+    EXPECT_EQ(Alice.E().State.GameMode, gmFreshBoard);
+    EXPECT_EQ(Alice.Main->History().Games().Entries().size(), 1u);
 }
 
 // A server on this machine that offers no TLS: the dialog says so and
