@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "ai/Levels.h"
@@ -127,7 +129,7 @@ THistoryForm::THistoryForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::F
                        {QStringLiteral("Date"), QStringLiteral("Bleus"), QStringLiteral("Verts"),
                         QStringLiteral("Résultat"), QStringLiteral("Tours")});
     tGames->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    tGames->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    tGames->horizontalHeader()->setStretchLastSection(true);
     lNoGames = Placeholder(games, "lNoGames", QStringLiteral("Aucune partie terminée pour l'instant."));
     gamesLayout->addWidget(tGames, 1);
     gamesLayout->addWidget(lNoGames);
@@ -201,6 +203,25 @@ void THistoryForm::Fill(const THistory& h) {
     tGames->setVisible(!Shown.empty());
     lNoGames->setVisible(Shown.empty());
     if (!Shown.empty()) tGames->setCurrentCell(0, 0);
+    if (isVisible()) FitWidth();
+}
+
+void THistoryForm::showEvent(QShowEvent* ev) {
+    QDialog::showEvent(ev);
+    FitWidth();
+}
+
+// Wide enough for every column of the list, as far as the screen goes.
+void THistoryForm::FitWidth() {
+    QHeaderView* header = tGames->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->resizeSections(QHeaderView::ResizeToContents);
+    const int columns = header->length();
+    header->setStretchLastSection(true);
+    const int wanted = width() - tGames->viewport()->width() + columns;
+    const QScreen* screen = this->screen();
+    const int room = screen ? screen->availableGeometry().width() : wanted;
+    if (width() < wanted) resize(std::min(wanted, room), height());
 }
 
 const THistoryEntry* THistoryForm::SelectedEntry() const {

@@ -45,8 +45,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* ev) override;
+    void showEvent(QShowEvent* ev) override;
 
 private:
+    void FitWidth();
     // The games as filled, oldest first: a row's data is its index here.
     std::vector<THistoryEntry> Shown;
 };

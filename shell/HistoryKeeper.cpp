@@ -41,23 +41,22 @@ void THistoryKeeper::Load() {
     for (const THistoryEntry& e : History.Entries()) read.History.Add(e);
     History = std::move(read.History);
     if (read.Status == hsGood) return;
-    qWarning("torvanel: the history of games was refused (%s); %d games did not read", read.Error.c_str(),
-             read.Refused);
     const QString aside = SetAside();
-    const QString where = QDir::toNativeSeparators(aside.isEmpty() ? FilePath : aside);
+    qWarning("torvanel: the history of games was refused (%s), %d games did not read; it is now %s", read.Error.c_str(),
+             read.Refused, qUtf8Printable(aside.isEmpty() ? FilePath : aside));
     const int kept = int(History.Entries().size());
     if (read.Status == hsNewer)
         Report = QStringLiteral(
-                     "L'historique des parties vient d'une version plus récente du jeu\u00A0: il est mis "
-                     "de côté dans %1.")
-                     .arg(where);
+            "L'historique des parties vient d'une version plus récente du jeu\u00A0: il est mis de côté.");
     else if (kept == 0)
-        Report = QStringLiteral("L'historique des parties est illisible\u00A0: il est mis de côté dans %1.").arg(where);
+        Report = QStringLiteral("L'historique des parties est illisible\u00A0: il est mis de côté.");
+    else if (kept == 1)
+        Report = QStringLiteral(
+            "L'historique des parties était abîmé\u00A0: il est mis de côté, et la partie lisible est gardée.");
     else
         Report = QStringLiteral(
-                     "L'historique des parties était abîmé\u00A0: il est mis de côté dans %1, et les %2 "
-                     "parties lisibles sont gardées.")
-                     .arg(where)
+                     "L'historique des parties était abîmé\u00A0: il est mis de côté, et les %1 parties lisibles "
+                     "sont gardées.")
                      .arg(kept);
     if (!aside.isEmpty() && !History.Empty()) Write();
 }

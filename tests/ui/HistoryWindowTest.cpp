@@ -222,16 +222,17 @@ TEST_F(HistoryWindow, ADamagedFileIsSetAsideInOneLineAndItsGoodGamesKept) {
         const char* Name;
         QByteArray Text;
         size_t Kept;
-        const char* Line;  // the start of the line shown
+        const char* Line;  // the line shown
     };
     QByteArray oneBad = good;
     oneBad.replace(oneBad.indexOf("end won blue"), 12, "end won greenish");
     const TCase cases[] = {
-        {"one game damaged", oneBad, 1, "L'historique des parties était abîmé\u00A0: il est mis de côté dans "},
+        {"one game damaged", oneBad, 1,
+         "L'historique des parties était abîmé\u00A0: il est mis de côté, et la partie lisible est gardée."},
         {"not a history", QByteArray("torvanel-save 2\n") + good.mid(19), 0,
-         "L'historique des parties est illisible\u00A0: il est mis de côté dans "},
+         "L'historique des parties est illisible\u00A0: il est mis de côté."},
         {"a newer version", QByteArray("torvanel-history 9\n") + good.mid(19), 0,
-         "L'historique des parties vient d'une version plus récente du jeu"},
+         "L'historique des parties vient d'une version plus récente du jeu\u00A0: il est mis de côté."},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -240,10 +241,9 @@ TEST_F(HistoryWindow, ADamagedFileIsSetAsideInOneLineAndItsGoodGamesKept) {
         Shown.clear();
         Open();
         ASSERT_EQ(Shown.size(), 1) << Shown.join(u'|').toStdString();
-        EXPECT_TRUE(Shown[0].startsWith(QString::fromUtf8(c.Line))) << Shown[0].toStdString();
+        EXPECT_EQ(Shown[0], QString::fromUtf8(c.Line));
         const QStringList aside = AsideFiles();
         ASSERT_EQ(aside.size(), 1);
-        EXPECT_TRUE(Shown[0].contains(aside[0]));
         EXPECT_EQ(ReadFile(Dir.filePath(QStringLiteral("data/") + aside[0])), c.Text) << "set aside as it was";
         EXPECT_EQ(Main->History().Games().Entries().size(), c.Kept);
         EXPECT_EQ(QFile::exists(HistoryFile()), c.Kept > 0) << "what read is written back at once";
