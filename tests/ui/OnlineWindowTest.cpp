@@ -245,6 +245,43 @@ TEST_F(OnlineWindow, AnnulerTakesBackOnBothScreensAndJouerGivesTheGameUp) {
     EXPECT_EQ(Bob.E().ComputerSide, 0);
 }
 
+// A won game is kept on both screens with the same winner and record.
+TEST_F(OnlineWindow, AWonGameIsInBothHistories) {
+    ConnectBoth();
+    StartGame(sdGreen, false);
+    ASSERT_TRUE(Agree());
+    auto over = [&] { return !Alice.Online().InGame() || !Bob.Online().InGame(); };
+    std::string record;
+    for (int turn = 0; turn < 400 && !over(); ++turn) {
+        SCOPED_TRACE(turn);
+        const auto p = ReadPosition(Alice.E());
+        ASSERT_TRUE(p);
+        TSeat& seat = PositionToPlay(*p).Side == Alice.Online().MySide() ? Alice : Bob;
+        PersonPlays(seat, 201 + uint64_t(turn));
+        if (HasFatalFailure()) return;
+        if (Alice.Online().InGame()) record = FormatRecord(Alice.Online().Current()->Recorder().Record());
+        if (!over()) {
+            ASSERT_TRUE(Agree());
+        }
+    }
+    ASSERT_TRUE(WaitFor([&] { return !Alice.Online().InGame() && !Bob.Online().InGame(); })) << "the game never ended";
+    const THistoryEntry* alice = Alice.Main->History().LastFinished();
+    const THistoryEntry* bob = Bob.Main->History().LastFinished();
+    ASSERT_TRUE(alice && bob);
+    for (const THistoryEntry* e : {alice, bob}) {
+        EXPECT_EQ(e->End, TGameEnd::Won);
+        EXPECT_EQ(ReplayRecord(e->Record)->State.GameMode, gmNoGame);
+    }
+    EXPECT_EQ(alice->Side, bob->Side);
+    EXPECT_EQ(alice->Record, bob->Record);
+    EXPECT_EQ(FormatRecord(alice->Record).substr(0, record.size()), record) << "the record up to the last move";
+    EXPECT_EQ(alice->Blue.Address, "bob@localhost");
+    EXPECT_EQ(alice->Green.Kind, TSeatKind::Person);
+    EXPECT_EQ(bob->Green.Address, "alice@localhost");
+    EXPECT_EQ(bob->Blue.Kind, TSeatKind::Person);
+    for (TSeat* seat : {&Alice, &Bob}) EXPECT_EQ(seat->Main->History().Games().Entries().size(), 1u);
+}
+
 // A game given up is kept on both screens, each with the friend's address,
 // the side that gave it up and the game's whole record.
 TEST_F(OnlineWindow, AGameGivenUpIsInBothHistories) {
