@@ -9,6 +9,7 @@
 
 #include "play/Controls.h"
 #include "play/Session.h"
+#include "play/History.h"
 #include "play/Sounds.h"
 #include "rules/Actions.h"
 #include "rules/GameState.h"
@@ -48,6 +49,10 @@ public:
     virtual void TurnHandedOver() {}
     // A new board replaces the game (won or abandoned): nothing to keep.
     virtual void GameEnded() {}
+    // A game leaves the board finished, with its whole record, while the
+    // board still shows it: won (side: the winner; before the win is told)
+    // or abandoned for a new board (side 0).
+    virtual void GameFinished(const TGameRecord&, TGameEnd, int32_t /*side*/) {}
     // An action of the side to play is complete: recorded in its log and
     // its budget; the pawn lock's selection and the actions given up after
     // it follow.

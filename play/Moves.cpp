@@ -77,6 +77,7 @@ void TTorvanelEngine::EndMove() {
         HoverAtPointer();
         return;
     }
+    Host.GameFinished(Session.Record(), TGameEnd::Won, side);
     if (ComputerSide == 0)
         ShowMessage(side == 1 ? msg::BlueWins : msg::GreenWins, mtFlag);
     else if (side == ComputerSide)

@@ -8,6 +8,7 @@ void TTorvanelEngine::btnPlayClick() {
     if (PelletInUse() || Animating) return;
     if (SidePlays(State.GameMode)) {
         if (ShowMessage(msg::AbandonGame, mtQuestion) != mrYes) return;
+        Host.GameFinished(Session.Record(), TGameEnd::Abandoned, 0);
     }
     ++GameNumber;
     Winner = 0;

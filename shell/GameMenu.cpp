@@ -20,6 +20,12 @@ void TTorvanelMain::BuildGameControls() {
 }
 
 // Each entry has its own key (the underlined letter) and a tooltip.
-void TTorvanelMain::FillGameMenu(QMenu& menu) { menu.setToolTipsVisible(true); }
+void TTorvanelMain::FillGameMenu(QMenu& menu) {
+    menu.setToolTipsVisible(true);
+    QAction* history = menu.addAction(QStringLiteral("&Historique…"));
+    history->setObjectName(QStringLiteral("actHistory"));
+    history->setToolTip(QStringLiteral("Les parties terminées et vos résultats contre chaque adversaire"));
+    connect(history, &QAction::triggered, this, &TTorvanelMain::ShowHistory);
+}
 
 }  // namespace torvanel

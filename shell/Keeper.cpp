@@ -77,6 +77,8 @@ void TKeeper::ReportRefusal() {
 
 QString TKeeper::OnlinePath() const { return QFileInfo(Game.Path()).dir().filePath(QStringLiteral("online.txt")); }
 
+QString TKeeper::HistoryPath() const { return QFileInfo(Game.Path()).dir().filePath(QStringLiteral("history.txt")); }
+
 void TKeeper::KeepGame() {
     const TTorvanelEngine& e = Main.Engine();
     // A game against a friend over the network is theirs too: it never comes

@@ -34,6 +34,8 @@ public:
     void KeepGame();
     // Where a game against a friend is kept: beside the game's file.
     QString OnlinePath() const;
+    // Where the finished games are kept: beside the game's file too.
+    QString HistoryPath() const;
     // The window closes: the settings, and the game brought to rest first.
     void Close();
     // The rules window opens where it was last closed.

@@ -713,6 +713,7 @@ void TOnlinePlayer::OnGameMessage(const QString& from, const TGameMessage& m) {
     if (r.TurnOver) Queue.push_back({pkDone, {}});
     if (Game->PeerResigned()) {
         Queue.clear();
+        KeepFinished(TGameEnd::Abandoned, OtherSide(Game->Side()));
         EndGame();
         Window.ShowMsg("Votre adversaire a abandonné la partie\u00A0: vous avez gagné\u00A0!", mtFlag);
         // A new board, as after any game's end.
@@ -734,6 +735,8 @@ void TOnlinePlayer::OnGameMessage(const QString& from, const TGameMessage& m) {
 void TOnlinePlayer::StartGame(const std::string& id, const QString& peer, int32_t side, const TPosition& start) {
     Outgoing.reset();
     Incoming.reset();
+    // The game on this screen gives way to the online one.
+    if (SidePlays(Eng.State.GameMode)) Window.GameFinished(Eng.Session.Record(), TGameEnd::Abandoned, 0);
     PeerJid = BareOf(peer);
     Game.emplace(id, PeerJid.toStdString(), side, start, false);
     KeptRevision.reset();
@@ -759,10 +762,13 @@ void TOnlinePlayer::TakeBoard(const TPosition& position, int32_t beginner) {
     Eng.SetPersonHandedOver(Game->TurnClosed() && !turns.empty() && turns.back().Side == side);
     // A move or a pellet use of the game on the board ends first.
     bool loaded = false;
+    Board.reset();
+    FinishedKept = false;
     Window.Run([&] {
         loaded = LoadPosition(Eng, position);
         Window.InvalidateBoard();
     });
+    if (loaded) Board = Eng.GameNumber;
     if (!loaded) {
         Stop(QStringLiteral("le plateau de la partie en ligne n'a pu être posé."));
         return;
@@ -854,6 +860,7 @@ void TOnlinePlayer::Stop(const QString& why) {
     // set aside for the player; the board is given back once the engine
     // call under way is over.
     if (Game && !Game->Halted()) Send(Game->Halt());
+    KeepFinished(TGameEnd::Stopped, 0);
     const QString aside = SetAside();
     Game.reset();
     Keep();
@@ -877,10 +884,33 @@ int32_t TOnlinePlayer::SideOf(const TTurnAction& a) const {
 
 void TOnlinePlayer::ActionDone(const TTurnAction& a) {
     // The peer's actions played here come back too: they are in the game.
-    if (!Game || SideOf(a) != Game->Side()) return;
+    if (!Game || SideOf(a) != Game->Side()) {
+        KeepIfWon();
+        return;
+    }
     std::string why;
     const auto m = Game->Act(a, &why);
     SendOwn(m, why);
+    KeepIfWon();
+}
+
+void TOnlinePlayer::KeepIfWon() {
+    if (!Game || Game->Recorder().Position().State.GameMode != gmNoGame) return;
+    const auto& turns = Game->Recorder().Record().Turns;
+    if (!turns.empty()) KeepFinished(TGameEnd::Won, turns.back().Side);
+}
+
+void TOnlinePlayer::KeepFinished(TGameEnd end, int32_t side) {
+    if (!Game || !Board || FinishedKept) return;
+    FinishedKept = true;
+    THistoryEntry e;
+    e.Record = Game->Recorder().Record();
+    e.End = end;
+    e.Side = side;
+    THistorySide& peer = Game->Side() == sdBlue ? e.Green : e.Blue;
+    peer.Kind = TSeatKind::Online;
+    peer.Address = PeerJid.toStdString();
+    Window.KeepFinished(std::move(e), *Board);
 }
 
 void TOnlinePlayer::ActionTakenBack(const TTurnAction& a) {
@@ -903,7 +933,10 @@ void TOnlinePlayer::SendOwn(const std::optional<TGameMessage>& m, const std::str
 void TOnlinePlayer::BoardReplaced() {
     if (!Game) return;
     // A won game ends as it is; any other new board gives the game up.
-    if (Game->Recorder().Position().State.GameMode != gmNoGame) Send(Game->Resign());
+    if (Game->Recorder().Position().State.GameMode != gmNoGame) {
+        Send(Game->Resign());
+        KeepFinished(TGameEnd::Abandoned, Game->Side());
+    }
     EndGame();
 }
 

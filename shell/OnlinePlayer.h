@@ -194,6 +194,9 @@ private:
     void Changed();
     // Whether this side may act now.
     bool MyTurn() const;
+    // The game's end into the history, once, with the game's own record.
+    void KeepFinished(TGameEnd end, int32_t side);
+    void KeepIfWon();
     void WatchInvitation(const QString& bareJid);
     // The invitation on the way out or in is over: its peer is followed no
     // more, unless it is the game's.
@@ -219,6 +222,10 @@ private:
     // The game's revision last written to KeptPath.
     std::optional<uint64_t> KeptRevision;
     QString PeerJid;  // the peer's bare address
+    // The engine's number of the board the game was set on, and whether its
+    // end went into the history.
+    std::optional<uint64_t> Board;
+    bool FinishedKept = false;
     bool PeerOnline = false;
 
     std::deque<TPeerItem> Queue;

@@ -18,6 +18,8 @@
 #include "shell/AboutForm.h"
 #include "shell/ComputerPlayer.h"
 #include "shell/Fonts.h"
+#include "shell/HistoryForm.h"
+#include "shell/HistoryKeeper.h"
 #include "shell/Keeper.h"
 #include "shell/KeyInput.h"
 #include "shell/MessageForm.h"
@@ -317,7 +319,11 @@ void TTorvanelMain::showEvent(QShowEvent* ev) {
         if (Keeper) Keeper->RestoreGame();
     });
     // The window shows before a refused game is reported.
-    if (Keeper) QTimer::singleShot(0, this, [this] { Keeper->ReportRefusal(); });
+    if (Keeper)
+        QTimer::singleShot(0, this, [this] {
+            Keeper->ReportRefusal();
+            ReportHistory();
+        });
     // A game against a friend goes on where it stopped.
     if (Keeper && QFile::exists(Keeper->OnlinePath()))
         QTimer::singleShot(0, this, [this] {
@@ -556,6 +562,7 @@ void TTorvanelMain::KeepAcrossRuns(const QString& settingsFile, const QString& g
     Keeper = std::make_unique<TKeeper>(*this, std::move(settings),
                                        gameFile.isEmpty() ? TSavedGameFile() : TSavedGameFile(gameFile));
     Keeper->RestoreWindow();
+    History().KeepIn(Keeper->HistoryPath());
     connect(cbAnimation, &QCheckBox::toggled, this, [this](bool on) { Keeper->Settings().SetAnimations(on); });
     KeepSounds();
 }

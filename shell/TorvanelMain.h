@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "play/Clock.h"
 #include "play/Engine.h"
@@ -29,6 +30,8 @@ class TKeeper;
 class TRulesForm;
 class TComputerPlayer;
 class IOnlinePlay;
+class THistoryKeeper;
+class THistoryForm;
 struct TOpponentChoice;
 
 class TTorvanelMain : public QWidget, public IEngineHost {
@@ -47,6 +50,7 @@ public:
     void GameEnded() override;
     void ActionDone(const TTurnAction& a) override;
     void ActionTakenBack(const TTurnAction& a) override;
+    void GameFinished(const TGameRecord& r, TGameEnd end, int32_t side) override;
 
     // Keeps the settings and the game in progress across runs: in the given
     // files, or by default in the user's own folders. Called before the
@@ -106,6 +110,14 @@ public:
     TAboutForm& AboutForm();
     // The rules window, made when first asked for.
     TRulesForm& RulesForm();
+    // The games finished on this screen (shell/HistoryForm.cpp), and
+    // "Historique…", which shows them.
+    THistoryKeeper& History();
+    THistoryForm& HistoryForm();
+    void ShowHistory();
+    // Keeps a finished game, once per board: the engine's game on the board
+    // numbered board (GameNumber), or the online game that board showed.
+    void KeepFinished(THistoryEntry e, uint64_t board);
 
     // Initial bounds on a screen of the given bounds and free area (without
     // the desktop's panels).
@@ -232,6 +244,12 @@ private:
 
     friend class TKeeper;
     std::unique_ptr<TKeeper> Keeper;
+    // Once the window shows: reads the history, one line when it was damaged.
+    void ReportHistory();
+    std::unique_ptr<THistoryKeeper> Histories;
+    std::unique_ptr<THistoryForm> HistoryDialog;
+    // The board whose game was kept last.
+    std::optional<uint64_t> FinishedBoard;
     // Messages are answered OK unseen while the window closes.
     bool Quiet = false;
     TPictureRect LastKeyMark;  // the keyboard focus's mark

@@ -34,6 +34,15 @@ public:
     std::vector<TTurnAction> Done, TakenBack;
     // Called as each dialog opens, to look at what the window shows behind it.
     std::function<void()> OnShowMsg;
+    struct TFinishedGame {
+        TGameRecord Record;
+        TGameEnd End;
+        int32_t Side;
+        size_t MessagesBefore;  // the messages shown before it was heard of
+    };
+    std::vector<TFinishedGame> Finished;
+    // Called as each finished game is heard of, to look at the board then.
+    std::function<void()> OnGameFinished;
 
     int ShowMsg(const std::string& msg, TMsgType type) override {
         Messages.push_back({msg, type});
@@ -49,6 +58,10 @@ public:
     void InvalidateBoard() override { ++BoardInvalidations; }
     void TurnHandedOver() override { ++TurnsHandedOver; }
     void GameEnded() override { ++GamesEnded; }
+    void GameFinished(const TGameRecord& r, TGameEnd end, int32_t side) override {
+        Finished.push_back({r, end, side, Messages.size()});
+        if (OnGameFinished) OnGameFinished();
+    }
     void ActionDone(const TTurnAction& a) override { Done.push_back(a); }
     void ActionTakenBack(const TTurnAction& a) override { TakenBack.push_back(a); }
     TWindowSize GetWindowSize() override { return Size; }

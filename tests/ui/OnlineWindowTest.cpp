@@ -17,6 +17,7 @@
 #include "rules/Position.h"
 #include "shell/MessageForm.h"
 #include "shell/OnlinePlayer.h"
+#include "shell/HistoryKeeper.h"
 #include "shell/Widgets.h"
 #include "shell/Settings.h"
 
@@ -244,6 +245,74 @@ TEST_F(OnlineWindow, AnnulerTakesBackOnBothScreensAndJouerGivesTheGameUp) {
     EXPECT_EQ(Bob.E().OpponentSide(), 0);
 }
 
+// A won game is kept on both screens with the same winner and record.
+TEST_F(OnlineWindow, AWonGameIsInBothHistories) {
+    ConnectBoth();
+    StartGame(sdGreen, false);
+    ASSERT_TRUE(Agree());
+    auto over = [&] { return !Alice.Online().InGame() || !Bob.Online().InGame(); };
+    std::string record;
+    for (int turn = 0; turn < 400 && !over(); ++turn) {
+        SCOPED_TRACE(turn);
+        const auto p = ReadPosition(Alice.E());
+        ASSERT_TRUE(p);
+        TSeat& seat = PositionToPlay(*p).Side == Alice.Online().MySide() ? Alice : Bob;
+        PersonPlays(seat, 201 + uint64_t(turn));
+        if (HasFatalFailure()) return;
+        if (Alice.Online().InGame()) record = FormatRecord(Alice.Online().Current()->Recorder().Record());
+        if (!over()) {
+            ASSERT_TRUE(Agree());
+        }
+    }
+    ASSERT_TRUE(WaitFor([&] { return !Alice.Online().InGame() && !Bob.Online().InGame(); })) << "the game never ended";
+    const THistoryEntry* alice = Alice.Main->History().LastFinished();
+    const THistoryEntry* bob = Bob.Main->History().LastFinished();
+    ASSERT_TRUE(alice && bob);
+    for (const THistoryEntry* e : {alice, bob}) {
+        EXPECT_EQ(e->End, TGameEnd::Won);
+        EXPECT_EQ(ReplayRecord(e->Record)->State.GameMode, gmNoGame);
+    }
+    EXPECT_EQ(alice->Side, bob->Side);
+    EXPECT_EQ(alice->Record, bob->Record);
+    // The last line seen may go on with the winning move.
+    if (!record.empty()) record.pop_back();
+    EXPECT_EQ(FormatRecord(alice->Record).substr(0, record.size()), record) << "the record up to the last move";
+    EXPECT_EQ(alice->Blue.Address, "bob@localhost");
+    EXPECT_EQ(alice->Green.Kind, TSeatKind::Person);
+    EXPECT_EQ(bob->Green.Address, "alice@localhost");
+    EXPECT_EQ(bob->Blue.Kind, TSeatKind::Person);
+    for (TSeat* seat : {&Alice, &Bob}) EXPECT_EQ(seat->Main->History().Games().Entries().size(), 1u);
+}
+
+// A game given up is kept on both screens, each with the friend's address,
+// the side that gave it up and the game's whole record.
+TEST_F(OnlineWindow, AGameGivenUpIsInBothHistories) {
+    ConnectBoth();
+    StartGame(sdBlue, true);
+    ASSERT_TRUE(Agree());
+    const auto p = ReadPosition(Alice.E(), sdBlue);
+    ASSERT_TRUE(p);
+    TPersonClicks hands(*Alice.Main);
+    for (const TGesture& step : Alice.E().ComputerSteps(TurnActions(*p).front(), sdBlue))
+        ASSERT_TRUE(hands.Click(step));
+    ASSERT_TRUE(Agree());
+    const std::string record = FormatRecord(Bob.Online().Current()->Recorder().Record());
+    QTest::mouseClick(Alice.Main->btnPlay, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !Alice.Online().InGame() && !Bob.Online().InGame(); }));
+    const THistorySide bob{TSeatKind::Online, {}, "bob@localhost"}, alice{TSeatKind::Online, {}, "alice@localhost"};
+    for (TSeat* seat : {&Alice, &Bob}) {
+        const auto& games = seat->Main->History().Games().Entries();
+        ASSERT_EQ(games.size(), 1u) << (seat == &Alice ? "Alice" : "Bob");
+        EXPECT_EQ(games[0].End, TGameEnd::Abandoned);
+        EXPECT_EQ(games[0].Side, sdBlue) << "Alice gave it up";
+        EXPECT_EQ(FormatRecord(games[0].Record), record);
+    }
+    EXPECT_EQ(Alice.Main->History().Games().Entries()[0].Green, bob);
+    EXPECT_EQ(Alice.Main->History().Games().Entries()[0].Blue, THistorySide{});
+    EXPECT_EQ(Bob.Main->History().Games().Entries()[0].Blue, alice);
+    EXPECT_EQ(Bob.Main->History().Games().Entries()[0].Green, THistorySide{});
+}
+
 // Alice closes her game mid-turn and starts it again: the game comes back
 // from what her window kept, she connects, and both screens go on with it.
 TEST_F(OnlineWindow, AGameClosedMidTurnGoesOnOnceStartedAgain) {
@@ -396,6 +465,27 @@ TEST_F(OnlineWindowSecondLogin, NumbersTheOpponentNeverReachedStopBothScreensChe
         [&] { return !Alice.Online().InGame() && !Bob.Online().InGame(); });
     EXPECT_LT(written, 256u << 10) << "bytes written by both windows while Alice was flooded";
     ExpectBothStopped();
+}
+
+// A stopped game is kept on both screens as stopped; "Jouer" on the board it
+// left keeps nothing more.
+TEST_F(OnlineWindowSecondLogin, AStoppedGameIsInBothHistories) {
+    const std::string record = FormatRecord(Bobs().Recorder().Record());
+    Send(GameMessage(Bobs().Game(), gmkUndo, 5000));
+    ASSERT_TRUE(WaitFor([&] { return !Alice.Online().InGame() && !Bob.Online().InGame(); }));
+    for (TSeat* seat : {&Alice, &Bob}) {
+        ASSERT_TRUE(WaitFor([&] { return !seat->Shown.isEmpty(); }));
+        const auto& games = seat->Main->History().Games().Entries();
+        ASSERT_EQ(games.size(), 1u) << (seat == &Alice ? "Alice" : "Bob");
+        EXPECT_EQ(games[0].End, TGameEnd::Stopped);
+        EXPECT_EQ(games[0].Side, 0);
+        EXPECT_EQ(FormatRecord(games[0].Record), record);
+    }
+    EXPECT_EQ(Alice.Main->History().Games().Entries()[0].Green.Address, "bob@localhost");
+    EXPECT_EQ(Bob.Main->History().Games().Entries()[0].Blue.Address, "alice@localhost");
+    QTest::mouseClick(Alice.Main->btnPlay, Qt::LeftButton);
+    EXPECT_EQ(Alice.E().State.GameMode, gmFreshBoard);
+    EXPECT_EQ(Alice.Main->History().Games().Entries().size(), 1u);
 }
 
 // A server on this machine that offers no TLS: the dialog says so and
