@@ -20,6 +20,27 @@ void TTorvanelMain::BuildGameControls() {
 }
 
 // Each entry has its own key (the underlined letter) and a tooltip.
-void TTorvanelMain::FillGameMenu(QMenu& menu) { menu.setToolTipsVisible(true); }
+void TTorvanelMain::FillGameMenu(QMenu& menu) {
+    menu.setToolTipsVisible(true);
+    QAction* last = menu.addAction(QStringLiteral("&Revoir la dernière partie"));
+    last->setObjectName(QStringLiteral("actReviewLast"));
+    last->setToolTip(QStringLiteral("Revoir pas à pas la dernière partie gagnée ou abandonnée"));
+    connect(last, &QAction::triggered, this, [this] {
+        if (FinishedGame) OpenReview(*FinishedGame);
+    });
+    QAction* save = menu.addAction(QStringLiteral("&Enregistrer la partie…"));
+    save->setObjectName(QStringLiteral("actSaveRecord"));
+    save->setToolTip(QStringLiteral("Enregistrer la partie en cours dans un fichier, pour la revoir ou la partager"));
+    connect(save, &QAction::triggered, this, &TTorvanelMain::SaveRecordChosen);
+    QAction* open = menu.addAction(QStringLiteral("&Ouvrir une partie…"));
+    open->setObjectName(QStringLiteral("actOpenRecord"));
+    open->setToolTip(QStringLiteral("Ouvrir une partie enregistrée pour la revoir"));
+    connect(open, &QAction::triggered, this, &TTorvanelMain::OpenRecordChosen);
+    // What there is to review or to save changes with the games.
+    connect(&menu, &QMenu::aboutToShow, this, [this, last, save] {
+        last->setEnabled(FinishedGame.has_value());
+        save->setEnabled(!RecordToSave().Turns.empty());
+    });
+}
 
 }  // namespace torvanel

@@ -22,6 +22,7 @@
 #include "shell/KeyInput.h"
 #include "shell/MessageForm.h"
 #include "shell/OnlinePlay.h"
+#include "shell/ReviewForm.h"
 #include "shell/RulesForm.h"
 #include "shell/Tooltips.h"
 
@@ -224,7 +225,11 @@ void TTorvanelMain::ConnectEvents() {
         if (OnlinePlayer && OnlinePlayer->InGame() && !SidePlays(Eng.State.GameMode) &&
             ShowMsg(msg::AbandonGame, mtQuestion) != mrYes)
             return;
+        TGameRecord before = Eng.Recorder.Record();
+        const uint64_t game = Eng.GameNumber;
         Run([&] { Eng.btnPlayClick(); });
+        // A game given up for a new board is kept for "Revoir".
+        if (Eng.GameNumber != game && !before.Turns.empty()) FinishedGame = std::move(before);
     });
     connect(btnUndo, &QPushButton::clicked, this, [this] { Run([&] { Eng.btnUndoClick(); }); });
     connect(cbAnimation, &QCheckBox::toggled, this, [this](bool on) { Eng.Controls.cbAnimationChecked = on; });
@@ -574,6 +579,8 @@ void TTorvanelMain::GameEnded() {
 }
 
 void TTorvanelMain::ActionDone(const TTurnAction& a) {
+    // The won game's record, before the new board replaces it.
+    if (Eng.Recorder.Position().State.GameMode == gmNoGame) FinishedGame = Eng.Recorder.Record();
     if (OnlinePlayer) OnlinePlayer->ActionDone(a);
 }
 

@@ -11,6 +11,7 @@
 #include <QVariantAnimation>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "play/Engine.h"
 #include "play/Invariants.h"
@@ -26,6 +27,7 @@ class TAboutForm;
 class TKeeper;
 class TRulesForm;
 class TComputerPlayer;
+class TReviewForm;
 class IOnlinePlay;
 struct TOpponentChoice;
 
@@ -105,6 +107,25 @@ public:
     // The rules window, made when first asked for.
     TRulesForm& RulesForm();
 
+    // "Revoir": the game shown again in the review window, which leaves the
+    // game in progress untouched; a record that does not replay is refused
+    // in one line.
+    void OpenReview(const TGameRecord& r);
+    // "Ouvrir une partie…" and "torvanel FILE": the record file opened for
+    // review; a bad file is refused in one line, and nothing else changes.
+    bool OpenRecordFile(const QString& path);
+    // "Enregistrer la partie…": the record of the game in progress, or of
+    // the last finished game while the new board is untouched, written to
+    // the file.
+    bool SaveRecordFile(const QString& path);
+    // "Jouer à partir d'ici": a new game from the position, after "Abandonner
+    // la partie ?" when a game is under way; true when it began.
+    bool PlayFrom(const TPosition& p);
+    // The review window while one was opened.
+    TReviewForm* ReviewWindow() { return Review.get(); }
+    // The last game won or given up for a new board, kept for "Revoir".
+    const std::optional<TGameRecord>& LastGame() const { return FinishedGame; }
+
     // Initial bounds on a screen of the given bounds and free area (without
     // the desktop's panels).
     static QRect InitialBounds(const QRect& screen, const QRect& available);
@@ -174,6 +195,10 @@ private:
     void BuildOpponentMenu();
     void BuildGameControls();
     void FillGameMenu(QMenu& menu);
+    void OpenRecordChosen();
+    void SaveRecordChosen();
+    // The game on the board, or the last one when the new board is untouched.
+    TGameRecord RecordToSave() const;
     void BuildPromptLine();
     void SyncPromptLine();
     void BuildShortcuts();
@@ -198,6 +223,8 @@ private:
     std::unique_ptr<TMessageForm> Message;
     std::unique_ptr<TAboutForm> About;
     std::unique_ptr<TRulesForm> Rules;
+    std::unique_ptr<TReviewForm> Review;
+    std::optional<TGameRecord> FinishedGame;
     // Declared after the engine: it stops its thinking before the engine goes.
     std::unique_ptr<TComputerPlayer> ComputerPlayer;
     std::unique_ptr<IOnlinePlay> OnlinePlayer;
