@@ -79,7 +79,6 @@ void TReviewBoard::resizeEvent(QResizeEvent* ev) {
     } else {
         Eng.tResizeTimer();
     }
-    TArtwork::Shared().Clear();
 }
 
 void TReviewBoard::paintEvent(QPaintEvent*) {
@@ -163,7 +162,7 @@ TReviewForm::TReviewForm(QWidget* parent) : QDialog(parent, Qt::Window) {
         void (TReviewForm::*Slot)();
     };
     const TButton buttons[] = {
-        {btnStart, "btnStart", QStringLiteral("⏮"), QStringLiteral("Au début de la partie (Début)"),
+        {btnStart, "btnStart", QStringLiteral("|◀"), QStringLiteral("Au début de la partie (Début)"),
          &TReviewForm::ToStart},
         {btnTurnBack, "btnTurnBack", QStringLiteral("◀◀"), QStringLiteral("Tour précédent (Ctrl+←)"),
          &TReviewForm::TurnBack},
@@ -172,7 +171,7 @@ TReviewForm::TReviewForm(QWidget* parent) : QDialog(parent, Qt::Window) {
          &TReviewForm::StepForward},
         {btnTurnForward, "btnTurnForward", QStringLiteral("▶▶"), QStringLiteral("Tour suivant (Ctrl+→)"),
          &TReviewForm::TurnForward},
-        {btnEnd, "btnEnd", QStringLiteral("⏭"), QStringLiteral("À la fin de la partie (Fin)"), &TReviewForm::ToEnd},
+        {btnEnd, "btnEnd", QStringLiteral("▶|"), QStringLiteral("À la fin de la partie (Fin)"), &TReviewForm::ToEnd},
         {btnPlayFrom, "btnPlayFrom", QStringLiteral("&Jouer à partir d'ici"),
          QStringLiteral("Continuer cette partie dans la fenêtre du jeu, à partir de la position montrée"),
          &TReviewForm::PlayFromHere},
@@ -187,7 +186,6 @@ TReviewForm::TReviewForm(QWidget* parent) : QDialog(parent, Qt::Window) {
         b.Button->setFocusPolicy(Qt::NoFocus);
         // Enter is no key of the review.
         b.Button->setAutoDefault(false);
-        b.Button->setFont(TextFont());
         connect(b.Button, &QPushButton::clicked, this, [this, slot = b.Slot] { (this->*slot)(); });
         if (b.Button == btnPlayFrom) steps->addStretch();
         steps->addWidget(b.Button);
