@@ -10,6 +10,7 @@
 #include "UiFixture.h"
 #include "play/PositionIo.h"
 #include "shell/CommandLine.h"
+#include "shell/ComputerPlayer.h"
 #include "shell/RecordFile.h"
 #include "shell/ReviewForm.h"
 
@@ -230,6 +231,24 @@ TEST_F(ReviewWindow, PlayFromHereGoesOnFromThePointAsANewGame) {
     Open(r).ToEnd();
     EXPECT_FALSE(form.btnPlayFrom->isEnabled());
     EXPECT_EQ(Main->Violations, 0);
+}
+
+TEST_F(ReviewWindow, PlayFromHereKeepsTheComputerChosenAsOpponent) {
+    Main->SetOpponent({TOpponent::Facile, 2, false});
+    const TGameRecord& r = ReviewGames().front().Record;
+    TReviewForm& form = Open(r);
+    // The end of a blue turn: green, the computer, is to play.
+    size_t at = form.Review().TurnEnd(0);
+    if (form.Review().Points()[at].Position.Side != sdGreen) at = form.Review().TurnEnd(1);
+    ASSERT_EQ(form.Review().Points()[at].Position.Side, sdGreen);
+    form.GoTo(at);
+    AnswerMessages(mrOk);
+    QTest::mouseClick(form.btnPlayFrom, Qt::LeftButton);
+    ASSERT_EQ(E().State, form.Review().Points()[at].Position.State);
+    EXPECT_EQ(E().ComputerSide, sdGreen);
+    EXPECT_TRUE(E().ComputerToAct());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Main->Computer().Thinking() || E().State.GameMode != sdBlue; }, 5000))
+        << "the computer takes its turn";
 }
 
 TEST_F(ReviewWindow, AWonGameIsKeptForRevoirAndSavedFromThePartieMenu) {
