@@ -201,6 +201,13 @@ TReviewForm::TReviewForm(QWidget* parent) : QDialog(parent, Qt::Window) {
     all->addLayout(top, 1);
     all->addLayout(steps);
     resize(1000, 560);
+    if (parent) parent->installEventFilter(this);
+}
+
+bool TReviewForm::eventFilter(QObject* watched, QEvent* ev) {
+    // Closes with the main window.
+    if (watched == parent() && ev->type() == QEvent::Close) close();
+    return QDialog::eventFilter(watched, ev);
 }
 
 void TReviewForm::Open(TReview review) {

@@ -86,6 +86,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* ev) override;
 
 private:
     // Every step goes through here: the board goes from the point shown to

@@ -129,6 +129,12 @@ TEST_F(ReviewWindow, KeysAndButtonsStepByActionByTurnAndToEitherEnd) {
     EXPECT_FALSE(form.isVisible());
 }
 
+TEST_F(ReviewWindow, ClosesWithTheMainWindow) {
+    TReviewForm& form = Open(ReviewGames().front().Record);
+    Main->close();
+    EXPECT_FALSE(form.isVisible());
+}
+
 TEST_F(ReviewWindow, ARecordFileRoundTripsAndOpensFromTheCommandLine) {
     const TGameRecord& r = ReviewGames()[1].Record;
     const QString path = Dir.filePath(QStringLiteral("partie.torvanel"));
@@ -249,6 +255,24 @@ TEST_F(ReviewWindow, PlayFromHereKeepsTheComputerChosenAsOpponent) {
     EXPECT_TRUE(E().ComputerToAct());
     EXPECT_TRUE(QTest::qWaitFor([&] { return Main->Computer().Thinking() || E().State.GameMode != sdBlue; }, 5000))
         << "the computer takes its turn";
+}
+
+TEST_F(ReviewWindow, AGameGivenUpForJouerIsKeptForRevoir) {
+    Main->btnPlay->click();
+    AnswerMessages(mrYes);
+    Main->btnPlay->click();
+    EXPECT_FALSE(Main->LastGame()) << "nothing was played on that board";
+    TPersonClicks person(*Main);
+    const TPosition fresh = *ReadPosition(E());
+    for (const TGesture& g : E().ComputerSteps(TurnActions(fresh).front(), fresh.Side)) ASSERT_TRUE(person.Click(g));
+    const TGameRecord played = E().Recorder.Record();
+    ASSERT_EQ(played.Turns.size(), 1u);
+    Shown.clear();
+    Main->btnPlay->click();
+    EXPECT_EQ(Shown, QStringList{QStringLiteral("Abandonner la partie\u00A0?")});
+    ASSERT_TRUE(Main->LastGame());
+    EXPECT_EQ(*Main->LastGame(), played);
+    EXPECT_EQ(E().State.GameMode, gmFreshBoard);
 }
 
 TEST_F(ReviewWindow, AWonGameIsKeptForRevoirAndSavedFromThePartieMenu) {
