@@ -30,8 +30,9 @@ void TTorvanelMain::FillGameMenu(QMenu& menu) {
     });
     QAction* save = menu.addAction(QStringLiteral("&Enregistrer la partie…"));
     save->setObjectName(QStringLiteral("actSaveRecord"));
-    save->setToolTip(QStringLiteral("Enregistrer la partie en cours dans un fichier, pour la revoir ou la partager"));
-    connect(save, &QAction::triggered, this, &TTorvanelMain::SaveRecordChosen);
+    save->setToolTip(QStringLiteral(
+        "Enregistrer dans un fichier la partie en cours, ou la dernière tant qu'aucune autre n'a commencé"));
+    connect(save, &QAction::triggered, this, [this] { SaveRecordChosen(RecordToSave()); });
     QAction* open = menu.addAction(QStringLiteral("&Ouvrir une partie…"));
     open->setObjectName(QStringLiteral("actOpenRecord"));
     open->setToolTip(QStringLiteral("Ouvrir une partie enregistrée pour la revoir"));

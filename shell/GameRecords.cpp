@@ -22,6 +22,7 @@ void TTorvanelMain::OpenReview(const TGameRecord& r) {
     if (!Review) {
         Review = std::make_unique<TReviewForm>(this);
         Review->OnPlayFrom = [this](const TPosition& p) { return PlayFrom(p); };
+        Review->OnSave = [this](const TGameRecord& game) { SaveRecordChosen(game, Review.get()); };
     }
     Review->Open(std::move(*review));
 }
@@ -43,9 +44,11 @@ TGameRecord TTorvanelMain::RecordToSave() const {
     return now;
 }
 
-bool TTorvanelMain::SaveRecordFile(const QString& path) {
+bool TTorvanelMain::SaveRecordFile(const QString& path) { return SaveRecordFile(path, RecordToSave()); }
+
+bool TTorvanelMain::SaveRecordFile(const QString& path, const TGameRecord& r) {
     QString error;
-    if (WriteRecordFile(path, RecordToSave(), &error)) return true;
+    if (WriteRecordFile(path, r, &error)) return true;
     ShowMsg(error.toStdString(), mtError);
     return false;
 }
@@ -57,14 +60,14 @@ void TTorvanelMain::OpenRecordChosen() {
     if (!path.isEmpty()) OpenRecordFile(path);
 }
 
-void TTorvanelMain::SaveRecordChosen() {
+void TTorvanelMain::SaveRecordChosen(const TGameRecord& r, QWidget* over) {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer la partie"),
+    QString path = QFileDialog::getSaveFileName(over ? over : this, QStringLiteral("Enregistrer la partie"),
                                                 folder + QStringLiteral("/partie.") + QLatin1String(RecordSuffix),
                                                 RecordFileFilter());
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += u'.' + QLatin1String(RecordSuffix);
-    SaveRecordFile(path);
+    SaveRecordFile(path, r);
 }
 
 bool TTorvanelMain::PlayFrom(const TPosition& p) {

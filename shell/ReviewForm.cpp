@@ -175,6 +175,8 @@ TReviewForm::TReviewForm(QWidget* parent) : QDialog(parent, Qt::Window) {
         {btnPlayFrom, "btnPlayFrom", QStringLiteral("&Jouer à partir d'ici"),
          QStringLiteral("Continuer cette partie dans la fenêtre du jeu, à partir de la position montrée"),
          &TReviewForm::PlayFromHere},
+        {btnSave, "btnSave", QStringLiteral("&Enregistrer…"),
+         QStringLiteral("Enregistrer cette partie dans un fichier, pour la revoir ou la partager"), &TReviewForm::Save},
         {btnClose, "btnClose", QStringLiteral("&Fermer"), QStringLiteral("Fermer la revue (Échap)"),
          &TReviewForm::reject},
     };
@@ -265,6 +267,10 @@ void TReviewForm::PlayFromHere() {
     const TPosition p = Shown->Points()[At].Position;
     if (p.State.GameMode == gmNoGame) return;
     if (OnPlayFrom(p)) close();
+}
+
+void TReviewForm::Save() {
+    if (Shown && OnSave) OnSave(Shown->Record());
 }
 
 void TReviewForm::keyPressEvent(QKeyEvent* ev) {

@@ -72,6 +72,8 @@ public:
     // "Jouer à partir d'ici": the main window goes on from the position of
     // the point shown; true when it did.
     std::function<bool(const TPosition&)> OnPlayFrom;
+    // "Enregistrer…": the reviewed game written to a file the player chooses.
+    std::function<void(const TGameRecord&)> OnSave;
 
     QListWidget* lTurns;
     QLabel* lWhere;
@@ -82,6 +84,7 @@ public:
     QPushButton* btnTurnForward;
     QPushButton* btnEnd;
     QPushButton* btnPlayFrom;
+    QPushButton* btnSave;
     QPushButton* btnClose;
 
 protected:
@@ -93,6 +96,7 @@ private:
     // the other, and the list, the label and the buttons follow.
     void ShowPoint(size_t from, size_t to);
     void PlayFromHere();
+    void Save();
 
     TReviewBoard* BoardView;
     std::optional<TReview> Shown;

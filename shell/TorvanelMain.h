@@ -118,6 +118,8 @@ public:
     // the last finished game while the new board is untouched, written to
     // the file.
     bool SaveRecordFile(const QString& path);
+    // The same for any record (the review's "Enregistrer…").
+    bool SaveRecordFile(const QString& path, const TGameRecord& r);
     // "Jouer à partir d'ici": a new game from the position, after "Abandonner
     // la partie ?" when a game is under way; true when it began.
     bool PlayFrom(const TPosition& p);
@@ -196,7 +198,9 @@ private:
     void BuildGameControls();
     void FillGameMenu(QMenu& menu);
     void OpenRecordChosen();
-    void SaveRecordChosen();
+    // The file chosen in a dialog over the window (this one by default),
+    // then written with the record.
+    void SaveRecordChosen(const TGameRecord& r, QWidget* over = nullptr);
     // The game on the board, or the last one when the new board is untouched.
     TGameRecord RecordToSave() const;
     void BuildPromptLine();

@@ -152,6 +152,19 @@ TEST_F(ReviewWindow, ARecordFileRoundTripsAndOpensFromTheCommandLine) {
     ASSERT_TRUE(line.StartGame);
     ASSERT_TRUE(Main->OpenRecordFile(line.RecordFile));
     EXPECT_EQ(Main->ReviewWindow()->Review().Record(), r);
+
+    // The review writes the game it shows.
+    TReviewForm& form = *Main->ReviewWindow();
+    QStringList saved;
+    form.OnSave = [&](const TGameRecord& game) {
+        const QString copy = Dir.filePath(QStringLiteral("copie.torvanel"));
+        EXPECT_TRUE(Main->SaveRecordFile(copy, game));
+        saved << copy;
+    };
+    EXPECT_FALSE(form.btnSave->toolTip().isEmpty());
+    QTest::mouseClick(form.btnSave, Qt::LeftButton);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(*ReadRecordFile(saved.first(), nullptr), r);
 }
 
 TEST_F(ReviewWindow, ABadFileIsRefusedInOneLineAndTouchesNothing) {
