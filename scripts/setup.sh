@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev faketime
   fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth xdotool imagemagick x11-utils openbox
-  desktop-file-utils appstream
+  desktop-file-utils appstream shared-mime-info
   libstrophe-dev prosody lua-unbound openssl qtkeychain-qt6-dev
 )
 

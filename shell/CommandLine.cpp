@@ -48,9 +48,10 @@ QString HelpText(const TOptions& options) {
     qsizetype width = 0;
     for (const QCommandLineOption* option : options.Listed()) width = qMax(width, Spelling(*option).size());
     QString text = QStringLiteral(
-                       "Utilisation\u00A0: %1 [options]\n"
+                       "Utilisation\u00A0: %1 [options] [partie.torvanel]\n"
                        "Torvanel, jeu de plateau pour deux joueurs sur un même ordinateur.\n"
-                       "Sans option, ouvre la fenêtre du jeu.\n"
+                       "Sans option, ouvre la fenêtre du jeu\u00A0; avec une partie enregistrée, l'ouvre\n"
+                       "pour la revoir.\n"
                        "\n"
                        "Options\u00A0:\n")
                        .arg(Program);
@@ -153,18 +154,24 @@ TCommandLine ReadCommandLine(const QStringList& args) {
     if (!parser.parse(args)) return Refusal(Complaint(parser, args));
     if (parser.isSet(options.Help)) return Answer(HelpText(options));
     if (parser.isSet(options.Version)) return Answer(VersionLine() + u'\n');
-    if (!parser.positionalArguments().isEmpty())
-        return Refusal(QStringLiteral("argument inattendu «\u00A0%1\u00A0»").arg(parser.positionalArguments().first()));
-    return {};
+    // One game record at most.
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) return Refusal(QStringLiteral("argument inattendu «\u00A0%1\u00A0»").arg(files[1]));
+    TCommandLine line;
+    if (!files.isEmpty()) line.RecordFile = files.first();
+    return line;
 }
 
-std::optional<int> HandleCommandLine(int argc, char* argv[]) {
+std::optional<int> HandleCommandLine(int argc, char* argv[], QString* recordFile) {
     QStringList args;
     for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     const TCommandLine line = ReadCommandLine(args);
     Write(line.Out, stdout);
     Write(line.Err, stderr);
-    if (line.StartGame) return std::nullopt;
+    if (line.StartGame) {
+        if (recordFile) *recordFile = line.RecordFile;
+        return std::nullopt;
+    }
     return line.ExitCode;
 }
 

@@ -18,6 +18,8 @@ struct TCommandLine {
     int ExitCode = 0;
     QString Out;  // for the standard output
     QString Err;  // for the error output: one line
+    // A game record to open for review ("torvanel partie.torvanel"), as given.
+    QString RecordFile;
 };
 
 // Reads the arguments, the program's name first. Qt's own options
@@ -28,7 +30,8 @@ TCommandLine ReadCommandLine(const QStringList& args);
 QString VersionLine();
 
 // Reads argv and prints what it asks for. The exit status when the program
-// stops there; nothing when the game is to start.
-std::optional<int> HandleCommandLine(int argc, char* argv[]);
+// stops there; nothing when the game is to start, with the record file to
+// open in *recordFile.
+std::optional<int> HandleCommandLine(int argc, char* argv[], QString* recordFile = nullptr);
 
 }  // namespace torvanel

@@ -270,12 +270,17 @@ void TTorvanelMain::KeepFinished(THistoryEntry e, uint64_t board) {
         qWarning("torvanel: a finished game was not kept (%s)", why.c_str());
         return;
     }
+    // "Revoir la dernière partie" shows it.
+    FinishedGame = e.Record;
     History().Add(std::move(e));
     if (HistoryDialog && HistoryDialog->isVisible()) HistoryDialog->Fill(History().Games());
 }
 
 THistoryForm& TTorvanelMain::HistoryForm() {
-    if (!HistoryDialog) HistoryDialog = std::make_unique<THistoryForm>(this);
+    if (!HistoryDialog) {
+        HistoryDialog = std::make_unique<THistoryForm>(this);
+        HistoryDialog->ReviewRequested = [this](const TGameRecord& r) { OpenReview(r); };
+    }
     return *HistoryDialog;
 }
 

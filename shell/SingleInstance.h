@@ -16,11 +16,13 @@ namespace torvanel {
 class TSingleInstance : public QObject {
 public:
     // Takes the folder's lock. False when another program holds it: that
-    // one is asked to come forward. A folder that cannot be locked at all
-    // (not writable) lets the program run.
-    bool Claim(const QString& folder);
-    // Runs `forward` each time a later start asks.
-    void OnAsked(std::function<void()> forward);
+    // one is asked to come forward, and to open the game record `file` when
+    // one is given. A folder that cannot be locked at all (not writable)
+    // lets the program run.
+    bool Claim(const QString& folder, const QString& file = {});
+    // Runs `forward` each time a later start asks, with the absolute path of
+    // the record it was given, or nothing.
+    void OnAsked(std::function<void(const QString& file)> forward);
 
 private:
     std::unique_ptr<QLockFile> Lock;

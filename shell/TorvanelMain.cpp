@@ -24,6 +24,7 @@
 #include "shell/KeyInput.h"
 #include "shell/MessageForm.h"
 #include "shell/OnlinePlay.h"
+#include "shell/ReviewForm.h"
 #include "shell/RulesForm.h"
 #include "shell/Tooltips.h"
 

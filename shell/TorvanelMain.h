@@ -29,6 +29,7 @@ class TAboutForm;
 class TKeeper;
 class TRulesForm;
 class TComputerPlayer;
+class TReviewForm;
 class IOnlinePlay;
 class THistoryKeeper;
 class THistoryForm;
@@ -119,6 +120,27 @@ public:
     // numbered board (GameNumber), or the online game that board showed.
     void KeepFinished(THistoryEntry e, uint64_t board);
 
+    // "Revoir": the game shown again in the review window, which leaves the
+    // game in progress untouched; a record that does not replay is refused
+    // in one line.
+    void OpenReview(const TGameRecord& r);
+    // "Ouvrir une partie…" and "torvanel FILE": the record file opened for
+    // review; a bad file is refused in one line, and nothing else changes.
+    bool OpenRecordFile(const QString& path);
+    // "Enregistrer la partie…": the record of the game in progress, or of
+    // the last finished game while the new board is untouched, written to
+    // the file.
+    bool SaveRecordFile(const QString& path);
+    // The same for any record (the review's "Enregistrer…").
+    bool SaveRecordFile(const QString& path, const TGameRecord& r);
+    // "Jouer à partir d'ici": a new game from the position, after "Abandonner
+    // la partie ?" when a game is under way; true when it began.
+    bool PlayFrom(const TPosition& p);
+    // The review window while one was opened.
+    TReviewForm* ReviewWindow() { return Review.get(); }
+    // The last game won or given up for a new board, kept for "Revoir".
+    const std::optional<TGameRecord>& LastGame() const { return FinishedGame; }
+
     // Initial bounds on a screen of the given bounds and free area (without
     // the desktop's panels).
     static QRect InitialBounds(const QRect& screen, const QRect& available);
@@ -199,6 +221,12 @@ private:
     void BuildOpponentMenu();
     void BuildGameControls();
     void FillGameMenu(QMenu& menu);
+    void OpenRecordChosen();
+    // The file chosen in a dialog over the window (this one by default),
+    // then written with the record.
+    void SaveRecordChosen(const TGameRecord& r, QWidget* over = nullptr);
+    // The game on the board, or the last one when the new board is untouched.
+    TGameRecord RecordToSave() const;
     void BuildPromptLine();
     void SyncPromptLine();
     void BuildShortcuts();
@@ -223,6 +251,8 @@ private:
     std::unique_ptr<TMessageForm> Message;
     std::unique_ptr<TAboutForm> About;
     std::unique_ptr<TRulesForm> Rules;
+    std::unique_ptr<TReviewForm> Review;
+    std::optional<TGameRecord> FinishedGame;
     // Declared after the engine: it stops its thinking before the engine goes.
     std::unique_ptr<TComputerPlayer> ComputerPlayer;
     std::unique_ptr<IOnlinePlay> OnlinePlayer;

@@ -37,7 +37,8 @@ public:
 
 int main(int argc, char* argv[]) {
     // Before QApplication, which needs the window system.
-    if (const std::optional<int> exitCode = torvanel::HandleCommandLine(argc, argv)) return *exitCode;
+    QString recordFile;
+    if (const std::optional<int> exitCode = torvanel::HandleCommandLine(argc, argv, &recordFile)) return *exitCode;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Torvanel"));
     // Settings and the kept game go to the usual per-user places under this name.
@@ -45,7 +46,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QString::fromUtf8(torvanel::build::Version));
     // One program per data folder: a second start brings the first forward.
     torvanel::TSingleInstance instance;
-    if (!instance.Claim(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))) {
+    if (!instance.Claim(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), recordFile)) {
         std::fputs("torvanel\u00A0: le jeu est déjà ouvert avec ces données\u00A0; sa fenêtre passe au premier plan.\n",
                    stderr);
         return 0;
@@ -64,10 +65,13 @@ int main(int argc, char* argv[]) {
     report.Quit = reportMode == 2;
     if (reportMode == 1 || reportMode == 2) main.installEventFilter(&report);
     main.show();
-    instance.OnAsked([&main] {
+    // "torvanel partie.torvanel": the record opens once the window shows.
+    if (!recordFile.isEmpty()) QTimer::singleShot(0, &main, [&main, recordFile] { main.OpenRecordFile(recordFile); });
+    instance.OnAsked([&main](const QString& file) {
         if (main.isMinimized()) main.showNormal();
         main.raise();
         main.activateWindow();
+        if (!file.isEmpty()) main.OpenRecordFile(file);
     });
     return app.exec();
 }

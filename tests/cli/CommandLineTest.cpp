@@ -47,7 +47,7 @@ const TCase Cases[] = {
     {"QtStyleWithValue", {"--style=fusion"}, true, 0, {}, ""},
     {"QtSwitch", {"-reverse"}, true, 0, {}, ""},
     {"LongHelp", {"--help"}, false, 0, "  -h, --help     Affiche cette aide.\n", ""},
-    {"ShortHelp", {"-h"}, false, 0, "Utilisation\u00A0: torvanel [options]\n", ""},
+    {"ShortHelp", {"-h"}, false, 0, "Utilisation\u00A0: torvanel [options] [partie.torvanel]\n", ""},
     {"HelpBeforeVersion", {"--version", "--help"}, false, 0, "Options\u00A0:\n", ""},
     {"LongVersion", {"--version"}, false, 0, "torvanel " + Version + "\n", ""},
     {"ShortVersion", {"-v"}, false, 0, "torvanel " + Version + "\n", ""},
@@ -57,8 +57,9 @@ const TCase Cases[] = {
     {"UnknownBeforeHelp", {"--x", "--help"}, false, 2, {}, "option inconnue «\u00A0--x\u00A0»"},
     {"ValueAfterASwitch", {"--version=2"}, false, 2, {}, "l'option «\u00A0--version\u00A0» ne prend pas de valeur"},
     {"MissingValue", {"-platform"}, false, 2, {}, "valeur manquante après «\u00A0-platform\u00A0»"},
-    {"PlainArgument", {"partie.txt"}, false, 2, {}, "argument inattendu «\u00A0partie.txt\u00A0»"},
-    {"OptionAfterDoubleDash", {"--", "--help"}, false, 2, {}, "argument inattendu «\u00A0--help\u00A0»"},
+    {"RecordFile", {"partie.torvanel"}, true, 0, {}, ""},
+    {"TwoFiles", {"a.torvanel", "partie.txt"}, false, 2, {}, "argument inattendu «\u00A0partie.txt\u00A0»"},
+    {"OptionAfterDoubleDash", {"--", "a", "--help"}, false, 2, {}, "argument inattendu «\u00A0--help\u00A0»"},
     {"NewlineInAnArgument", {"--a\nb"}, false, 2, {}, "option inconnue «\u00A0--a b\u00A0»"},
 };
 
@@ -92,6 +93,23 @@ TEST(CommandLineHelp, ListsEveryOptionInFrench) {
         EXPECT_TRUE(help.contains(QString::fromUtf8(line))) << line << "\nin:\n" << help.toStdString();
     // Qt's own options work but stay out of the list.
     EXPECT_FALSE(help.contains(QStringLiteral("--platform"))) << help.toStdString();
+}
+
+TEST(CommandLineRecord, TheFileToReviewIsPassedOnAsGiven) {
+    const struct {
+        QStringList Args;
+        QString File;
+    } cases[] = {
+        {{QStringLiteral("partie.torvanel")}, QStringLiteral("partie.torvanel")},
+        {{QStringLiteral("-reverse"), QStringLiteral("/tmp/a b.torvanel")}, QStringLiteral("/tmp/a b.torvanel")},
+        {{QStringLiteral("--"), QStringLiteral("--help")}, QStringLiteral("--help")},
+        {{}, QString()},
+    };
+    for (const auto& c : cases) {
+        const TCommandLine line = ReadCommandLine(QStringList{QStringLiteral("torvanel")} + c.Args);
+        EXPECT_TRUE(line.StartGame) << c.Args.join(u' ').toStdString();
+        EXPECT_EQ(line.RecordFile, c.File);
+    }
 }
 
 // The built program, started with none of the variables that lead Qt to a

@@ -53,9 +53,21 @@ check "the rules text names its game" grep -q "^TORVANEL" "$rules"
 
 check "the desktop entry is installed" test -f "$desktop"
 check "desktop-file-validate accepts the desktop entry" desktop-file-validate "$desktop"
-check "the desktop entry starts the installed program" grep -qx "Exec=torvanel" "$desktop"
+check "the desktop entry starts the installed program, with a file to open" grep -qx "Exec=torvanel %f" "$desktop"
+check "the desktop entry tries the program alone" grep -qx "TryExec=torvanel" "$desktop"
+check "the desktop entry opens game records" grep -qx "MimeType=application/x-torvanel-record;" "$desktop"
 check "the desktop entry names the icon" grep -qx "Icon=$id" "$desktop"
 check "the desktop entry has French texts" grep -q "^Comment\[fr\]=" "$desktop"
+
+mime="$share/mime/packages/$id.xml"
+check "the file type of game records is installed" test -f "$mime"
+# Silent when it finds nothing wrong (the prefix among the data folders, or
+# it says so).
+check "update-mime-database reads the file type" \
+  bash -c "XDG_DATA_DIRS='$share' update-mime-database '$share/mime' 2>&1 | (! grep .)"
+check "the file type names the suffix" grep -q '<glob pattern="\*.torvanel"/>' "$mime"
+check "a record is known by its suffix" \
+  grep -qx "application/x-torvanel-record:\*.torvanel" "$share/mime/globs"
 
 check "the metainfo is installed" test -f "$metainfo"
 check "appstreamcli accepts the metainfo" appstreamcli validate --no-net "$metainfo"

@@ -79,7 +79,7 @@ echo "$(wc -l <"$work/files.txt") paths installed"
 game=/usr/games/torvanel
 [ -x "$game" ] || fail "$game is not an executable"
 desktop=/usr/share/applications/org.torvanel.Torvanel.desktop
-grep -qx "Exec=$game" "$desktop" || fail "the desktop entry does not start $game: $(grep '^Exec=' "$desktop")"
+grep -qx "Exec=$game %f" "$desktop" || fail "the desktop entry does not start $game: $(grep '^Exec=' "$desktop")"
 for doc in copyright changelog.gz Torvanel.txt; do
   [ -s "/usr/share/doc/torvanel/$doc" ] || fail "/usr/share/doc/torvanel/$doc is missing"
 done
