@@ -10,6 +10,7 @@
 #include "play/Controls.h"
 #include "play/Sounds.h"
 #include "rules/Actions.h"
+#include "rules/BoardNumber.h"
 #include "rules/GameState.h"
 #include "rules/NewBoard.h"
 #include "rules/Record.h"
@@ -122,7 +123,16 @@ public:
     void ClearPendingAction();
 
     // --- new game ---
+    // "Jouer": the board of a number drawn from the generator.
     void btnPlayClick();
+    // "Jouer" with the board of a number, 1..MaxBoardNumber; nothing for
+    // another.
+    void PlayBoard(TBoardNumber number);
+    // The number of the board on show; NoBoardNumber when it was not drawn
+    // from one (a position loaded without it, a board from a peer).
+    TBoardNumber BoardNumber() const { return Board; }
+    // The board on show has that number: a kept game's, once loaded.
+    void SetBoardNumber(TBoardNumber number) { Board = number; }
 
     // --- offered actions and pointer ---
     void ComputeActions();
@@ -359,6 +369,7 @@ public:
     TPoint MoveFrom, MoveTo;
 
 private:
+    void NewBoard(TBoardNumber number);
     void RebuildActions();
     void HoverAt(int32_t x, int32_t y);
     void CloseWaitingSeries();
@@ -429,6 +440,7 @@ private:
     // PersonsTurnComes as the last TakeSoundCues found it, on that board.
     bool TurnCueHeard = false;
     uint64_t TurnCueGame = 0;
+    TBoardNumber Board = NoBoardNumber;
 
     IEngineHost& Host;
 };

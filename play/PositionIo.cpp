@@ -21,9 +21,10 @@ std::optional<TPosition> ReadPosition(const TTorvanelEngine& e, int32_t freshBoa
     return p;
 }
 
-bool LoadPosition(TTorvanelEngine& e, const TPosition& p) {
+bool LoadPosition(TTorvanelEngine& e, const TPosition& p, TBoardNumber board) {
     if (!AtRest(e) || !CheckPosition(p)) return false;
     ++e.GameNumber;
+    e.SetBoardNumber(board);
     TGameState& s = e.State;
     s = p.State;
     TControls& c = e.Controls;

@@ -54,11 +54,11 @@ TEST(SelfPlay, AGameReplaysFromItsSeed) {
     for (uint64_t seed : {7u, 8u, 1234u}) EXPECT_TRUE(play(seed) == play(seed)) << "seed " << seed;
 }
 
-// Green, during the animation of "Annuler", keeps J and R, which play as it
+// A side, during the animation of "Annuler", keeps keys which play as it
 // ends: the log loses a move and gains a yellow pellet between two states at
 // rest. The checker pairs each later "Annuler" with the right entry.
 TEST(SelfPlay, KeysKeptDuringAnUndoAreCheckedAsTheyPlay) {
-    const uint64_t seed = 20296638;
+    const uint64_t seed = 20296812;
     TRandomSource source(seed);
     TDriver d(source);
     PlayOneGame(d, seed, TSoakOptions{}.MaxEvents);
