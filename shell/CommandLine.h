@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "rules/BoardNumber.h"
+
 namespace torvanel {
 
 // The exit status of a wrong command line.
@@ -18,6 +20,8 @@ struct TCommandLine {
     int ExitCode = 0;
     QString Out;  // for the standard output
     QString Err;  // for the error output: one line
+    // --board N: the game starts with the board of that number.
+    TBoardNumber Board = NoBoardNumber;
 };
 
 // Reads the arguments, the program's name first. Qt's own options
@@ -28,7 +32,8 @@ TCommandLine ReadCommandLine(const QStringList& args);
 QString VersionLine();
 
 // Reads argv and prints what it asks for. The exit status when the program
-// stops there; nothing when the game is to start.
-std::optional<int> HandleCommandLine(int argc, char* argv[]);
+// stops there; nothing when the game is to start, with what it asks for in
+// *line when given.
+std::optional<int> HandleCommandLine(int argc, char* argv[], TCommandLine* line = nullptr);
 
 }  // namespace torvanel

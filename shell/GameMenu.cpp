@@ -17,9 +17,13 @@ void TTorvanelMain::BuildGameControls() {
     menu->setObjectName(QStringLiteral("GameMenu"));
     btnGame->setMenu(menu);
     FillGameMenu(*menu);
+    BuildBoardNumberControls();
 }
 
 // Each entry has its own key (the underlined letter) and a tooltip.
-void TTorvanelMain::FillGameMenu(QMenu& menu) { menu.setToolTipsVisible(true); }
+void TTorvanelMain::FillGameMenu(QMenu& menu) {
+    menu.setToolTipsVisible(true);
+    AddBoardNumberEntries(menu);
+}
 
 }  // namespace torvanel

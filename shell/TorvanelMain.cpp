@@ -317,6 +317,7 @@ void TTorvanelMain::showEvent(QShowEvent* ev) {
     });
     // The window shows before a refused game is reported.
     if (Keeper) QTimer::singleShot(0, this, [this] { Keeper->ReportRefusal(); });
+    PlayStartBoard();
     // A game against a friend goes on where it stopped.
     if (Keeper && QFile::exists(Keeper->OnlinePath()))
         QTimer::singleShot(0, this, [this] {
@@ -477,6 +478,7 @@ void TTorvanelMain::Sync() {
     SyncFloating();
     SyncAnimations();
     SyncPromptLine();
+    SyncBoardNumber();
     SyncSounds();
 }
 

@@ -25,6 +25,8 @@ class TMessageForm;
 class TAboutForm;
 class TKeeper;
 class TRulesForm;
+class TBoardNumberLabel;
+class TBoardNumberDialog;
 class TComputerPlayer;
 class IOnlinePlay;
 struct TOpponentChoice;
@@ -104,6 +106,13 @@ public:
     TAboutForm& AboutForm();
     // The rules window, made when first asked for.
     TRulesForm& RulesForm();
+    // "Plateau numéro…": asks for a number, then plays its board as "Jouer"
+    // does.
+    void AskBoardNumber();
+    TBoardNumberDialog& BoardNumberDialog();
+    void PlayBoardNumber(TBoardNumber number);
+    // The command line's board, played once the window shows.
+    void StartWithBoard(TBoardNumber number);
 
     // Initial bounds on a screen of the given bounds and free area (without
     // the desktop's panels).
@@ -136,6 +145,8 @@ public:
     QLabel* lOnline = nullptr;
     // What to do while it is news, or a key's answer.
     QLabel* lPrompt = nullptr;
+    // The number of the board on show.
+    TBoardNumberLabel* lBoardNumber = nullptr;
     TYPelletBoxWidget* pbYPelletB;
     TYPelletBoxWidget* pbYPelletG;
     QWidget* pbPelletB;
@@ -174,6 +185,10 @@ private:
     void BuildOpponentMenu();
     void BuildGameControls();
     void FillGameMenu(QMenu& menu);
+    void BuildBoardNumberControls();
+    void AddBoardNumberEntries(QMenu& menu);
+    void SyncBoardNumber();
+    void PlayStartBoard();
     void BuildPromptLine();
     void SyncPromptLine();
     void BuildShortcuts();
@@ -198,6 +213,8 @@ private:
     std::unique_ptr<TMessageForm> Message;
     std::unique_ptr<TAboutForm> About;
     std::unique_ptr<TRulesForm> Rules;
+    TBoardNumberDialog* BoardDialog = nullptr;
+    TBoardNumber StartBoard = NoBoardNumber;
     // Declared after the engine: it stops its thinking before the engine goes.
     std::unique_ptr<TComputerPlayer> ComputerPlayer;
     std::unique_ptr<IOnlinePlay> OnlinePlayer;
