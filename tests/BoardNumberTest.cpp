@@ -11,6 +11,8 @@
 #include "play/PositionIo.h"
 #include "rules/BoardNumber.h"
 #include "rules/Position.h"
+#include "rules/Record.h"
+#include "rules/SaveFile.h"
 
 using namespace torvanel;
 
@@ -239,3 +241,75 @@ TEST_F(BoardNumberEngine, ALoadedPositionHasTheNumberItCameWith) {
     EXPECT_EQ(Engine.BoardNumber(), 1000u);
 }
 
+namespace {
+
+// Blue's first turn on board 1: pawn 1 to (1,1), then (2,1) turned two steps
+// to the right by an orange pellet.
+TRecorder PlayedOnBoardOne() {
+    TRecorder r;
+    r.StartFresh(BoardDoors(1));
+    EXPECT_TRUE(r.BeginTurn(sdBlue));
+    for (const char* action : {"pawn 1 move (1,1)", "pawn 1 orange (2,1) +2"}) {
+        std::string why;
+        EXPECT_TRUE(r.Act(*ParseTurnAction(action), &why)) << action << ": " << why;
+    }
+    return r;
+}
+
+}  // namespace
+
+TEST(BoardNumberSaveFile, AGameOnANumberedBoardKeepsItsNumber) {
+    const TRecorder played = PlayedOnBoardOne();
+    const std::string file = FormatSaveFile(played.Position(), played.Record(), 1);
+    EXPECT_EQ(file.substr(0, 24), "torvanel-save 3\nboard 1\n");
+    const TSaveFileRead r = ParseSaveFile(file);
+    ASSERT_EQ(r.Status, sfGame) << r.Error;
+    EXPECT_EQ(r.Version, 3);
+    EXPECT_EQ(r.Board, 1u);
+    EXPECT_EQ(*r.Record, played.Record());
+    EXPECT_EQ(FormatSaveFile(*r.Position, *r.Record, r.Board), file);
+}
+
+TEST(BoardNumberSaveFile, ANumberThatIsNotTheRecordsBoardIsNotWritten) {
+    const TRecorder played = PlayedOnBoardOne();
+    const std::string unnumbered = FormatSaveFile(played.Position(), played.Record());
+    ASSERT_EQ(unnumbered.substr(0, 16), "torvanel-save 2\n");
+    for (const TBoardNumber n : {NoBoardNumber, 2u, MaxBoardNumber + 1})
+        EXPECT_EQ(FormatSaveFile(played.Position(), played.Record(), n), unnumbered) << n;
+    // A record that starts in the middle of the game has no first board.
+    const TGameRecord fromHere{played.Position(), {}};
+    EXPECT_EQ(FormatSaveFile(played.Position(), fromHere, 1).substr(0, 16), "torvanel-save 2\n");
+    const TSaveFileRead r = ParseSaveFile(unnumbered);
+    ASSERT_EQ(r.Status, sfGame) << r.Error;
+    EXPECT_EQ(r.Version, 2);
+    EXPECT_EQ(r.Board, NoBoardNumber);
+}
+
+TEST(BoardNumberSaveFile, ABadBoardLineIsRefused) {
+    const TRecorder played = PlayedOnBoardOne();
+    const std::string good = FormatSaveFile(played.Position(), played.Record(), 1);
+    const std::string body = good.substr(good.find("tv1 "));
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+    };
+    const TCase cases[] = {
+        {"another board's number", "torvanel-save 3\nboard 2\n" + body},
+        {"no board line", "torvanel-save 3\n" + body},
+        {"a leading zero", "torvanel-save 3\nboard 01\n" + body},
+        {"number 0", "torvanel-save 3\nboard 0\n" + body},
+        {"too large", "torvanel-save 3\nboard 1000000\n" + body},
+        {"two spaces", "torvanel-save 3\nboard  1\n" + body},
+        {"a space after", "torvanel-save 3\nboard 1 \n" + body},
+        {"capitals", "torvanel-save 3\nBoard 1\n" + body},
+        {"no number", "torvanel-save 3\nboard\n" + body},
+        {"the board line alone", "torvanel-save 3\nboard 1\n"},
+        {"a board line in version 2", "torvanel-save 2\nboard 1\n" + body},
+    };
+    for (const TCase& c : cases) {
+        const TSaveFileRead r = ParseSaveFile(c.Bytes);
+        EXPECT_EQ(r.Status, sfDamaged) << c.Name;
+        EXPECT_FALSE(r.Position.has_value()) << c.Name;
+        EXPECT_FALSE(r.Error.empty()) << c.Name;
+    }
+}
