@@ -42,7 +42,8 @@ TBoardNumberDialog& TTorvanelMain::BoardNumberDialog() {
 }
 
 void TTorvanelMain::AskBoardNumber() {
-    if (const auto number = BoardNumberDialog().Ask(Eng.BoardNumber())) PlayBoardNumber(*number);
+    if (const auto number = BoardNumberDialog().Ask(Eng.BoardNumber(), Eng.Geometry.ScaleFactor))
+        PlayBoardNumber(*number);
 }
 
 void TTorvanelMain::PlayBoardNumber(TBoardNumber number) {

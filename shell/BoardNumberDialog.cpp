@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "shell/Fonts.h"
 #include "shell/MessageForm.h"
@@ -38,8 +40,9 @@ TBoardNumberLabel::TBoardNumberLabel(QWidget* parent) : QLabel(parent) {
     setObjectName(QStringLiteral("lBoardNumber"));
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // Quieter than the other texts: it is there when asked for.
-    setStyleSheet(QStringLiteral("color: #6A7A9C; background: transparent;"));
+    // Quieter than the other texts: it is there when asked for. The rule
+    // names the label, so that its context menu keeps its own look.
+    setStyleSheet(QStringLiteral("QLabel#lBoardNumber { color: #6A7A9C; background: transparent; }"));
     setCursor(Qt::PointingHandCursor);
     setToolTip(QString::fromUtf8(tips::BoardNumber));
     auto* copy = new QAction(QStringLiteral("Copier le numéro du plateau"), this);
@@ -78,11 +81,7 @@ TBoardNumberDialog::TBoardNumberDialog(QWidget* main)
     const TCaptionStrip strip = MakeCaptionStrip(*this);
     rCaption = strip.Bar;
     btClose = strip.Close;
-    rCaption->setFixedHeight(fontMetrics().height() + 8);
-    QFont bold = strip.Caption->font();
-    bold.setBold(true);
-    strip.Caption->setFont(bold);
-    btClose->setFixedSize(20, 18);
+    lCaption = strip.Caption;
     auto* captionRow = new QHBoxLayout(rCaption);
     captionRow->setContentsMargins(8, 0, 2, 0);
     captionRow->addWidget(strip.Caption, 1);
@@ -100,7 +99,6 @@ TBoardNumberDialog::TBoardNumberDialog(QWidget* main)
     lFault->setTextFormat(Qt::PlainText);
     lFault->setStyleSheet(QStringLiteral("color: #B22222;"));
     // Room for the line whether or not it shows: nothing moves.
-    lFault->setMinimumHeight(lFault->fontMetrics().lineSpacing());
     btOK = new QPushButton(QStringLiteral("&OK"), this);
     btOK->setObjectName(QStringLiteral("btOK"));
     btOK->setToolTip(QStringLiteral("Jouer ce plateau"));
@@ -124,7 +122,7 @@ TBoardNumberDialog::TBoardNumberDialog(QWidget* main)
     outer->setSpacing(0);
     outer->addWidget(rCaption);
     outer->addLayout(layout);
-    setMinimumWidth(qMax(320, lFault->fontMetrics().horizontalAdvance(BoardNumberFaultLine(bnNotDigits)) + 40));
+    Scale(1);
 
     connect(btOK, &QPushButton::clicked, this, &TBoardNumberDialog::Confirm);
     connect(eNumber, &QLineEdit::returnPressed, this, &TBoardNumberDialog::Confirm);
@@ -133,8 +131,30 @@ TBoardNumberDialog::TBoardNumberDialog(QWidget* main)
     connect(eNumber, &QLineEdit::textEdited, lFault, &QLabel::clear);
 }
 
-std::optional<TBoardNumber> TBoardNumberDialog::Ask(TBoardNumber current) {
+void TBoardNumberDialog::Scale(double scaleFactor) {
+    // The message box's sizes: 12-pixel texts, 75 x 25 buttons, a 20-pixel
+    // strip.
+    const double scale = DialogScale(scaleFactor > 0 ? scaleFactor : 1.0, 12);
+    const auto px = [scale](double design) { return int(std::nearbyint(design * scale)); };
+    QFont text = TextFont();
+    text.setPixelSize(px(12));
+    setFont(text);
+    QFont bold = TextFont(true);
+    bold.setPixelSize(px(12));
+    lCaption->setFont(bold);
+    rCaption->setFixedHeight(px(20));
+    btClose->setFixedSize(px(20), px(18));
+    for (QPushButton* b : {btOK, btCancel}) b->setMinimumSize(px(75), px(25));
+    // Room for the longest line, and for the line whether or not it shows:
+    // nothing moves.
+    const QFontMetrics fm(text);
+    lFault->setMinimumHeight(fm.lineSpacing());
+    setMinimumWidth(std::max(px(316), fm.horizontalAdvance(BoardNumberFaultLine(bnNotDigits)) + px(40)));
+}
+
+std::optional<TBoardNumber> TBoardNumberDialog::Ask(TBoardNumber current, double scaleFactor) {
     Chosen = NoBoardNumber;
+    Scale(scaleFactor);
     eNumber->setText(current == NoBoardNumber ? QString() : QString::fromStdString(FormatBoardNumber(current)));
     eNumber->selectAll();
     eNumber->setFocus();

@@ -52,9 +52,10 @@ class TBoardNumberDialog : public QDialog {
 public:
     explicit TBoardNumberDialog(QWidget* main);
 
-    // Shows the dialog modally over the main window, the given number typed
-    // in and selected; the number asked for, or nothing when cancelled.
-    std::optional<TBoardNumber> Ask(TBoardNumber current);
+    // Shows the dialog modally over the main window at the window's scale,
+    // the given number typed in and selected; the number asked for, or
+    // nothing when cancelled.
+    std::optional<TBoardNumber> Ask(TBoardNumber current, double scaleFactor = 1);
 
     QLineEdit* eNumber;
     QLabel* lFault;
@@ -62,6 +63,7 @@ public:
     QPushButton* btCancel;
     TTitleBar* rCaption = nullptr;
     TTitleButton* btClose = nullptr;
+    QLabel* lCaption = nullptr;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -69,6 +71,8 @@ protected:
 private:
     // OK: the number, or the fault's line and the text selected again.
     void Confirm();
+    // Its texts and buttons at the scale, never below a readable size.
+    void Scale(double scaleFactor);
 
     QWidget* Main;
     TBoardNumber Chosen = NoBoardNumber;

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QMenu>
+#include <cmath>
 #include <functional>
 
 #include "play/PositionIo.h"
@@ -115,11 +116,17 @@ TEST_F(BoardNumberWindow, TheMenuEntryPlaysTheNumberTyped) {
 TEST_F(BoardNumberWindow, TheDialogShowsTheBoardOnShowAndCancelChangesNothing) {
     Main->Run([&] { E().PlayBoard(765432); });
     QString offered;
-    WhenDialogShows([&offered](TBoardNumberDialog& d) {
+    const double scale = DialogScale(E().Geometry.ScaleFactor, 12);
+    WhenDialogShows([&offered, scale](TBoardNumberDialog& d) {
         offered = d.eNumber->text();
         EXPECT_EQ(d.eNumber->selectedText(), offered) << "typing replaces it";
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Plateau numéro"));
         EXPECT_NE(d.rCaption, nullptr);
+        // The message box's buttons, at least, at the window's scale.
+        for (QPushButton* b : {d.btOK, d.btCancel}) {
+            EXPECT_GE(b->width(), int(std::nearbyint(75 * scale)));
+            EXPECT_GE(b->height(), int(std::nearbyint(25 * scale)));
+        }
         d.btCancel->click();
     });
     const TGameState before = E().State;
