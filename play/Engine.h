@@ -12,6 +12,7 @@
 #include "play/History.h"
 #include "play/Sounds.h"
 #include "rules/Actions.h"
+#include "rules/BoardNumber.h"
 #include "rules/GameState.h"
 #include "rules/NewBoard.h"
 #include "rules/Record.h"
@@ -137,7 +138,16 @@ public:
     void ClearPendingAction();
 
     // --- new game ---
+    // "Jouer": the board of a number drawn from the generator.
     void btnPlayClick();
+    // "Jouer" with the board of a number, 1..MaxBoardNumber; nothing for
+    // another.
+    void PlayBoard(TBoardNumber number);
+    // The number of the board on show; NoBoardNumber when it was not drawn
+    // from one (a position loaded without it, a board from a peer).
+    TBoardNumber BoardNumber() const { return Board; }
+    // The board on show has that number: a kept game's, once loaded.
+    void SetBoardNumber(TBoardNumber number) { Board = number; }
 
     // --- offered actions and pointer ---
     void ComputeActions();
@@ -434,6 +444,7 @@ private:
     void TakeUpPellet(int32_t k);
     void PutDownPellet();
 
+    void NewBoard(TBoardNumber number);
     void RebuildActions();
     void HoverAt(int32_t x, int32_t y);
     void CloseWaitingSeries();
@@ -506,6 +517,7 @@ private:
     // PersonsTurnComes as the last TakeSoundCues found it, on that board.
     bool TurnCueHeard = false;
     uint64_t TurnCueGame = 0;
+    TBoardNumber Board = NoBoardNumber;
 
     IEngineHost& Host;
 };

@@ -1,15 +1,24 @@
-// "Jouer": a new random board.
+// "Jouer": a new board, drawn from its number.
 #include "play/Engine.h"
 #include "play/Messages.h"
 
 namespace torvanel {
 
-void TTorvanelEngine::btnPlayClick() {
+void TTorvanelEngine::btnPlayClick() { NewBoard(NoBoardNumber); }
+
+void TTorvanelEngine::PlayBoard(TBoardNumber number) {
+    if (number != NoBoardNumber && number <= MaxBoardNumber) NewBoard(number);
+}
+
+// The board of the number; without one, of a number drawn once the players
+// have agreed to leave the game, so that a refusal draws nothing.
+void TTorvanelEngine::NewBoard(TBoardNumber number) {
     if (PelletInUse() || Animating) return;
     if (SidePlays(State.GameMode)) {
         if (ShowMessage(msg::AbandonGame, mtQuestion) != mrYes) return;
         Host.GameFinished(Session.Record(), TGameEnd::Abandoned, 0);
     }
+    Board = number == NoBoardNumber ? DrawBoardNumber(Rng) : number;
     ++GameNumber;
     Winner = 0;
     QueuedKeys.clear();
@@ -17,9 +26,7 @@ void TTorvanelEngine::btnPlayClick() {
     tComputerWait.Disable();
     DropOpponentAction();
     const int32_t mode = State.GameMode;
-    TDoorGrid doors = State.Doors;
-    DrawNewDoors(doors, Rng);
-    Session.NewBoard(doors);
+    Session.NewBoard(BoardDoors(Board));
     Controls.btnUndoEnabled = false;
     Controls.lNbActionsB.clear();
     Controls.lNbActionsG.clear();

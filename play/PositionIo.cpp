@@ -21,10 +21,11 @@ std::optional<TPosition> ReadPosition(const TTorvanelEngine& e, int32_t freshBoa
     return p;
 }
 
-bool LoadPosition(TTorvanelEngine& e, const TPosition& p) {
+bool LoadPosition(TTorvanelEngine& e, const TPosition& p, TBoardNumber board) {
     if (!AtRest(e) || !CheckPosition(p)) return false;
     ++e.GameNumber;
     e.DropOpponentAction();
+    e.SetBoardNumber(board);
     e.Session.Load(p);
     const TGameState& s = e.State;
     TControls& c = e.Controls;

@@ -15,8 +15,9 @@ std::optional<TPosition> ReadPosition(const TTorvanelEngine& e, int32_t freshBoa
 
 // Sets the engine to the position as if the game had been played up to it:
 // the state, the pellets, the counters, the yellow boxes, the undo button and
-// the offered actions. Returns false, and changes nothing, when the position
-// is not valid or a move, a turn or a pellet use is under way.
-bool LoadPosition(TTorvanelEngine& e, const TPosition& p);
+// the offered actions, and the board's number when known. Returns false, and
+// changes nothing, when the position is not valid or a move, a turn or a
+// pellet use is under way.
+bool LoadPosition(TTorvanelEngine& e, const TPosition& p, TBoardNumber board = NoBoardNumber);
 
 }  // namespace torvanel

@@ -1,8 +1,12 @@
 #include "rules/SaveFile.h"
 
+#include <algorithm>
+
 namespace torvanel {
 
 namespace {
+
+constexpr std::string_view BoardLinePrefix = "board ";
 
 TSaveFileRead Refuse(TSaveFileStatus status, std::string why) {
     TSaveFileRead r;
@@ -41,20 +45,28 @@ std::string FormatSaveFile(const TPosition& p) {
     return out;
 }
 
+bool IsRecordOfBoard(const TGameRecord& record, TBoardNumber board) {
+    return board != NoBoardNumber && board <= MaxBoardNumber && record.Start.State.GameMode == gmFreshBoard &&
+           record.Start.State.Doors == BoardDoors(board);
+}
+
 std::string FormatSaveFile(const TPosition& p, const TGameRecord& record) {
-    std::string out(SaveFileMagic);
-    out += ' ';
-    out += std::to_string(SaveFileVersion);
-    out += '\n';
-    out += FormatPosition(p);
-    out += '\n';
-    const size_t head = out.size();
+    return FormatSaveFile(p, record, NoBoardNumber);
+}
+
+std::string FormatSaveFile(const TPosition& p, const TGameRecord& record, TBoardNumber board) {
+    auto header = [](TBoardNumber number) {
+        std::string out(SaveFileMagic);
+        if (number == NoBoardNumber) return out + " 2\n";
+        return out + " 3\n" + std::string(BoardLinePrefix) + FormatBoardNumber(number) + '\n';
+    };
+    const std::string position = FormatPosition(p) + '\n';
+    std::string out = header(IsRecordOfBoard(record, board) ? board : NoBoardNumber) + position;
     out += FormatRecord(record);
     const auto end = ReplayRecord(record);
-    if (out.size() > MaxSaveFileSize || !end || !(ByActions(*end) == ByActions(p))) {
-        out.resize(head);
-        out += FormatRecord({p, {}});
-    }
+    // Without its record the game's first board is not known.
+    if (out.size() > MaxSaveFileSize || !end || !(ByActions(*end) == ByActions(p)))
+        out = header(NoBoardNumber) + position + FormatRecord({p, {}});
     return out;
 }
 
@@ -69,8 +81,21 @@ TSaveFileRead ParseSaveFile(std::string_view bytes) {
         return Refuse(sfNewer, "format version " + std::to_string(*version) + " is newer than " +
                                    std::to_string(SaveFileVersion));
 
-    const std::string_view rest = bytes.substr(headerEnd + 1);
+    std::string_view rest = bytes.substr(headerEnd + 1);
     if (rest.empty() || rest.back() != '\n') return Refuse(sfDamaged, "cut off");
+    // Version 3: "board N", N canonical.
+    TBoardNumber board = NoBoardNumber;
+    if (*version >= 3) {
+        const std::string_view line = rest.substr(0, rest.find('\n'));
+        const std::string_view digits = line.substr(std::min(line.size(), BoardLinePrefix.size()));
+        const auto number = ParseBoardNumber(digits);
+        if (line.substr(0, BoardLinePrefix.size()) != BoardLinePrefix || !number ||
+            FormatBoardNumber(*number) != digits)
+            return Refuse(sfDamaged, "no board line");
+        board = *number;
+        rest.remove_prefix(line.size() + 1);
+        if (rest.empty()) return Refuse(sfDamaged, "cut off");
+    }
     const size_t lineEnd = rest.find('\n');
     const std::string_view line = rest.substr(0, lineEnd);
     const std::string_view after = rest.substr(lineEnd + 1);
@@ -86,9 +111,9 @@ TSaveFileRead ParseSaveFile(std::string_view bytes) {
     } else {
         TRecordError error;
         r.Record = ParseRecord(after, &error);
-        // Lines of the file: the header and the position come first.
+        // Lines of the file: the header, the board line and the position come first.
         if (!r.Record)
-            return Refuse(sfDamaged, "record, line " + std::to_string(error.Line + 2) + ", column " +
+            return Refuse(sfDamaged, "record, line " + std::to_string(error.Line + (board ? 3 : 2)) + ", column " +
                                          std::to_string(error.Column) + ": " + error.Reason);
         const auto end = ReplayRecord(*r.Record);
         if (!end || !(ByActions(*end) == ByActions(*position)))
@@ -96,6 +121,9 @@ TSaveFileRead ParseSaveFile(std::string_view bytes) {
     }
     r.Status = sfGame;
     r.Version = *version;
+    if (board != NoBoardNumber && !IsRecordOfBoard(*r.Record, board))
+        return Refuse(sfDamaged, "the board number is not the record's board");
+    r.Board = board;
     r.Position = std::move(position);
     return r;
 }

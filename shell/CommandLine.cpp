@@ -32,16 +32,21 @@ constexpr TQtOption QtOptions[] = {
 struct TOptions {
     QCommandLineOption Help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Affiche cette aide.")};
     QCommandLineOption Version{{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Affiche la version.")};
+    QCommandLineOption Board{QStringList{QStringLiteral("board")},
+                             QStringLiteral("Commence par le plateau de ce numéro (de 1 à 999999)."),
+                             QStringLiteral("N")};
 
-    std::vector<const QCommandLineOption*> Listed() const { return {&Help, &Version}; }
+    std::vector<const QCommandLineOption*> Listed() const { return {&Help, &Version, &Board}; }
 };
 
-// "-h, --help": one dash for a letter, two for a word.
+// "-h, --help": one dash for a letter, two for a word; "--board N": the
+// value after it.
 QString Spelling(const QCommandLineOption& option) {
     QStringList names;
     for (const QString& name : option.names())
         names << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
-    return names.join(QStringLiteral(", "));
+    const QString value = option.valueName().isEmpty() ? QString() : u' ' + option.valueName();
+    return names.join(QStringLiteral(", ")) + value;
 }
 
 QString HelpText(const TOptions& options) {
@@ -80,7 +85,7 @@ QStringList OptionArguments(const QStringList& args) {
 }
 
 // Why the parser refused the line, in French, for the one line on stderr.
-QString Complaint(const QCommandLineParser& parser, const QStringList& args) {
+QString Complaint(const QCommandLineParser& parser, const QStringList& args, const TOptions& ours) {
     const QStringList options = OptionArguments(args);
     const QStringList unknown = parser.unknownOptionNames();
     if (!unknown.isEmpty()) {
@@ -100,7 +105,11 @@ QString Complaint(const QCommandLineParser& parser, const QStringList& args) {
         const QString name = OptionName(arg);
         const auto qt = std::find_if(std::begin(QtOptions), std::end(QtOptions),
                                      [&name](const TQtOption& o) { return name == QLatin1String(o.Name); });
-        const bool takesValue = qt != std::end(QtOptions) && qt->TakesValue;
+        const auto listed = ours.Listed();
+        const bool ourValue = std::any_of(listed.begin(), listed.end(), [&name](const QCommandLineOption* o) {
+            return !o->valueName().isEmpty() && o->names().contains(name);
+        });
+        const bool takesValue = (qt != std::end(QtOptions) && qt->TakesValue) || ourValue;
         if (!takesValue && arg.contains(u'='))
             return QStringLiteral("l'option «\u00A0%1\u00A0» ne prend pas de valeur").arg(arg.section(u'=', 0, 0));
         if (takesValue && !arg.contains(u'=') && i == options.size() - 1 && args.last() == arg)
@@ -151,7 +160,7 @@ TCommandLine ReadCommandLine(const QStringList& args) {
         parser.addOption(option);
     }
 
-    if (!parser.parse(args)) return Refusal(Complaint(parser, args));
+    if (!parser.parse(args)) return Refusal(Complaint(parser, args, options));
     if (parser.isSet(options.Help)) return Answer(HelpText(options));
     if (parser.isSet(options.Version)) return Answer(VersionLine() + u'\n');
     // One game record at most.
@@ -159,19 +168,25 @@ TCommandLine ReadCommandLine(const QStringList& args) {
     if (files.size() > 1) return Refusal(QStringLiteral("argument inattendu «\u00A0%1\u00A0»").arg(files[1]));
     TCommandLine line;
     if (!files.isEmpty()) line.RecordFile = files.first();
+    if (parser.isSet(options.Board)) {
+        const QString value = parser.value(options.Board);
+        const auto number = ParseBoardNumber(value.toStdString());
+        if (!number)
+            return Refusal(
+                QStringLiteral("«\u00A0%1\u00A0» n'est pas un numéro de plateau (de 1 à 999999)").arg(value));
+        line.Board = *number;
+    }
     return line;
 }
 
-std::optional<int> HandleCommandLine(int argc, char* argv[], QString* recordFile) {
+std::optional<int> HandleCommandLine(int argc, char* argv[], TCommandLine* read) {
     QStringList args;
     for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     const TCommandLine line = ReadCommandLine(args);
     Write(line.Out, stdout);
     Write(line.Err, stderr);
-    if (line.StartGame) {
-        if (recordFile) *recordFile = line.RecordFile;
-        return std::nullopt;
-    }
+    if (read) *read = line;
+    if (line.StartGame) return std::nullopt;
     return line.ExitCode;
 }
 

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "rules/BoardNumber.h"
+
 namespace torvanel {
 
 // The exit status of a wrong command line.
@@ -20,6 +22,8 @@ struct TCommandLine {
     QString Err;  // for the error output: one line
     // A game record to open for review ("torvanel partie.torvanel"), as given.
     QString RecordFile;
+    // --board N: the game starts with the board of that number.
+    TBoardNumber Board = NoBoardNumber;
 };
 
 // Reads the arguments, the program's name first. Qt's own options
@@ -30,8 +34,8 @@ TCommandLine ReadCommandLine(const QStringList& args);
 QString VersionLine();
 
 // Reads argv and prints what it asks for. The exit status when the program
-// stops there; nothing when the game is to start, with the record file to
-// open in *recordFile.
-std::optional<int> HandleCommandLine(int argc, char* argv[], QString* recordFile = nullptr);
+// stops there; nothing when the game is to start, with what it asks for in
+// *line when given.
+std::optional<int> HandleCommandLine(int argc, char* argv[], TCommandLine* line = nullptr);
 
 }  // namespace torvanel

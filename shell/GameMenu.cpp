@@ -17,6 +17,7 @@ void TTorvanelMain::BuildGameControls() {
     menu->setObjectName(QStringLiteral("GameMenu"));
     btnGame->setMenu(menu);
     FillGameMenu(*menu);
+    BuildBoardNumberControls();
 }
 
 // Each entry has its own key (the underlined letter) and a tooltip.
@@ -47,6 +48,8 @@ void TTorvanelMain::FillGameMenu(QMenu& menu) {
     history->setObjectName(QStringLiteral("actHistory"));
     history->setToolTip(QStringLiteral("Les parties terminées et vos résultats contre chaque adversaire"));
     connect(history, &QAction::triggered, this, &TTorvanelMain::ShowHistory);
+    menu.addSeparator();
+    AddBoardNumberEntries(menu);
 }
 
 }  // namespace torvanel

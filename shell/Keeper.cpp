@@ -64,6 +64,8 @@ void TKeeper::RestoreGame() {
     // The game's history goes on from the file; its replay was checked on
     // reading.
     if (Loaded.Record) e.Session.AdoptRecord(*Loaded.Record);
+    // The number came checked against the record's first board.
+    if (Loaded.Record && e.Session.Record() == *Loaded.Record) e.SetBoardNumber(Loaded.Board);
     Main.InvalidateBoard();
 }
 
@@ -88,7 +90,7 @@ void TKeeper::KeepGame() {
         return;
     }
     if (const auto game = GameInProgress(e)) {
-        if (!Game.Save(*game, e.Session.Record()))
+        if (!Game.Save(*game, e.Session.Record(), e.BoardNumber()))
             qWarning("torvanel: the game could not be saved to %s", qUtf8Printable(Game.Path()));
     } else if (EngineAtRest(e) && !SidePlays(e.State.GameMode)) {
         // No board, or a new one: nothing to resume. In the middle of an

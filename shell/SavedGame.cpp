@@ -42,6 +42,7 @@ TSavedGameFile::TLoad TSavedGameFile::Load() {
         r.Outcome = loGame;
         r.Position = std::move(read.Position);
         r.Record = std::move(read.Record);
+        r.Board = read.Board;
         return r;
     }
     r.Outcome = loRefused;
@@ -57,13 +58,13 @@ bool TSavedGameFile::MoveAside() {
     return QDir().rename(FilePath, aside);
 }
 
-bool TSavedGameFile::Save(const TPosition& game, const TGameRecord& record) {
+bool TSavedGameFile::Save(const TPosition& game, const TGameRecord& record, TBoardNumber board) {
     if (!IsGameInProgress(game)) return false;
     const QFileInfo info(FilePath);
     if (!QDir().mkpath(info.absolutePath())) return false;
     QSaveFile file(FilePath);
     if (!file.open(QIODevice::WriteOnly)) return false;
-    const std::string text = FormatSaveFile(game, record);
+    const std::string text = FormatSaveFile(game, record, board);
     if (file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
         file.cancelWriting();
         return false;

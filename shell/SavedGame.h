@@ -30,6 +30,7 @@ public:
         TOutcome Outcome = loNone;
         std::optional<TPosition> Position;   // with loGame
         std::optional<TGameRecord> Record;   // with loGame: the game up to Position
+        TBoardNumber Board = NoBoardNumber;  // with loGame: the number of the game's board, when known
         TSaveFileStatus Status = sfDamaged;  // with loRefused
         QString Reason;                      // with loRefused, for the error output
     };
@@ -39,7 +40,7 @@ public:
 
     // Moves the file aside, replacing an older one there.
     bool MoveAside();
-    bool Save(const TPosition& game, const TGameRecord& record);
+    bool Save(const TPosition& game, const TGameRecord& record, TBoardNumber board = NoBoardNumber);
     // Nothing left to resume. A directory or another odd thing in its
     // place is left alone.
     void Remove();

@@ -325,6 +325,7 @@ void TTorvanelMain::showEvent(QShowEvent* ev) {
             Keeper->ReportRefusal();
             ReportHistory();
         });
+    PlayStartBoard();
     // A game against a friend goes on where it stopped.
     if (Keeper && QFile::exists(Keeper->OnlinePath()))
         QTimer::singleShot(0, this, [this] {
@@ -485,6 +486,7 @@ void TTorvanelMain::Sync() {
     SyncFloating();
     SyncAnimations();
     SyncPromptLine();
+    SyncBoardNumber();
     SyncSounds();
 }
 

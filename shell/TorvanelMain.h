@@ -28,6 +28,8 @@ class TMessageForm;
 class TAboutForm;
 class TKeeper;
 class TRulesForm;
+class TBoardNumberLabel;
+class TBoardNumberDialog;
 class TComputerPlayer;
 class TReviewForm;
 class IOnlinePlay;
@@ -140,6 +142,13 @@ public:
     TReviewForm* ReviewWindow() { return Review.get(); }
     // The last game won or given up for a new board, kept for "Revoir".
     const std::optional<TGameRecord>& LastGame() const { return FinishedGame; }
+    // "Plateau numéro…": asks for a number, then plays its board as "Jouer"
+    // does.
+    void AskBoardNumber();
+    TBoardNumberDialog& BoardNumberDialog();
+    void PlayBoardNumber(TBoardNumber number);
+    // The command line's board, played once the window shows.
+    void StartWithBoard(TBoardNumber number);
 
     // Initial bounds on a screen of the given bounds and free area (without
     // the desktop's panels).
@@ -172,6 +181,8 @@ public:
     QLabel* lOnline = nullptr;
     // What to do while it is news, or a key's answer.
     QLabel* lPrompt = nullptr;
+    // The number of the board on show.
+    TBoardNumberLabel* lBoardNumber = nullptr;
     TYPelletBoxWidget* pbYPelletB;
     TYPelletBoxWidget* pbYPelletG;
     QWidget* pbPelletB;
@@ -227,6 +238,10 @@ private:
     void SaveRecordChosen(const TGameRecord& r, QWidget* over = nullptr);
     // The game on the board, or the last one when the new board is untouched.
     TGameRecord RecordToSave() const;
+    void BuildBoardNumberControls();
+    void AddBoardNumberEntries(QMenu& menu);
+    void SyncBoardNumber();
+    void PlayStartBoard();
     void BuildPromptLine();
     void SyncPromptLine();
     void BuildShortcuts();
@@ -253,6 +268,8 @@ private:
     std::unique_ptr<TRulesForm> Rules;
     std::unique_ptr<TReviewForm> Review;
     std::optional<TGameRecord> FinishedGame;
+    TBoardNumberDialog* BoardDialog = nullptr;
+    TBoardNumber StartBoard = NoBoardNumber;
     // Declared after the engine: it stops its thinking before the engine goes.
     std::unique_ptr<TComputerPlayer> ComputerPlayer;
     std::unique_ptr<IOnlinePlay> OnlinePlayer;

@@ -37,8 +37,9 @@ public:
 
 int main(int argc, char* argv[]) {
     // Before QApplication, which needs the window system.
-    QString recordFile;
-    if (const std::optional<int> exitCode = torvanel::HandleCommandLine(argc, argv, &recordFile)) return *exitCode;
+    torvanel::TCommandLine line;
+    if (const std::optional<int> exitCode = torvanel::HandleCommandLine(argc, argv, &line)) return *exitCode;
+    const QString recordFile = line.RecordFile;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Torvanel"));
     // Settings and the kept game go to the usual per-user places under this name.
@@ -59,6 +60,7 @@ int main(int argc, char* argv[]) {
     torvanel::ApplyVisualStyle(app);
     torvanel::TTorvanelMain main;
     main.KeepAcrossRuns();
+    main.StartWithBoard(line.Board);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/Png/Icon.svg")));
     TFirstFrameReport report;
     const int reportMode = qEnvironmentVariableIntValue("TORVANEL_REPORT_FIRST_FRAME");

@@ -166,12 +166,11 @@ TEST_F(PositionTest, AFreshBoardOfTheEngineIsTheFreshPositionOfItsDoors) {
     for (const uint32_t seed : {1u, 2u, 7u}) {
         SCOPED_TRACE(seed);
         StartGame(seed);
-        TDoorGrid doors{};
-        TRandom rng(seed);
-        DrawNewDoors(doors, rng);
+        const TDoorGrid doors = BoardDoors(Engine.BoardNumber());
         for (const int side : {1, 2}) EXPECT_EQ(ReadPosition(Engine, side), FreshPosition(doors, side));
     }
-    StartGame(1);
+    // The board of number 1 is the board of seed 1.
+    Engine.PlayBoard(1);
     EXPECT_EQ(FormatPosition(*ReadPosition(Engine, 1)),
               "tv1 0440110115/0332413264/4521146742/4024444102/4104210421/0421620425/0116405511/0434202241/"
               "0441514251/0000011100 b m3 c0 p10,01,98,89 y81,18,44,55,51,84,15,48 o1111,1111 0:0:- 0:0:-");

@@ -61,6 +61,29 @@ const TCase Cases[] = {
     {"TwoFiles", {"a.torvanel", "partie.txt"}, false, 2, {}, "argument inattendu «\u00A0partie.txt\u00A0»"},
     {"OptionAfterDoubleDash", {"--", "a", "--help"}, false, 2, {}, "argument inattendu «\u00A0--help\u00A0»"},
     {"NewlineInAnArgument", {"--a\nb"}, false, 2, {}, "option inconnue «\u00A0--a b\u00A0»"},
+    {"Board", {"--board", "482913"}, true, 0, {}, ""},
+    {"BoardWithEquals", {"--board=42"}, true, 0, {}, ""},
+    {"BoardNotANumber",
+     {"--board", "abc"},
+     false,
+     2,
+     {},
+     "«\u00A0abc\u00A0» n'est pas un numéro de plateau (de 1 à 999999)"},
+    {"BoardZero", {"--board", "0"}, false, 2, {}, "«\u00A00\u00A0» n'est pas un numéro de plateau (de 1 à 999999)"},
+    {"BoardTooLarge",
+     {"--board=1000000"},
+     false,
+     2,
+     {},
+     "«\u00A01000000\u00A0» n'est pas un numéro de plateau (de 1 à 999999)"},
+    {"BoardEmpty", {"--board="}, false, 2, {}, "«\u00A0\u00A0» n'est pas un numéro de plateau (de 1 à 999999)"},
+    {"BoardNewline",
+     {"--board", "4\n2"},
+     false,
+     2,
+     {},
+     "«\u00A04 2\u00A0» n'est pas un numéro de plateau (de 1 à 999999)"},
+    {"BoardMissingValue", {"--board"}, false, 2, {}, "valeur manquante après «\u00A0--board\u00A0»"},
 };
 
 class CommandLine : public ::testing::TestWithParam<TCase> {};
@@ -81,6 +104,22 @@ TEST_P(CommandLine, AsksForWhatItSays) {
 INSTANTIATE_TEST_SUITE_P(Lines, CommandLine, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<TCase>& info) { return std::string(info.param.Name); });
 
+TEST(CommandLineBoard, GivesTheNumberAsked) {
+    struct TBoardCase {
+        QStringList Args;
+        TBoardNumber Board;
+    };
+    const TBoardCase cases[] = {
+        {{}, NoBoardNumber},          {{"--board", "1"}, 1},   {{"--board", "482913"}, 482913},
+        {{"--board=999999"}, 999999}, {{"--board", "007"}, 7}, {{"-platform", "offscreen", "--board", "42"}, 42},
+    };
+    for (const TBoardCase& c : cases) {
+        const TCommandLine line = ReadCommandLine(QStringList{QStringLiteral("torvanel")} + c.Args);
+        EXPECT_TRUE(line.StartGame) << c.Args.join(u' ').toStdString();
+        EXPECT_EQ(line.Board, c.Board) << c.Args.join(u' ').toStdString();
+    }
+}
+
 TEST(CommandLineVersion, IsTheAboutBoxVersion) {
     EXPECT_EQ(AboutBoxVersion(), Version);
     EXPECT_EQ(VersionLine(), QStringLiteral("torvanel ") + AboutBoxVersion());
@@ -89,7 +128,8 @@ TEST(CommandLineVersion, IsTheAboutBoxVersion) {
 TEST(CommandLineHelp, ListsEveryOptionInFrench) {
     const QString help = ReadCommandLine({QStringLiteral("torvanel"), QStringLiteral("--help")}).Out;
     for (const char* line : {"Utilisation\u00A0: torvanel [options]", "Options\u00A0:",
-                             "  -h, --help     Affiche cette aide.", "  -v, --version  Affiche la version."})
+                             "  -h, --help     Affiche cette aide.", "  -v, --version  Affiche la version.",
+                             "  --board N      Commence par le plateau de ce numéro (de 1 à 999999)."})
         EXPECT_TRUE(help.contains(QString::fromUtf8(line))) << line << "\nin:\n" << help.toStdString();
     // Qt's own options work but stay out of the list.
     EXPECT_FALSE(help.contains(QStringLiteral("--platform"))) << help.toStdString();
@@ -168,6 +208,16 @@ TEST(CommandLineWithoutDisplay, UnknownOptionIsOneLineAndStatusTwo) {
     EXPECT_EQ(run.Err, QStringLiteral("torvanel\u00A0: option inconnue «\u00A0--x\u00A0»") + Hint());
 }
 
+TEST(CommandLineWithoutDisplay, ABadBoardNumberIsOneLineAndStatusTwo) {
+    const TRun run = RunBare({QStringLiteral("--board"), QStringLiteral("12a")});
+    EXPECT_FALSE(run.Crashed);
+    EXPECT_EQ(run.ExitCode, UsageExitCode);
+    EXPECT_EQ(run.Out, QString());
+    EXPECT_EQ(
+        run.Err,
+        QStringLiteral("torvanel\u00A0: «\u00A012a\u00A0» n'est pas un numéro de plateau (de 1 à 999999)") + Hint());
+}
+
 // The environment above really has no window system: the game itself, with
 // no option, fails to start in it.
 TEST(CommandLineWithoutDisplay, TheGameCannotStartThere) {
@@ -177,7 +227,7 @@ TEST(CommandLineWithoutDisplay, TheGameCannotStartThere) {
 
 // The game started on a display of its own (offscreen) with the home `home`,
 // its first frame reported on its standard error.
-std::unique_ptr<QProcess> StartGame(const QString& home) {
+std::unique_ptr<QProcess> StartGame(const QString& home, const QStringList& args = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("HOME"), home);
@@ -187,7 +237,7 @@ std::unique_ptr<QProcess> StartGame(const QString& home) {
     auto game = std::make_unique<QProcess>();
     game->setProcessEnvironment(env);
     game->setWorkingDirectory(home);
-    game->start(QStringLiteral(TORVANEL_GAME), QStringList{});
+    game->start(QStringLiteral(TORVANEL_GAME), args);
     return game;
 }
 
@@ -231,6 +281,19 @@ TEST(SecondStart, WithTheSameHomeBringsTheFirstWindowForward) {
         if (!game->waitForFinished(10000)) game->kill();
         game->waitForFinished();
     }
+}
+
+// The real program takes a good board number and opens its window.
+TEST(CommandLineBoard, TheGameStartsWithAGoodNumber) {
+    QTemporaryDir home;
+    auto game = StartGame(home.path(), {QStringLiteral("--board"), QStringLiteral("482913")});
+    QString err;
+    const QString frame = QStringLiteral("first frame");
+    EXPECT_TRUE(ErrOf(*game, err, frame, 20000).contains(frame)) << err.toStdString();
+    EXPECT_EQ(game->state(), QProcess::Running);
+    game->terminate();
+    if (!game->waitForFinished(10000)) game->kill();
+    game->waitForFinished();
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!read.Position) Fail("an accepted file", "gives no game");
     if (!read.Record) Fail("an accepted file", "gives no record");
     const std::string again =
-        read.Version == 1 ? FormatSaveFile(*read.Position) : FormatSaveFile(*read.Position, *read.Record);
+        read.Version == 1 ? FormatSaveFile(*read.Position) : FormatSaveFile(*read.Position, *read.Record, read.Board);
     if (again != bytes) Fail("an accepted file", "does not format back to itself");
 
     FakeHost host;

@@ -54,14 +54,11 @@ TEST(SelfPlay, AGameReplaysFromItsSeed) {
     for (uint64_t seed : {7u, 8u, 1234u}) EXPECT_TRUE(play(seed) == play(seed)) << "seed " << seed;
 }
 
-// Keys kept during the animation of "Annuler" play as it ends: the log may
-// lose a move and gain a yellow pellet between two states at rest. The
-// checker pairs each later "Annuler" with the right entry. (The game of seed
-// 20296638 that first showed it aimed its clicks at a moving pawn's
-// destination, which the rules state no longer holds before the move ends;
-// this seed's game has undos of moves and yellow pellets and pellet keys.)
+// A side, during the animation of "Annuler", keeps keys which play as it
+// ends: the log loses a move and gains a yellow pellet between two states at
+// rest. The checker pairs each later "Annuler" with the right entry.
 TEST(SelfPlay, KeysKeptDuringAnUndoAreCheckedAsTheyPlay) {
-    const uint64_t seed = 20296600;
+    const uint64_t seed = 20296812;
     TRandomSource source(seed);
     TDriver d(source);
     PlayOneGame(d, seed, TSoakOptions{}.MaxEvents);

@@ -227,7 +227,7 @@ TEST_F(KeepAcrossRuns, ABadFileIsMovedAsideAndSaidInOneLine) {
         {"cut off", goodBytes.left(goodBytes.size() - 20), sfDamaged},
         {"too large", goodBytes + QByteArray(int(MaxSaveFileSize), ' '), sfDamaged},
         {"another program's", QByteArray("[General]\nanimations=true\n"), sfDamaged},
-        {"from a newer version", QByteArray(goodBytes).replace("torvanel-save 1", "torvanel-save 3"), sfNewer},
+        {"from a newer version", QByteArray(goodBytes).replace("torvanel-save 1", "torvanel-save 4"), sfNewer},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -360,6 +360,51 @@ TEST(SavedGameFile, ItLivesInThePerUserDataFolder) {
     const QString path = TSavedGameFile::DefaultPath();
     EXPECT_TRUE(path.startsWith(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/')));
     EXPECT_TRUE(path.endsWith(QStringLiteral("/game.sav")));
+}
+
+// A game on a numbered board comes back with its number; an old file's game
+// comes back without one.
+TEST_F(KeepAcrossRuns, AResumedGameShowsItsBoardNumber) {
+    Open();
+    Main->cbAnimation->setChecked(false);
+    Main->Run([&] { E().PlayBoard(482913); });
+    SelectPawn(1);
+    // Any action blue is offered: a move, or else a turn.
+    bool acted = false;
+    for (const TCellActionRegion& entry : E().ActionRegionList) {
+        if (entry.Move.IsBuilt()) {
+            ClickCell(entry.CellCoord);
+        } else if (entry.TurnRight.IsBuilt()) {
+            TPoint c{0, 0};
+            for (const TPoint& q : entry.TurnRight.Polygon()) c = {c.X + q.X / 5, c.Y + q.Y / 5};
+            ClickAt(c);
+        } else {
+            continue;
+        }
+        acted = true;
+        break;
+    }
+    ASSERT_TRUE(acted);
+    ASSERT_EQ(E().State.Players[1].Actions.size(), 1u);
+    Close();
+    const QByteArray file = ReadFile(GameFile());
+    EXPECT_TRUE(file.startsWith("torvanel-save 3\nboard 482913\ntv1 ")) << file.toStdString();
+
+    Open();
+    EXPECT_EQ(E().State.GameMode, gmBlue);
+    EXPECT_EQ(E().BoardNumber(), 482913u);
+    EXPECT_TRUE(Main->findChild<QWidget*>(QStringLiteral("lBoardNumber"))->isVisible());
+    Close();
+
+    // The same game in version 2: no board line, no number.
+    const TSaveFileRead read = ParseSaveFile(std::string_view(file.constData(), size_t(file.size())));
+    ASSERT_EQ(read.Status, sfGame) << read.Error;
+    WriteFile(GameFile(), QByteArray::fromStdString(FormatSaveFile(*read.Position, *read.Record)));
+    Open();
+    EXPECT_EQ(E().State.GameMode, gmBlue);
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+    EXPECT_EQ(E().BoardNumber(), NoBoardNumber);
+    EXPECT_FALSE(Main->findChild<QWidget*>(QStringLiteral("lBoardNumber"))->isVisible());
 }
 
 }  // namespace
