@@ -55,12 +55,69 @@ TReviewBoard::TReviewBoard(QWidget* parent) : QWidget(parent), Eng(*this), Paint
     // The engine's smallest layout, at the main window's proportions.
     setMinimumSize(420, 288);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    Ticker.setInterval(16);
+    Ticker.setTimerType(Qt::PreciseTimer);
+    connect(&Ticker, &QTimer::timeout, this, &TReviewBoard::Tick);
 }
 
 bool TReviewBoard::Show(const TPosition& p) {
+    Finish();
     if (!LoadPosition(Eng, p)) return false;
     InvalidateBoard();
     return true;
+}
+
+bool TReviewBoard::Animate(const TPosition& before, const TTurnAction& a, int32_t side, const TPosition& after,
+                           bool backward) {
+    Finish();
+    bool started = false;
+    if (backward) {
+        if (Show(after)) {
+            Eng.SetSeats(0, TSeat::Person, false);
+            Eng.btnUndoClick();
+            started = true;
+        }
+    } else if (Show(before)) {
+        Eng.SetSeats(side, TSeat::Computer, true);
+        Eng.SetOpponentPace(PaceMs);
+        started = Eng.PlayOpponentAction(a);
+    }
+    End = backward ? before : after;
+    if (!started) {
+        Arrive();
+        return false;
+    }
+    Clock.emplace(Eng, TEngineClock::TOptions{16, false});
+    Clock->Sync();
+    Since.start();
+    Ticker.start();
+    Tick();
+    return true;
+}
+
+void TReviewBoard::Tick() {
+    if (!Clock) return;
+    Clock->Advance(uint64_t(Since.restart()));
+    update();
+    if (!Eng.OpponentActionUnderway() && !Eng.PelletInUse() && !Clock->NextStep()) Arrive();
+}
+
+void TReviewBoard::Finish() {
+    if (!End) return;
+    if (Clock)
+        for (int guard = 0; guard < 10000 && Clock->Step(); ++guard) {
+        }
+    Arrive();
+}
+
+void TReviewBoard::Arrive() {
+    Ticker.stop();
+    Clock.reset();
+    Eng.DropOpponentAction();
+    Eng.SetSeats(0, TSeat::Person, false);
+    const std::optional<TPosition> end = std::move(End);
+    End.reset();
+    if (end) Show(*end);
 }
 
 int TReviewBoard::ShowMsg(const std::string&, TMsgType) { return mrOk; }
@@ -240,13 +297,21 @@ void TReviewForm::GoTo(size_t point) {
     if (to != At) ShowPoint(At, to);
 }
 
-// The one place a step is shown. The board loads the position at the point
-// whatever the way; an animation of the actions between the two points
-// would be played from here.
+// The one place a step is shown. One action either way is played as the
+// game shows it, forward or as "Annuler" takes it back; a longer step shows
+// the point at once.
 void TReviewForm::ShowPoint(size_t from, size_t to) {
-    (void)from;
     At = to;
-    BoardView->Show(ShownPosition(*Shown, to));
+    const size_t later = std::max(from, to);
+    const TReviewPoint& step = Shown->Points()[later];
+    const bool oneAction = (from + 1 == to || to + 1 == from) && step.Entry >= 0 && step.Turn >= 0;
+    if (oneAction && Animated) {
+        const TRecordTurn& turn = Shown->Record().Turns[size_t(step.Turn)];
+        BoardView->Animate(ShownPosition(*Shown, later - 1), turn.Entries[size_t(step.Entry)].Action, turn.Side,
+                           ShownPosition(*Shown, later), to < from);
+    } else {
+        BoardView->Show(ShownPosition(*Shown, to));
+    }
     const TReviewPoint& pt = Shown->Points()[to];
     lTurns->setCurrentRow(pt.Turn + 1);
     lTurns->scrollToItem(lTurns->currentItem());

@@ -5,12 +5,15 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
+#include "play/Clock.h"
 #include "play/Engine.h"
 #include "play/Review.h"
 #include "view/BoardPainter.h"
@@ -26,6 +29,17 @@ public:
 
     // Shows the position; false when the engine refuses it.
     bool Show(const TPosition& p);
+    // Plays the action between two positions as the game shows it, forward
+    // from `before`, or backward from `after` as "Annuler" takes it back,
+    // with the engine's own flows on one clock; the board then stands in
+    // the position reached exactly. False, and that position shown at once,
+    // when the action cannot be played there.
+    bool Animate(const TPosition& before, const TTurnAction& a, int32_t side, const TPosition& after, bool backward);
+    // An animation under way ends at once, in the position it was going to.
+    void Finish();
+    bool Animating() const { return End.has_value(); }
+    // Milliseconds between the parts of an action (a pellet's single turns).
+    int PaceMs = 150;
     const TTorvanelEngine& Engine() const { return Eng; }
 
     // IEngineHost: nothing is asked of a person here.
@@ -43,8 +57,15 @@ protected:
 private:
     void PaintCounters(QPainter& p);
     void PaintPellets(QPainter& p);
+    void Tick();
+    // The animation has come to rest: the position it went to is shown.
+    void Arrive();
 
     TTorvanelEngine Eng;
+    std::optional<TEngineClock> Clock;
+    QTimer Ticker;
+    QElapsedTimer Since;
+    std::optional<TPosition> End;
     TBoardPainter Painter;
     bool LaidOut = false;
 };
@@ -68,6 +89,10 @@ public:
     const TReview& Review() const { return *Shown; }
     size_t Point() const { return At; }
     const TReviewBoard& Board() const { return *BoardView; }
+    // The step under way ends at once (a test's, or a key's before the next).
+    void FinishStep() { BoardView->Finish(); }
+    // Steps of one action are played as the game shows them.
+    bool Animated = true;
 
     // "Jouer à partir d'ici": the main window goes on from the position of
     // the point shown; true when it did.

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <set>
 
 #include "PersonClicks.h"
 #include "ReviewGames.h"
@@ -29,7 +30,9 @@ protected:
     // What the review's board stands in, against the record's replay
     // through the rules up to the point: a won game's board in the winner's
     // turn.
-    static void ExpectShowsReplay(const TReviewForm& form, const TGameRecord& r, size_t point) {
+    static void ExpectShowsReplay(TReviewForm& form, const TGameRecord& r, size_t point) {
+        // A step of one action is played first.
+        form.FinishStep();
         const std::optional<TPosition> replayed = ReplayRecord(form.Review().RecordUpTo(point));
         ASSERT_TRUE(replayed);
         TGameState expected = replayed->State;
@@ -322,6 +325,44 @@ TEST_F(ReviewWindow, AWonGameIsKeptForRevoirAndSavedFromThePartieMenu) {
     const QString path = Dir.filePath(QStringLiteral("gagnée.torvanel"));
     ASSERT_TRUE(Main->SaveRecordFile(path));
     EXPECT_EQ(*ReadRecordFile(path, nullptr), *Main->LastGame());
+}
+
+}  // namespace
+}  // namespace torvanel::test
+
+namespace torvanel::test {
+namespace {
+
+// One action either way is played on the review's board as the game plays
+// it, forward and as "Annuler" takes it back, and ends in the point's
+// position exactly.
+TEST_F(ReviewWindow, AStepOfOneActionIsAnimatedBothWays) {
+    const TGameRecord& r = ReviewGames().front().Record;
+    TReviewForm& form = Open(r);
+    std::set<TTurnActionKind> seen;
+    for (size_t i = 1; i < form.Review().Count(); ++i) {
+        const TReviewPoint& pt = form.Review().Points()[i];
+        if (pt.Entry < 0) continue;
+        const TTurnAction a = r.Turns[size_t(pt.Turn)].Entries[size_t(pt.Entry)].Action;
+        // Every kind but the yellow pellet shows on the board.
+        if (a.Kind == TTurnActionKind::Yellow || !seen.insert(a.Kind).second) continue;
+        SCOPED_TRACE(DescribeTurnAction(a));
+        form.GoTo(i - 1);
+        form.FinishStep();
+        QTest::keyClick(&form, Qt::Key_Right);
+        EXPECT_TRUE(form.Board().Animating()) << "forward";
+        EXPECT_TRUE(form.Board().Engine().OpponentActionUnderway()) << "played by the engine's own flows";
+        ExpectShowsReplay(form, r, i);
+        QTest::keyClick(&form, Qt::Key_Left);
+        EXPECT_TRUE(form.Board().Animating()) << "backward";
+        EXPECT_TRUE(form.Board().Engine().Animating);
+        ExpectShowsReplay(form, r, i - 1);
+    }
+    EXPECT_GE(seen.size(), 3u) << "moves, turns and pellets";
+    // A longer step shows its point at once.
+    form.ToEnd();
+    EXPECT_FALSE(form.Board().Animating());
+    ExpectShowsReplay(form, r, form.Review().Last());
 }
 
 }  // namespace
