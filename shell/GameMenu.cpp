@@ -16,6 +16,8 @@ void TTorvanelMain::BuildGameControls() {
     auto* menu = new QMenu(btnGame);
     menu->setObjectName(QStringLiteral("GameMenu"));
     btnGame->setMenu(menu);
+    // The menu's text is the button's, at the window's scale.
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { menu->setFont(btnGame->font()); });
     FillGameMenu(*menu);
     BuildBoardNumberControls();
 }

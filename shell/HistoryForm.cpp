@@ -134,6 +134,20 @@ THistoryForm::THistoryForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::F
     gamesLayout->addWidget(tGames, 1);
     gamesLayout->addWidget(lNoGames);
 
+    btnReview = new QPushButton(QStringLiteral("&Revoir"), this);
+    btnReview->setObjectName(QStringLiteral("btnReview"));
+    btnReview->setToolTip(QStringLiteral("Revoir pas à pas la partie choisie (Entrée ou double clic sur sa ligne)"));
+    btnReview->setMinimumWidth(90);
+    btnReview->setMinimumHeight(fontMetrics().height() + 10);
+    btnReview->setAutoDefault(false);
+    btnReview->setEnabled(false);
+    connect(btnReview, &QPushButton::clicked, this, [this] {
+        const THistoryEntry* e = SelectedEntry();
+        if (e && ReviewRequested) ReviewRequested(e->Record);
+    });
+    connect(tGames, &QTableWidget::itemSelectionChanged, this,
+            [this] { btnReview->setEnabled(SelectedEntry() != nullptr); });
+
     btnClose = new QPushButton(QStringLiteral("Fermer"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setMinimumWidth(90);
@@ -151,7 +165,11 @@ THistoryForm::THistoryForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::F
     outer->addLayout(layout, 1);
     layout->addWidget(results);
     layout->addWidget(games, 1);
-    layout->addWidget(btnClose, 0, Qt::AlignRight);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnReview);
+    buttons->addWidget(btnClose);
+    layout->addLayout(buttons);
 
     connect(tGames, &QTableWidget::itemActivated, this, [this](QTableWidgetItem*) {
         const THistoryEntry* e = SelectedEntry();

@@ -39,6 +39,7 @@ public:
     QTableWidget* tGames;
     QLabel* lNoResults;
     QLabel* lNoGames;
+    QPushButton* btnReview;
     QPushButton* btnClose;
     TTitleBar* rCaption;
     TTitleButton* btClose;

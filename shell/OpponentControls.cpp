@@ -137,7 +137,9 @@ void TTorvanelMain::BuildOpponentMenu() {
         SetOpponent(c);
     });
     // The menu shows the choice in force each time it opens.
-    connect(menu, &QMenu::aboutToShow, this, [this, levelActions, sideActions, begins] {
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, levelActions, sideActions, begins] {
+        // The menu's text is the button's, at the window's scale.
+        menu->setFont(btnOpponent->font());
         // An online game keeps its opponent until it is over.
         const bool free = !OnlinePlayer || !OnlinePlayer->InGame();
         for (QAction* a : levelActions) a->setEnabled(free);

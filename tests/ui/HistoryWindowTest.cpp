@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "PersonClicks.h"
+#include "shell/ReviewForm.h"
 #include "play/History.h"
 #include "play/PositionIo.h"
 #include "rules/NewBoard.h"
@@ -203,6 +204,15 @@ TEST_F(HistoryWindow, HistoriqueShowsTheResultsAndTheGamesNewestFirst) {
     QTest::keyClick(form.tGames, Qt::Key_Return);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], Main->History().Games().Entries()[0].Record);
+    // So does "Revoir", and in the window the review opens with that game.
+    ASSERT_TRUE(form.btnReview->isEnabled());
+    QTest::mouseClick(form.btnReview, Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 2u);
+    form.ReviewRequested = [&](const TGameRecord& r) { Main->OpenReview(r); };
+    QTest::mouseClick(form.btnReview, Qt::LeftButton);
+    ASSERT_TRUE(Main->ReviewWindow() && Main->ReviewWindow()->isVisible());
+    EXPECT_EQ(Main->ReviewWindow()->Review().Record(), Main->History().Games().Entries()[0].Record);
+    Main->ReviewWindow()->close();
 
     // A game finished while it shows joins the list.
     PlayNearWin(true);
