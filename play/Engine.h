@@ -437,6 +437,9 @@ private:
         TTurnAction Action;
         int32_t Stage = 0;
         int32_t StepsLeft = 0;
+        // The hint played for the person, at the hint's pace; otherwise
+        // the opponent's action.
+        bool ForHint = false;
     } Scripted;
     bool OpponentMayPlay(const TTurnAction& a) const;
     void PlayOpponentPart();

@@ -34,6 +34,11 @@ bool TTorvanelEngine::HintShown() const {
 }
 
 void TTorvanelEngine::FollowHint(const TGesture& gesture) {
+    // A gesture of the person's own stops the advised action being played.
+    if (Scripted.Active && Scripted.ForHint) {
+        Scripted.Active = false;
+        tHintStep.Disable();
+    }
     if (Hint.Steps.empty()) return;
     if (!HintShown() || !(gesture == Hint.Steps.front())) {
         ClearHint();
@@ -41,29 +46,6 @@ void TTorvanelEngine::FollowHint(const TGesture& gesture) {
     }
     Hint.Steps.erase(Hint.Steps.begin());
     if (Hint.Steps.empty()) ClearHint();
-}
-
-void TTorvanelEngine::PlayHint() {
-    if (!HintShown() || Hint.Playing) return;
-    Hint.Playing = true;
-    tHintStep.Enable();
-    tHintStepTimer();
-}
-
-// Without animations the whole action is played at once; with them, each
-// tick after an animation plays the next gesture.
-void TTorvanelEngine::tHintStepTimer() {
-    while (HintShown() && Hint.Playing && !Animating && !LMouseIsDown && !KeyHeld) {
-        const TGesture step = Hint.Steps.front();
-        if (!PlayGesture(step, Hint.Side)) {
-            ClearHint();
-            break;
-        }
-        if (!Animating) HoverAtPointer();
-    }
-    if (HintShown() && Hint.Playing) return;
-    tHintStep.Disable();
-    PlayQueuedKeys();
 }
 
 // The target of the hint: the pellet to use, the yellow box, or the move

@@ -128,7 +128,9 @@ void TTorvanelEngine::KeyUndo() {
 
 // An animation runs, or an advised action plays gesture by gesture: the
 // player sees one action under way.
-bool TTorvanelEngine::KeysWait() const { return Animating || (HintShown() && Hint.Playing); }
+bool TTorvanelEngine::KeysWait() const {
+    return Animating || (HintShown() && Hint.Playing) || (Scripted.Active && Scripted.ForHint);
+}
 
 // A few keys at most: a key held down does not pile up.
 void TTorvanelEngine::QueueKey(TQueuedKey key) {

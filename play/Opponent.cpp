@@ -48,7 +48,7 @@ bool TTorvanelEngine::PlayOpponentAction(const TTurnAction& a) {
     // Whatever was advised to the person is over.
     ClearHint();
     CloseWaitingSeries();
-    Scripted = {true, a, stSelect, std::abs(a.Steps)};
+    Scripted = {true, a, stSelect, std::abs(a.Steps), false};
     PlayOpponentPart();
     return true;
 }
@@ -71,7 +71,7 @@ bool TTorvanelEngine::OpponentSelects(int32_t pawn) {
 // offers, and its actions given up when neither pawn can act.
 void TTorvanelEngine::SelectForOpponent(int32_t pawn) {
     const TPointF at = Host.PointerPosition();
-    ComputerActing = true;
+    ComputerActing = !(Scripted.Active && Scripted.ForHint);
     PendingAction.Action = ActionSelectPawn;
     PendingAction.Pawn = pawn;
     SelectPawnBranch(at.X, at.Y);
@@ -81,6 +81,32 @@ void TTorvanelEngine::SelectForOpponent(int32_t pawn) {
 void TTorvanelEngine::DropOpponentAction() {
     Scripted.Active = false;
     tOpponentStep.Disable();
+}
+
+// The advised action goes on from where the person left it: the pellet
+// taken up already, or its single turns begun, are not played again.
+void TTorvanelEngine::PlayHint() {
+    if (!HintShown() || Hint.Playing || Scripted.Active) return;
+    const TTurnAction a = Hint.Action;
+    int32_t turnsLeft = 0;
+    for (const TGesture& g : Hint.Steps)
+        if (g.Kind == TGestureKind::Action) ++turnsLeft;
+    const bool inUse = PelletInUse();
+    ClearHint();
+    Scripted = {true, a, inUse ? int32_t(stPelletTurns) : int32_t(stSelect), inUse ? turnsLeft : std::abs(a.Steps),
+                true};
+    tHintStep.Enable();
+    tHintStepTimer();
+}
+
+// Without animations the whole action is played at once; with them, each
+// tick after an animation plays the next part.
+void TTorvanelEngine::tHintStepTimer() {
+    while (Scripted.Active && Scripted.ForHint && !Animating && !LMouseIsDown && !KeyHeld && MessagesOpen == 0)
+        PlayOpponentPart();
+    if (Scripted.Active && Scripted.ForHint) return;
+    tHintStep.Disable();
+    PlayQueuedKeys();
 }
 
 void TTorvanelEngine::tOpponentStepTimer() {
@@ -97,13 +123,15 @@ void TTorvanelEngine::PlayOpponentPart() {
     const TTurnAction& a = s.Action;
     auto next = [&](int32_t stage) {
         s.Stage = stage;
-        tOpponentStep.Enable();
+        // The hint's own timer ticks until it has played.
+        if (!s.ForHint) tOpponentStep.Enable();
     };
     auto done = [&] {
         s.Active = false;
         if (!Animating) HoverAtPointer();
     };
-    ComputerActing = true;
+    // The opponent acts for its side; a hint is the person's own action.
+    ComputerActing = !s.ForHint;
     switch (s.Stage) {
     case stSelect: {
         const bool select = a.Pawn != 0 && State.CurPawn != a.Pawn;
