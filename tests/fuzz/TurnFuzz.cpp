@@ -79,7 +79,12 @@ void Compare(const TRun& run, TTorvanelEngine& e, TInvariantChecker& checker, co
     // A pawn is offered when, selected, it is offered a move, a turn or the
     // turn of its own cell with a red pellet.
     for (int32_t pawn = side == 1 ? 1 : 3, last = pawn + 1; pawn <= last; ++pawn) {
-        TTorvanelEngine copy(e);
+        // An engine of its own in the same position (an engine holds its
+        // session, and is not copied).
+        FakeHost copyHost;
+        TTorvanelEngine copy(copyHost);
+        copy.FormShow(1);
+        if (!LoadPosition(copy, *seen)) run.Fail("the position the engine stands in does not load");
         copy.SetSeats(side, TSeat::Computer, copy.OpponentBegins());
         if (copy.State.CurPawn != pawn && !copy.PlayComputerStep({TGestureKind::SelectPawn, ActionNone, {}, pawn, 0}))
             continue;
