@@ -96,18 +96,9 @@ std::vector<std::string> LevelOrder() {
 THistoryForm::THistoryForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("HistoryForm"));
     setWindowTitle(QStringLiteral("Historique des parties"));
-    const TCaptionStrip strip = MakeCaptionStrip(*this);
+    const TCaptionStrip strip = MakeDialogCaptionStrip(*this);
     rCaption = strip.Bar;
     btClose = strip.Close;
-    rCaption->setFixedHeight(fontMetrics().height() + 8);
-    QFont bold = strip.Caption->font();
-    bold.setBold(true);
-    strip.Caption->setFont(bold);
-    btClose->setFixedSize(20, 18);
-    auto* captionRow = new QHBoxLayout(rCaption);
-    captionRow->setContentsMargins(8, 0, 2, 0);
-    captionRow->addWidget(strip.Caption, 1);
-    captionRow->addWidget(btClose);
 
     auto* results = new QGroupBox(QStringLiteral("Vos résultats"), this);
     auto* resultsLayout = new QVBoxLayout(results);

@@ -1,5 +1,6 @@
 #include "shell/Widgets.h"
 
+#include <QHBoxLayout>
 #include <QApplication>
 #include <QFontInfo>
 #include <QMouseEvent>
@@ -358,6 +359,20 @@ TCaptionStrip MakeCaptionStrip(QDialog& dialog) {
     strip.Close = new TTitleButton(TTitleButton::gClose, strip.Bar);
     strip.Close->setObjectName(QStringLiteral("btClose"));
     QObject::connect(strip.Close, &QAbstractButton::clicked, &dialog, &QDialog::reject);
+    return strip;
+}
+
+TCaptionStrip MakeDialogCaptionStrip(QDialog& dialog) {
+    const TCaptionStrip strip = MakeCaptionStrip(dialog);
+    strip.Bar->setFixedHeight(dialog.fontMetrics().height() + 8);
+    QFont bold = strip.Caption->font();
+    bold.setBold(true);
+    strip.Caption->setFont(bold);
+    strip.Close->setFixedSize(20, 18);
+    auto* row = new QHBoxLayout(strip.Bar);
+    row->setContentsMargins(8, 0, 2, 0);
+    row->addWidget(strip.Caption, 1);
+    row->addWidget(strip.Close);
     return strip;
 }
 

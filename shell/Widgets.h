@@ -188,5 +188,8 @@ struct TCaptionStrip {
     TTitleButton* Close;
 };
 TCaptionStrip MakeCaptionStrip(QDialog& dialog);
+// The same laid out for a dialog of the system's text size: the caption in
+// bold at the left, the close box at the right.
+TCaptionStrip MakeDialogCaptionStrip(QDialog& dialog);
 
 }  // namespace torvanel

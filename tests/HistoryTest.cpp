@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "OpenDoors.h"
 #include "EngineFixture.h"
 #include "play/History.h"
 #include "play/PositionIo.h"
@@ -16,20 +17,6 @@
 using namespace torvanel;
 
 namespace {
-
-// A board where every edge between two board cells is a door.
-TDoorGrid OpenDoors() {
-    TDoorGrid doors{};
-    for (int y = 0; y <= 9; ++y)
-        for (int x = 0; x <= 9; ++x) {
-            uint8_t b = 0;
-            if (IsBoardCell({x, y}) && IsBoardCell({x - 1, y})) b |= 1;
-            if (IsBoardCell({x, y}) && IsBoardCell({x - 1, y + 1})) b |= 2;
-            if (IsBoardCell({x, y}) && IsBoardCell({x, y + 1})) b |= 4;
-            doors[y][x] = b;
-        }
-    return doors;
-}
 
 // The side's turn begins with one pawn home and the other two steps from
 // its home cell: "pawn 1 move (9,7)" then "pawn 1 move (9,8)" wins for

@@ -1,6 +1,7 @@
 // A whole game played through the real widgets, to a win.
 #include <QTest>
 
+#include "OpenDoors.h"
 #include "shell/MessageForm.h"
 #include "UiFixture.h"
 
@@ -15,16 +16,7 @@ int HexDistance(TPoint a, TPoint b) {
 class WholeGame : public TWindowFixture {
 protected:
     // Every edge between two cells a door: pawns move freely, no cell turns.
-    void OpenEveryDoor() {
-        for (int y = 0; y <= 9; ++y)
-            for (int x = 0; x <= 9; ++x) {
-                uint8_t b = 0;
-                if (IsBoardCell({x, y}) && IsBoardCell({x - 1, y})) b |= 1;
-                if (IsBoardCell({x, y}) && IsBoardCell({x - 1, y + 1})) b |= 2;
-                if (IsBoardCell({x, y}) && IsBoardCell({x, y + 1})) b |= 4;
-                E().Session.SetUp().Doors[y][x] = b;
-            }
-    }
+    void OpenEveryDoor() { E().Session.SetUp().Doors = OpenDoors(); }
 
     void ClickAt(TPoint p) {
         QTest::mouseMove(Main->pbBoard, QPoint(p.X, p.Y));

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "OpenDoors.h"
 #include "PersonClicks.h"
 #include "shell/ReviewForm.h"
 #include "play/History.h"
@@ -24,19 +25,6 @@
 
 namespace torvanel::test {
 namespace {
-
-TDoorGrid OpenDoors() {
-    TDoorGrid doors{};
-    for (int y = 0; y <= 9; ++y)
-        for (int x = 0; x <= 9; ++x) {
-            uint8_t b = 0;
-            if (IsBoardCell({x, y}) && IsBoardCell({x - 1, y})) b |= 1;
-            if (IsBoardCell({x, y}) && IsBoardCell({x - 1, y + 1})) b |= 2;
-            if (IsBoardCell({x, y}) && IsBoardCell({x, y + 1})) b |= 4;
-            doors[y][x] = b;
-        }
-    return doors;
-}
 
 // Blue to begin, pawn 2 home and pawn 1 two steps from (9,8).
 TPosition NearWin() {

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "OpenDoors.h"
 #include "play/PositionIo.h"
 #include "rules/SaveFile.h"
 #include "shell/Keeper.h"
@@ -67,14 +68,7 @@ protected:
 
     // Every edge between two board cells a door: every move is offered.
     void OpenEveryDoor() {
-        for (int y = 0; y <= 9; ++y)
-            for (int x = 0; x <= 9; ++x) {
-                uint8_t b = 0;
-                if (IsBoardCell({x, y}) && IsBoardCell({x - 1, y})) b |= 1;
-                if (IsBoardCell({x, y}) && IsBoardCell({x - 1, y + 1})) b |= 2;
-                if (IsBoardCell({x, y}) && IsBoardCell({x, y + 1})) b |= 4;
-                E().Session.SetUp().Doors[y][x] = b;
-            }
+        E().Session.SetUp().Doors = OpenDoors();
         Main->Run([&] { E().ComputeActions(); });
     }
 
