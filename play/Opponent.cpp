@@ -43,7 +43,7 @@ bool TTorvanelEngine::OpponentMayPlay(const TTurnAction& a) const {
 }
 
 bool TTorvanelEngine::PlayOpponentAction(const TTurnAction& a) {
-    if (ComputerSide == 0 || Scripted.Active || Animating || PelletInUse() || LMouseIsDown) return false;
+    if (ComputerSide == 0 || Scripted.Active || Animating || PelletInUse() || Input.LMouseIsDown) return false;
     if (!OpponentMayPlay(a)) return false;
     // Whatever was advised to the person is over.
     ClearHint();
@@ -54,7 +54,7 @@ bool TTorvanelEngine::PlayOpponentAction(const TTurnAction& a) {
 }
 
 bool TTorvanelEngine::OpponentSelects(int32_t pawn) {
-    if (ComputerSide == 0 || Scripted.Active || Animating || PelletInUse() || LMouseIsDown) return false;
+    if (ComputerSide == 0 || Scripted.Active || Animating || PelletInUse() || Input.LMouseIsDown) return false;
     if (pawn < 1 || pawn > 4 || SideOfPawn(pawn) != ComputerSide) return false;
     ComputerActing = true;
     const bool selectable = PawnSelectable(pawn);
@@ -80,15 +80,15 @@ void TTorvanelEngine::SelectForOpponent(int32_t pawn) {
 
 void TTorvanelEngine::DropOpponentAction() {
     Scripted.Active = false;
-    tOpponentStep.Disable();
+    Timers.tOpponentStep.Disable();
 }
 
 void TTorvanelEngine::tOpponentStepTimer() {
-    if (!tOpponentStep.Enabled) return;
+    if (!Timers.tOpponentStep.Enabled) return;
     // The part before still shows, or a message waits for its answer: the
     // next part waits for the next tick.
     if (Animating || MessagesOpen > 0) return;
-    tOpponentStep.Disable();
+    Timers.tOpponentStep.Disable();
     if (Scripted.Active) PlayOpponentPart();
 }
 
@@ -97,7 +97,7 @@ void TTorvanelEngine::PlayOpponentPart() {
     const TTurnAction& a = s.Action;
     auto next = [&](int32_t stage) {
         s.Stage = stage;
-        tOpponentStep.Enable();
+        Timers.tOpponentStep.Enable();
     };
     auto done = [&] {
         s.Active = false;
