@@ -99,8 +99,8 @@ struct TScene {
             break;
         }
         TEngineClock clock(e);
-        while (e.tRotate.Enabled) clock.Step();
-        if (e.aRotate.Running) e.SetRotationAngle((e.aRotate.From() + e.aRotate.To()) / 2);
+        while (e.Timers.tRotate.Enabled) clock.Step();
+        if (e.Timers.aRotate.Running) e.SetRotationAngle((e.Timers.aRotate.From() + e.Timers.aRotate.To()) / 2);
     }
 };
 

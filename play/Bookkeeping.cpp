@@ -8,9 +8,9 @@ namespace torvanel {
 
 TTorvanelEngine::TTorvanelEngine(IEngineHost& host) : State(Session.State()), Host(host) {
     for (int k = 1; k <= 8; ++k) Controls.ORPellets[k].Tag = ((k - 1) % 4) < 2 ? 0 : 1;
-    faFading.StartValue = 0;
-    faFading.StopValue = 1;
-    faFading.DurationMs = 600;
+    Timers.faFading.StartValue = 0;
+    Timers.faFading.StopValue = 1;
+    Timers.faFading.DurationMs = 600;
 }
 
 void TTorvanelEngine::UpdateActions(int32_t n) {

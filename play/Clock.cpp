@@ -15,7 +15,7 @@ bool TEngineClock::IsStep(size_t row) {
 void TEngineClock::Sync() {
     for (size_t i = 0; i < EngineTimers.size(); ++i) {
         if (!Runs(i)) continue;
-        const TTimerState& s = E.*EngineTimers[i].State;
+        const TTimerState& s = E.Timers.*EngineTimers[i].State;
         TRow& r = Rows[i];
         if (s.Enabled && s.Generation != r.Seen) {
             r.Seen = s.Generation;
@@ -26,7 +26,7 @@ void TEngineClock::Sync() {
         }
     }
     for (size_t k = 0; k < EngineAnimations.size(); ++k) {
-        const TFloatAnimationState& a = E.*EngineAnimations[k].State;
+        const TFloatAnimationState& a = E.Timers.*EngineAnimations[k].State;
         TRow& r = Rows[EngineTimers.size() + k];
         if (a.Running && a.Generation != r.Seen) {
             r.Seen = a.Generation;
@@ -56,7 +56,7 @@ TEngineClock::TTick TEngineClock::Fire(size_t row) {
     Now = std::max(Now, r.Due);
     if (row >= EngineTimers.size()) {
         const TEngineAnimation& anim = EngineAnimations[row - EngineTimers.size()];
-        const TFloatAnimationState& a = E.*anim.State;
+        const TFloatAnimationState& a = E.Timers.*anim.State;
         const uint64_t end = r.Start + uint64_t(a.DurationMs);
         if (!Options.FrameMs) {
             r.Armed = false;
@@ -74,7 +74,7 @@ TEngineClock::TTick TEngineClock::Fire(size_t row) {
         return {anim.Name, true};
     }
     const TEngineTimer& timer = EngineTimers[row];
-    const TTimerState& s = E.*timer.State;
+    const TTimerState& s = E.Timers.*timer.State;
     const unsigned generation = s.Generation;
     (E.*timer.Tick)();
     if (timer.Once) r.Armed = false;

@@ -29,7 +29,7 @@ enum TTimerKind : uint8_t {
 
 struct TEngineTimer {
     const char* Name;
-    TTimerState TTorvanelEngine::*State;
+    TTimerState TEngineTimers::*State;
     void (TTorvanelEngine::*Tick)();
     TTimerKind Kind;
     // Ticks once per start rather than until its handler stops it.
@@ -37,31 +37,31 @@ struct TEngineTimer {
 };
 
 inline constexpr std::array<TEngineTimer, 8> EngineTimers{{
-    {"resize timer", &TTorvanelEngine::tResize, &TTorvanelEngine::tResizeTimer, tkWindow},
-    {"move timer", &TTorvanelEngine::tMove, &TTorvanelEngine::tMoveTimer, tkFrame},
-    {"turn timer", &TTorvanelEngine::tRotate, &TTorvanelEngine::tRotateTimer, tkFrame},
-    {"repeat timer", &TTorvanelEngine::tRepeat, &TTorvanelEngine::tRepeatTimer, tkAction},
-    {"hint step timer", &TTorvanelEngine::tHintStep, &TTorvanelEngine::tHintStepTimer, tkPace},
-    {"computer's pause", &TTorvanelEngine::tComputerWait, &TTorvanelEngine::tComputerWaitTimer, tkPace},
-    {"answer timer", &TTorvanelEngine::tAnswer, &TTorvanelEngine::tAnswerTimer, tkPace, true},
-    {"opponent's step", &TTorvanelEngine::tOpponentStep, &TTorvanelEngine::tOpponentStepTimer, tkAction},
+    {"resize timer", &TEngineTimers::tResize, &TTorvanelEngine::tResizeTimer, tkWindow},
+    {"move timer", &TEngineTimers::tMove, &TTorvanelEngine::tMoveTimer, tkFrame},
+    {"turn timer", &TEngineTimers::tRotate, &TTorvanelEngine::tRotateTimer, tkFrame},
+    {"repeat timer", &TEngineTimers::tRepeat, &TTorvanelEngine::tRepeatTimer, tkAction},
+    {"hint step timer", &TEngineTimers::tHintStep, &TTorvanelEngine::tHintStepTimer, tkPace},
+    {"computer's pause", &TEngineTimers::tComputerWait, &TTorvanelEngine::tComputerWaitTimer, tkPace},
+    {"answer timer", &TEngineTimers::tAnswer, &TTorvanelEngine::tAnswerTimer, tkPace, true},
+    {"opponent's step", &TEngineTimers::tOpponentStep, &TTorvanelEngine::tOpponentStepTimer, tkAction},
 }};
 
 // An animation of the engine: its frames set a value from From() to To()
 // over DurationMs, and Finish ends it. Each is part of an action.
 struct TEngineAnimation {
     const char* Name;
-    TFloatAnimationState TTorvanelEngine::*State;
+    TFloatAnimationState TEngineTimers::*State;
     void (TTorvanelEngine::*Frame)(float);
     void (TTorvanelEngine::*Finish)();
 };
 
 inline constexpr std::array<TEngineAnimation, 1> EngineAnimations{{
-    {"turning frame", &TTorvanelEngine::aRotate, &TTorvanelEngine::SetRotationAngle, &TTorvanelEngine::aRotateFinish},
+    {"turning frame", &TEngineTimers::aRotate, &TTorvanelEngine::SetRotationAngle, &TTorvanelEngine::aRotateFinish},
 }};
 
 // The row of EngineTimers that holds the timer `state`.
-constexpr size_t TimerRow(TTimerState TTorvanelEngine::*state) {
+constexpr size_t TimerRow(TTimerState TEngineTimers::*state) {
     for (size_t i = 0; i < EngineTimers.size(); ++i)
         if (EngineTimers[i].State == state) return i;
     return EngineTimers.size();

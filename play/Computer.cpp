@@ -128,25 +128,8 @@ std::vector<TGesture> TTorvanelEngine::ComputerSteps(const TTurnAction& a, int32
     return steps;
 }
 
-// The first of the keyboard's targets that is the computer's to play.
-void TTorvanelEngine::PlayAnyComputerStep() {
-    if (ComputerSide == 0 || Animating) return;
-    if (PelletInUse()) {
-        PlayComputerStep({TGestureKind::Pellet, ActionNone, {}, 0, faFading.Parent});
-        return;
-    }
-    ComputerActing = true;
-    const std::vector<TGesture> targets = KeyTargets();
-    ComputerActing = false;
-    for (const TGesture& t : targets) {
-        if (t.Kind == TGestureKind::SelectPawn && SideOfPawn(t.Pawn) != ComputerSide) continue;
-        PlayComputerStep(t);
-        return;
-    }
-}
-
 bool TTorvanelEngine::PlayComputerStep(const TGesture& step) {
-    if (ComputerSide == 0 || Animating || LMouseIsDown) return false;
+    if (ComputerSide == 0 || Animating || Input.LMouseIsDown) return false;
     ComputerActing = true;
     const bool played = PlayGesture(step, ComputerSide);
     ComputerActing = false;
@@ -156,7 +139,7 @@ bool TTorvanelEngine::PlayComputerStep(const TGesture& step) {
 }
 
 bool TTorvanelEngine::PlayComputerUndo() {
-    if (ComputerSide == 0 || Animating || LMouseIsDown || PelletInUse() || State.GameMode != ComputerSide ||
+    if (ComputerSide == 0 || Animating || Input.LMouseIsDown || PelletInUse() || State.GameMode != ComputerSide ||
         State.Players[ComputerSide].Actions.empty())
         return false;
     ComputerActing = true;
@@ -203,9 +186,9 @@ bool TTorvanelEngine::PlayGesture(const TGesture& step, int32_t side) {
         played = PendingIsOffered();
         if (played) {
             // A press released at once: a held button would repeat the turn.
-            LMouseIsDown = true;
+            Input.LMouseIsDown = true;
             PlayPending(at.X, at.Y);
-            LMouseIsDown = false;
+            Input.LMouseIsDown = false;
         }
         break;
     case TGestureKind::Pellet:

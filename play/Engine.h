@@ -114,6 +114,60 @@ struct THint {
     bool Playing = false;
 };
 
+// The engine's timers and its animations, each under its own name; the
+// clock's and the window's tables point into it.
+struct TEngineTimers {
+    TTimerState tResize{100};
+    TTimerState tMove{40};
+    TTimerState tRotate{30};
+    TTimerState tRepeat{500};
+    // Ticks that play the gestures of an advised action between animations.
+    TTimerState tHintStep{40};
+    TTimerState tComputerWait{1000};
+    TTimerState tAnswer{3000};
+    TTimerState tOpponentStep{300};
+    TFloatAnimationState aRotate{0, 60, false, 400};
+    struct TFading : TFloatAnimationState {
+        bool Enabled = false;
+        int32_t Tag = 0;
+        int32_t Parent = 0;  // the pellet in use, 1..8
+    } faFading;
+};
+
+// The working fields of the move or the turn being animated.
+struct TEngineAnim {
+    // The turning cell's six doors as they turn: the rules state keeps the
+    // cell's doors until the turn is complete.
+    uint8_t SaveCellDoors = 0;
+    // The action being played takes the last one back ("Annuler").
+    bool IsUndo = false;
+    // Animation steps shared by moves and turns.
+    int32_t StepN = 0;
+    float StepX = 0;
+    float StepY = 0;
+    TPointF StartPos, DestPos;
+    // Cells of the move being animated, to follow a layout made meanwhile.
+    TPoint MoveFrom, MoveTo;
+};
+
+// The state of the pointer, the keyboard and the hint.
+struct TEngineInput {
+    bool LMouseIsDown = false;
+    TGesture KeyFocus;
+    THint Hint;
+    // Enter or Space is held after a press that the keyboard played.
+    bool KeyHeld = false;
+    // The pointer's position when the keyboard took over: a pointer event
+    // that comes from elsewhere gives the hover back to the pointer.
+    TPoint KeyPointerAt{-1, -1};
+    // A layout was asked for before the first one could be made.
+    bool LayoutPending = false;
+    // The answer of a key that found nothing to act on.
+    std::string KeyAnswer;
+    // Keys pressed during an animation, played in order once it is over.
+    std::vector<TQueuedKey> QueuedKeys;
+};
+
 class TTorvanelEngine {
 public:
     explicit TTorvanelEngine(IEngineHost& host);
@@ -203,7 +257,7 @@ public:
     // Ctrl+Z: "Annuler" as its button would.
     void KeyUndo();
     void KeyClearFocus();
-    bool HasKeyFocus() const { return KeyFocus.Kind != TGestureKind::None; }
+    bool HasKeyFocus() const { return Input.KeyFocus.Kind != TGestureKind::None; }
     // The mark of the focus: the action indicator's picture over a focused
     // action (Tag 4, 5 or 6), a ring around a focused pawn (Tag 0); hidden
     // while an animation runs.
@@ -237,8 +291,7 @@ public:
     // An opponent's action is still being played, or its animation runs.
     bool OpponentActionUnderway() const { return Scripted.Active || Animating; }
     void tOpponentStepTimer();
-    TTimerState tOpponentStep{300};
-    void SetOpponentPace(int32_t ms) { tOpponentStep.Interval = ms; }
+    void SetOpponentPace(int32_t ms) { Timers.tOpponentStep.Interval = ms; }
 
     // --- the computer opponent ---
     // Plays one gesture of the computer's turn through the same entry points
@@ -248,9 +301,6 @@ public:
     // way taken back, as a peer over the network asks. False when it has
     // none or something is under way.
     bool PlayComputerUndo();
-    // The first gesture the rules offer the computer now: the way on when a
-    // chosen turn cannot be played.
-    void PlayAnyComputerStep();
     // A person's input must not act for the computer's side: its pawns, its
     // pellets, its yellow box, "Annuler" during its turn, and, when the
     // computer begins, the first selection on a new board.
@@ -292,11 +342,11 @@ public:
     // The person's last action ended their turn: the computer waits a
     // moment before it takes the turn over, so that "Annuler" still can.
     void tComputerWaitTimer();
-    bool ComputerMayBegin() const { return !tComputerWait.Enabled; }
+    bool ComputerMayBegin() const { return !Timers.tComputerWait.Enabled; }
     // The button "Annuler" as a person sees it.
     bool UndoOfferedToPerson() const { return Controls.btnUndoEnabled && !ComputerBarsSide(State.GameMode); }
 
-    bool PelletInUse() const { return faFading.Enabled; }
+    bool PelletInUse() const { return Timers.faFading.Enabled; }
     // The rules let the side to play use the pellet now (1..8): its pawn
     // selected, an action left and a turn of that colour possible; while a
     // pellet is in use, that one alone, to end the use. The pellets'
@@ -328,38 +378,25 @@ public:
     // or the keyboard offers, then the action being played until it is
     // logged (or taken back).
     TAction PendingAction;
-    // The turning cell's six doors as they turn: the rules state keeps the
-    // cell's doors until the turn is complete.
-    uint8_t SaveCellDoors = 0;
-    // The action being played takes the last one back ("Annuler").
-    bool IsUndo = false;
     // A move or a turn is being animated.
     bool Animating = false;
-    // The side whose win is being told: the won game's board stays on show
-    // until the new board replaces it.
-    int32_t Winner = 0;
     TGeometry Geometry;
     TActionRegionList ActionRegionList;
     TControls Controls;
-    TRandom Rng;
+    // The engine's timers and animations (the rows of EngineTimers).
+    TEngineTimers Timers;
+    // The move or the turn being animated.
+    TEngineAnim Anim;
+    // The pointer's, the keyboard's and the hint's state.
+    TEngineInput Input;
 
-    TTimerState tResize{100};
-    TTimerState tMove{40};
-    TTimerState tRotate{30};
-    TTimerState tRepeat{500};
-    // Ticks that play the gestures of an advised action between animations.
-    TTimerState tHintStep{40};
-    TTimerState tComputerWait{1000};
-    TTimerState tAnswer{3000};
-    std::string KeyAnswer;
-    // Keys pressed during an animation, played in order once it is over.
-    std::vector<TQueuedKey> QueuedKeys;
-    TFloatAnimationState aRotate{0, 60, false, 400};
-    struct TFading : TFloatAnimationState {
-        bool Enabled = false;
-        int32_t Tag = 0;
-        int32_t Parent = 0;  // the pellet in use, 1..8
-    } faFading;
+    // The side whose win is being told (0: none).
+    int32_t WinnerShown() const { return Winner; }
+    // The generator that draws the boards' numbers.
+    const TRandom& Random() const { return Rng; }
+    void SeedRandom(uint32_t seed) { Rng.Seed(seed); }
+    // Turns the animations of moves and turns on or off (the window's box).
+    void SetAnimations(bool on) { Controls.cbAnimationChecked = on; }
 
     // --- seats: who plays each side ---
     // People at this screen on both sides, or the computer or a friend over
@@ -385,38 +422,27 @@ public:
     void SetOpponentActing(bool on) { ComputerActing = on; }
 
     // Counts the boards: an answer thought out for another board is stale.
-    uint64_t GameNumber = 0;
+    uint64_t GameNumber() const { return GameCount; }
+    // Another game is on the board (a position loaded).
+    void CountNewGame() { ++GameCount; }
 
-    // What the player hears of the events since the window last took the
-    // cues: the actions as they are shown, the win, and the person's turn
-    // when it comes after the computer's or the friend's (TakeSoundCues).
-    TSoundCues SoundCues;
     // The cues since the last call; the window calls it after every event.
     std::vector<TSoundCue> TakeSoundCues();
     // The computer or the friend has finished its turn, the game goes on,
     // and the person may begin theirs.
     bool PersonsTurnComes() const;
 
-    bool LMouseIsDown = false;
-    TGesture KeyFocus;
-    THint Hint;
-    // Enter or Space is held after a press that the keyboard played.
-    bool KeyHeld = false;
-    // The pointer's position when the keyboard took over: a pointer event
-    // that comes from elsewhere gives the hover back to the pointer.
-    TPoint KeyPointerAt{-1, -1};
-    // A layout was asked for before the first one could be made.
-    bool LayoutPending = false;
-
-    // Animation steps shared by moves and turns.
-    int32_t StepN = 0;
-    float StepX = 0;
-    float StepY = 0;
-    TPointF StartPos, DestPos;
-    // Cells of the move being animated, to follow a layout made meanwhile.
-    TPoint MoveFrom, MoveTo;
-
 private:
+    // The side whose win is being told: the won game's board stays on show
+    // until the new board replaces it.
+    int32_t Winner = 0;
+    TRandom Rng;
+    uint64_t GameCount = 0;
+    // What the player hears of the events since the window last took the
+    // cues: the actions as they are shown, the win, and the person's turn
+    // when it comes after the computer's or the friend's (TakeSoundCues).
+    TSoundCues SoundCues;
+
     int32_t ComputerSide = 0;
     bool ComputerBegins = false;
     TSeat OpponentSeat = TSeat::Person;

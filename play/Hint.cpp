@@ -18,41 +18,41 @@ bool TTorvanelEngine::ShowHint(const TTurnAction& a, int32_t side) {
         steps.insert(steps.begin(), {TGestureKind::SelectPawn, ActionNone, {}, pawn, 0});
     }
     if (steps.empty() || !GestureOffered(steps.front(), side)) return false;
-    Hint = {a, side, GameNumber, std::move(steps), false};
+    Input.Hint = {a, side, GameNumber(), std::move(steps), false};
     // Enter plays the hint, not a focus left from before.
-    KeyFocus = {};
+    Input.KeyFocus = {};
     return true;
 }
 
 void TTorvanelEngine::ClearHint() {
-    Hint = {};
-    tHintStep.Disable();
+    Input.Hint = {};
+    Timers.tHintStep.Disable();
 }
 
 bool TTorvanelEngine::HintShown() const {
-    return !Hint.Steps.empty() && Hint.Game == GameNumber && State.GameMode != gmNoGame;
+    return !Input.Hint.Steps.empty() && Input.Hint.Game == GameNumber() && State.GameMode != gmNoGame;
 }
 
 void TTorvanelEngine::FollowHint(const TGesture& gesture) {
     // A gesture of the person's own stops the advised action being played.
     if (Scripted.Active && Scripted.ForHint) {
         Scripted.Active = false;
-        tHintStep.Disable();
+        Timers.tHintStep.Disable();
     }
-    if (Hint.Steps.empty()) return;
-    if (!HintShown() || !(gesture == Hint.Steps.front())) {
+    if (Input.Hint.Steps.empty()) return;
+    if (!HintShown() || !(gesture == Input.Hint.Steps.front())) {
         ClearHint();
         return;
     }
-    Hint.Steps.erase(Hint.Steps.begin());
-    if (Hint.Steps.empty()) ClearHint();
+    Input.Hint.Steps.erase(Input.Hint.Steps.begin());
+    if (Input.Hint.Steps.empty()) ClearHint();
 }
 
 // The target of the hint: the pellet to use, the yellow box, or the move
 // or turn of its cell. Its gesture, a person's, plays the whole action.
 bool TTorvanelEngine::HintTarget(const TGesture& gesture) const {
-    if (!HintShown() || Hint.Playing) return false;
-    for (const TGesture& s : Hint.Steps)
+    if (!HintShown() || Input.Hint.Playing) return false;
+    for (const TGesture& s : Input.Hint.Steps)
         if (s.Kind != TGestureKind::SelectPawn && s == gesture) return true;
     return false;
 }
@@ -65,7 +65,7 @@ bool TTorvanelEngine::HintTargetAt(float x, float y) const {
                                                          : ActionTurnRight;
     const TActionRegion& t = Geometry.ActionRegion;
     const auto& tpl = action == ActionMove ? t.Move : action == ActionTurnLeft ? t.TurnLeft : t.TurnRight;
-    const TPoint c = Geometry.CellToPixel(Hint.Action.Cell);
+    const TPoint c = Geometry.CellToPixel(Input.Hint.Action.Cell);
     std::array<TPoint, 5> polygon;
     for (size_t i = 0; i < polygon.size(); ++i) polygon[i] = {tpl[i].X + c.X, tpl[i].Y + c.Y};
     TRegion region;
@@ -76,10 +76,10 @@ bool TTorvanelEngine::HintTargetAt(float x, float y) const {
 THintMark TTorvanelEngine::HintMark() const {
     THintMark mark;
     if (!HintShown() || Animating || Geometry.SideSize <= 0) return mark;
-    const TTurnAction& a = Hint.Action;
+    const TTurnAction& a = Input.Hint.Action;
     int32_t turns = 0, pellet = 0;
     TActionType action = ActionNone;
-    for (const TGesture& s : Hint.Steps) {
+    for (const TGesture& s : Input.Hint.Steps) {
         switch (s.Kind) {
         case TGestureKind::None:
             break;
@@ -94,7 +94,7 @@ THintMark TTorvanelEngine::HintMark() const {
             pellet = s.Pellet;
             break;
         case TGestureKind::YellowBox: {
-            const TBoxControl& box = Hint.Side == 1 ? Controls.pbYPelletB : Controls.pbYPelletG;
+            const TBoxControl& box = Input.Hint.Side == 1 ? Controls.pbYPelletB : Controls.pbYPelletG;
             // A frame a little wider than the box and its stock.
             const TRectF& b = box.Bounds;
             const float m = Geometry.PelletSize * 0.2f;
@@ -160,10 +160,10 @@ TPictureRect TTorvanelEngine::IndicatorAt(TActionType action, TPoint cell) const
 void TTorvanelEngine::WaitBeforeComputer() {
     if (ComputerActing || ComputerSide == 0 || State.GameMode == ComputerSide) return;
     // A new countdown from this action.
-    tComputerWait.Disable();
-    tComputerWait.Enable();
+    Timers.tComputerWait.Disable();
+    Timers.tComputerWait.Enable();
 }
 
-void TTorvanelEngine::tComputerWaitTimer() { tComputerWait.Disable(); }
+void TTorvanelEngine::tComputerWaitTimer() { Timers.tComputerWait.Disable(); }
 
 }  // namespace torvanel

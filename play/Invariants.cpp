@@ -99,7 +99,7 @@ void CheckOffered(const TTorvanelEngine& e, TReport& r) {
     // follows when it ends.
     if (e.Animating) return;
     const TPoint pawn = s.PawnCoord[s.CurPawn];
-    const bool redInUse = e.PelletInUse() && e.faFading.Tag == ptRed;
+    const bool redInUse = e.PelletInUse() && e.Timers.faFading.Tag == ptRed;
     for (size_t i = 0; i < list.size(); ++i) {
         const TCellActionRegion& a = list[i];
         const TCellText at = Cell(a.CellCoord);
@@ -153,14 +153,14 @@ void CheckPellets(const TTorvanelEngine& e, TReport& r) {
                        pellets[k].Cursor == crHandPoint ? " shows a hand but may not be used"
                                                         : " may be used but shows no hand");
     if (e.PelletInUse()) {
-        const int k = e.faFading.Parent;
+        const int k = e.Timers.faFading.Parent;
         if (k < 1 || k > 8)
             r.Fail("pellet in use ", k);
-        else if (!s.ORPellets[k] || SideOfPellet(k) != s.GameMode || pellets[k].Tag != e.faFading.Tag)
+        else if (!s.ORPellets[k] || SideOfPellet(k) != s.GameMode || pellets[k].Tag != e.Timers.faFading.Tag)
             r.Fail("pellet ", k, " in use by side ", s.GameMode);
         if (s.CurPawn == 0) r.Fail("pellet in use with no pawn selected");
-    } else if (e.faFading.Parent != 0) {
-        r.Fail("pellet ", e.faFading.Parent, " marked in use while none is");
+    } else if (e.Timers.faFading.Parent != 0) {
+        r.Fail("pellet ", e.Timers.faFading.Parent, " marked in use while none is");
     }
 }
 
@@ -207,15 +207,16 @@ void CheckBookkeeping(const TTorvanelEngine& e, TReport& r) {
 }
 
 void CheckAnimations(const TTorvanelEngine& e, TReport& r) {
-    const bool running = e.tMove.Enabled || e.tRotate.Enabled || e.aRotate.Running;
+    const bool running = e.Timers.tMove.Enabled || e.Timers.tRotate.Enabled || e.Timers.aRotate.Running;
     if (running != e.Animating)
-        r.Fail("animating flag ", e.Animating, " with move ", e.tMove.Enabled, ", turn ", e.tRotate.Enabled, ", angle ",
-               e.aRotate.Running);
-    if (int(e.tMove.Enabled) + int(e.tRotate.Enabled) + int(e.aRotate.Running) > 1) r.Fail("two animations at once");
-    if (e.Controls.rPawnMove.Visible && !e.tMove.Enabled) r.Fail("a moving pawn shown at rest");
-    if (e.Controls.rCellRotate.Visible != (e.tRotate.Enabled || e.aRotate.Running))
+        r.Fail("animating flag ", e.Animating, " with move ", e.Timers.tMove.Enabled, ", turn ",
+               e.Timers.tRotate.Enabled, ", angle ", e.Timers.aRotate.Running);
+    if (int(e.Timers.tMove.Enabled) + int(e.Timers.tRotate.Enabled) + int(e.Timers.aRotate.Running) > 1)
+        r.Fail("two animations at once");
+    if (e.Controls.rPawnMove.Visible && !e.Timers.tMove.Enabled) r.Fail("a moving pawn shown at rest");
+    if (e.Controls.rCellRotate.Visible != (e.Timers.tRotate.Enabled || e.Timers.aRotate.Running))
         r.Fail("turning cell shown ", e.Controls.rCellRotate.Visible, " while turning ",
-               e.tRotate.Enabled || e.aRotate.Running);
+               e.Timers.tRotate.Enabled || e.Timers.aRotate.Running);
     const TAction& a = e.PendingAction;
     if (a.Action == ActionSelectPawn && (a.Pawn < 1 || a.Pawn > 4)) r.Fail("pending selection of pawn ", a.Pawn);
 }
@@ -223,7 +224,7 @@ void CheckAnimations(const TTorvanelEngine& e, TReport& r) {
 // The keyboard's focus is something the keys could play now. An animation
 // shows a change already made; the focus follows when it ends.
 void CheckKeyFocus(const TTorvanelEngine& e, TReport& r) {
-    const TGesture& f = e.KeyFocus;
+    const TGesture& f = e.Input.KeyFocus;
     if (!e.HasKeyFocus() || e.Animating) return;
     const std::vector<TGesture> targets = e.KeyTargets();
     if (std::find(targets.begin(), targets.end(), f) == targets.end())
@@ -241,8 +242,8 @@ int32_t CountDoors(const TDoorGrid& doors) {
 }
 
 bool EngineAtRest(const TTorvanelEngine& e) {
-    return !e.Animating && !e.tMove.Enabled && !e.tRotate.Enabled && !e.aRotate.Running && !e.tRepeat.Enabled &&
-           !e.PelletInUse();
+    return !e.Animating && !e.Timers.tMove.Enabled && !e.Timers.tRotate.Enabled && !e.Timers.aRotate.Running &&
+           !e.Timers.tRepeat.Enabled && !e.PelletInUse();
 }
 
 std::vector<std::string> TInvariantChecker::Check(const TTorvanelEngine& e) {

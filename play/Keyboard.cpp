@@ -30,22 +30,22 @@ void TTorvanelEngine::KeyFocusPrev() { KeyStep(-1); }
 // The focus does not move while an action runs or is held, as the pointer's
 // hover does not.
 void TTorvanelEngine::KeyStep(int32_t dir) {
-    if (Animating || KeyHeld) return;
+    if (Animating || Input.KeyHeld) return;
     KeyTakeOver();
     const std::vector<TGesture> targets = KeyTargets();
-    const auto at = std::find(targets.begin(), targets.end(), KeyFocus);
+    const auto at = std::find(targets.begin(), targets.end(), Input.KeyFocus);
     if (targets.empty()) {
-        KeyFocus = {};
+        Input.KeyFocus = {};
     } else if (!HasKeyFocus() || at == targets.end()) {
-        KeyFocus = targets.front();
+        Input.KeyFocus = targets.front();
     } else {
         const auto n = int32_t(targets.size());
-        KeyFocus = targets[size_t((int32_t(at - targets.begin()) + dir + n) % n)];
+        Input.KeyFocus = targets[size_t((int32_t(at - targets.begin()) + dir + n) % n)];
     }
 }
 
 void TTorvanelEngine::KeyActivate() {
-    if (KeyHeld || ComputerTurnUnderway()) return;
+    if (Input.KeyHeld || ComputerTurnUnderway()) return;
     if (!HasKeyFocus() && HintShown()) {
         PlayHint();
         return;
@@ -57,18 +57,18 @@ void TTorvanelEngine::KeyActivate() {
     }
     KeyTakeOver();
     CloseWaitingSeries();
-    KeyHeld = true;
-    LMouseIsDown = true;
+    Input.KeyHeld = true;
+    Input.LMouseIsDown = true;
     if (Animating || !HasKeyFocus()) return;
-    SetPending(KeyFocus);
+    SetPending(Input.KeyFocus);
     const TPointF p = Host.PointerPosition();
     PlayPending(p.X, p.Y);
 }
 
 void TTorvanelEngine::KeyRelease() {
-    if (!KeyHeld) return;
-    KeyHeld = false;
-    LMouseIsDown = false;
+    if (!Input.KeyHeld) return;
+    Input.KeyHeld = false;
+    Input.LMouseIsDown = false;
 }
 
 void TTorvanelEngine::KeyPellet(int32_t tag) {
@@ -80,7 +80,7 @@ void TTorvanelEngine::KeyPellet(int32_t tag) {
     HandOverToPerson();
     const bool inUse = PelletInUse();
     if (inUse) {
-        if (faFading.Tag == tag) rPelletClick(faFading.Parent);
+        if (Timers.faFading.Tag == tag) rPelletClick(Timers.faFading.Parent);
     } else if (SidePlays(State.GameMode)) {
         // The first pellet of that colour of the side to play that can be used now.
         const int first = FirstPellet(State.GameMode, ptOrange);
@@ -129,20 +129,20 @@ void TTorvanelEngine::KeyUndo() {
 // An animation runs, or an advised action plays gesture by gesture: the
 // player sees one action under way.
 bool TTorvanelEngine::KeysWait() const {
-    return Animating || (HintShown() && Hint.Playing) || (Scripted.Active && Scripted.ForHint);
+    return Animating || (HintShown() && Input.Hint.Playing) || (Scripted.Active && Scripted.ForHint);
 }
 
 // A few keys at most: a key held down does not pile up.
 void TTorvanelEngine::QueueKey(TQueuedKey key) {
-    if (QueuedKeys.size() < 4) QueuedKeys.push_back(key);
+    if (Input.QueuedKeys.size() < 4) Input.QueuedKeys.push_back(key);
 }
 
 // Each waiting key plays once the action before it is over; one that starts
 // an animation leaves the next waiting for its end.
 void TTorvanelEngine::PlayQueuedKeys() {
-    while (!QueuedKeys.empty() && !KeysWait()) {
-        const TQueuedKey key = QueuedKeys.front();
-        QueuedKeys.erase(QueuedKeys.begin());
+    while (!Input.QueuedKeys.empty() && !KeysWait()) {
+        const TQueuedKey key = Input.QueuedKeys.front();
+        Input.QueuedKeys.erase(Input.QueuedKeys.begin());
         switch (key) {
         case TQueuedKey::Undo:
             KeyUndo();
@@ -163,9 +163,9 @@ void TTorvanelEngine::PlayQueuedKeys() {
 // An animation is over: the moment left for "Annuler" before the computer
 // takes over counts from here, and the keys pressed meanwhile play.
 void TTorvanelEngine::AnimationEnded() {
-    if (tComputerWait.Enabled) {
-        tComputerWait.Disable();
-        tComputerWait.Enable();
+    if (Timers.tComputerWait.Enabled) {
+        Timers.tComputerWait.Disable();
+        Timers.tComputerWait.Enable();
     }
     PlayQueuedKeys();
 }
@@ -195,12 +195,12 @@ void TTorvanelEngine::AnswerBarredPawn(float x, float y) {
         Answer(msg::PawnLocked);
 }
 
-void TTorvanelEngine::KeyClearFocus() { KeyFocus = {}; }
+void TTorvanelEngine::KeyClearFocus() { Input.KeyFocus = {}; }
 
 void TTorvanelEngine::KeyTakeOver() {
     ClearAnswer();
     const TPointF p = Host.PointerPosition();
-    KeyPointerAt = {RoundEven(p.X), RoundEven(p.Y)};
+    Input.KeyPointerAt = {RoundEven(p.X), RoundEven(p.Y)};
     HidePointerHover();
 }
 
@@ -218,13 +218,13 @@ void TTorvanelEngine::HidePointerHover() {
 void TTorvanelEngine::KeyFollow() {
     if (!HasKeyFocus()) return;
     const std::vector<TGesture> targets = KeyTargets();
-    if (std::find(targets.begin(), targets.end(), KeyFocus) != targets.end()) return;
+    if (std::find(targets.begin(), targets.end(), Input.KeyFocus) != targets.end()) return;
     const auto action = std::find_if(targets.begin(), targets.end(),
                                      [](const TGesture& t) { return t.Kind != TGestureKind::SelectPawn; });
     if (action != targets.end())
-        KeyFocus = *action;
+        Input.KeyFocus = *action;
     else
-        KeyFocus = targets.empty() ? TGesture{} : targets.front();
+        Input.KeyFocus = targets.empty() ? TGesture{} : targets.front();
 }
 
 void TTorvanelEngine::KeyFollowNewBoard(int32_t mode) {
@@ -234,18 +234,18 @@ void TTorvanelEngine::KeyFollowNewBoard(int32_t mode) {
     auto ofSide = [&](const TGesture& t) {
         return t.Kind == TGestureKind::SelectPawn && (side == 0 || SideOfPawn(t.Pawn) == side);
     };
-    if (ofSide(KeyFocus) && std::find(targets.begin(), targets.end(), KeyFocus) != targets.end()) return;
+    if (ofSide(Input.KeyFocus) && std::find(targets.begin(), targets.end(), Input.KeyFocus) != targets.end()) return;
     const auto first = std::find_if(targets.begin(), targets.end(), ofSide);
     if (first != targets.end())
-        KeyFocus = *first;
+        Input.KeyFocus = *first;
     else
         KeyFollow();
 }
 
 TPictureRect TTorvanelEngine::KeyFocusMark() const {
     if (!HasKeyFocus() || Animating || Geometry.SideSize <= 0) return {};
-    if (KeyFocus.Kind == TGestureKind::SelectPawn) return {true, 0, PawnRing(KeyFocus.Pawn)};
-    return IndicatorAt(KeyFocus.Action, KeyFocus.Cell);
+    if (Input.KeyFocus.Kind == TGestureKind::SelectPawn) return {true, 0, PawnRing(Input.KeyFocus.Pawn)};
+    return IndicatorAt(Input.KeyFocus.Action, Input.KeyFocus.Cell);
 }
 
 }  // namespace torvanel

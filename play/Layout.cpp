@@ -27,23 +27,23 @@ void TTorvanelEngine::FormShow(uint32_t seed) {
 
 void TTorvanelEngine::FormResize() {
     // A burst of resize events gives one layout, 100 ms after the last.
-    if (Geometry.SideSize != 0 || LayoutPending) {
-        tResize.Disable();
-        tResize.Enable();
+    if (Geometry.SideSize != 0 || Input.LayoutPending) {
+        Timers.tResize.Disable();
+        Timers.tResize.Enable();
     }
 }
 
 void TTorvanelEngine::tResizeTimer() {
-    tResize.Disable();
+    Timers.tResize.Disable();
     const TWindowSize ws = Host.GetWindowSize();
     if (ws.OuterWidth < MinWidth || ws.OuterHeight < MinHeight) {
         // The resize event that follows restarts the countdown, also before
         // the first layout.
-        LayoutPending = true;
+        Input.LayoutPending = true;
         Host.SetWindowSize(std::max(ws.OuterWidth, MinWidth), std::max(ws.OuterHeight, MinHeight));
         return;
     }
-    LayoutPending = false;
+    Input.LayoutPending = false;
     const float w = ws.BoardWidth, h = ws.BoardHeight;
     Geometry.Layout(w, h, ws.TitleStrip);
     Controls.pbPelletB = Scaled({24, 390, 128, 24}, w, h);
@@ -60,7 +60,7 @@ void TTorvanelEngine::tResizeTimer() {
     Controls.rCellRotate.Bounds.Height = Geometry.SideSize * 2;
     if (State.GameMode != gmNoGame) BuildActionRegions();
     // An animation under way follows the new cell positions.
-    if (tMove.Enabled) PlaceMoveSteps();
+    if (Timers.tMove.Enabled) PlaceMoveSteps();
     if (Controls.rCellRotate.Visible) PlaceRotateOverlay();
     Host.InvalidateBoard();
 }

@@ -7,7 +7,7 @@ namespace torvanel {
 void TTorvanelEngine::ClickPrologue() {
     Controls.btnUndoEnabled = false;
     Controls.rActionIndicator.Visible = false;
-    IsUndo = false;
+    Anim.IsUndo = false;
 }
 
 void TTorvanelEngine::MoveBranch() {
@@ -18,9 +18,9 @@ void TTorvanelEngine::MoveBranch() {
 // The move mode of SetCurPawn: the pawn sets out for the cell, shown on its
 // way when animations are on; the rules move it when it arrives (EndMove).
 void TTorvanelEngine::MovePawnTo(TPoint cell) {
-    MoveFrom = State.PawnCoord[State.CurPawn];
-    MoveTo = cell;
-    AnimateMove(State.CurPawn, MoveFrom, MoveTo);
+    Anim.MoveFrom = State.PawnCoord[State.CurPawn];
+    Anim.MoveTo = cell;
+    AnimateMove(State.CurPawn, Anim.MoveFrom, Anim.MoveTo);
     Host.Invalidate(PawnSquare(cell));
 }
 
@@ -29,42 +29,42 @@ void TTorvanelEngine::AnimateMove(int32_t pawn, TPoint from, TPoint to) {
     if (!Controls.cbAnimationChecked) return;
     // The moving pawn always belongs to the side to play.
     Controls.rPawnMove.Tag = State.GameMode;
-    MoveFrom = from;
-    MoveTo = to;
+    Anim.MoveFrom = from;
+    Anim.MoveTo = to;
     PlaceMoveSteps();
-    StepN = 0;
-    tMove.Tag = pawn;
+    Anim.StepN = 0;
+    Timers.tMove.Tag = pawn;
     Animating = true;
-    tMove.Enable();
+    Timers.tMove.Enable();
 }
 
 void TTorvanelEngine::PlaceMoveSteps() {
-    StartPos = Geometry.CellToPoint(MoveFrom);
-    DestPos = Geometry.CellToPoint(MoveTo);
-    StepX = static_cast<float>((double(DestPos.X) - StartPos.X) / 10);
-    StepY = static_cast<float>((double(DestPos.Y) - StartPos.Y) / 10);
+    Anim.StartPos = Geometry.CellToPoint(Anim.MoveFrom);
+    Anim.DestPos = Geometry.CellToPoint(Anim.MoveTo);
+    Anim.StepX = static_cast<float>((double(Anim.DestPos.X) - Anim.StartPos.X) / 10);
+    Anim.StepY = static_cast<float>((double(Anim.DestPos.Y) - Anim.StartPos.Y) / 10);
 }
 
 void TTorvanelEngine::tMoveTimer() {
-    if (!tMove.Enabled) return;
+    if (!Timers.tMove.Enabled) return;
     auto& pic = Controls.rPawnMove;
-    if (StepN == 10) {
-        tMove.Disable();
-        tMove.Tag = 0;
+    if (Anim.StepN == 10) {
+        Timers.tMove.Disable();
+        Timers.tMove.Tag = 0;
         Animating = false;
         pic.Visible = false;
         Host.Invalidate(pic.Bounds);
-        if (!IsUndo) EndMove();
+        if (!Anim.IsUndo) EndMove();
         AnimationEnded();
         return;
     }
-    const int32_t n = ++StepN;
+    const int32_t n = ++Anim.StepN;
     // Shrinks to half size halfway and arrives at full size.
     const double ps = Geometry.PawnSize;
     const float s = static_cast<float>(n >= 5 ? n * ps / 10 : ps - n * ps / 10);
     if (pic.Visible) Host.Invalidate(pic.Bounds);
-    pic.Bounds = {static_cast<float>(StartPos.X + n * double(StepX) - s / 2.0),
-                  static_cast<float>(StartPos.Y + n * double(StepY) - s / 2.0), s, s};
+    pic.Bounds = {static_cast<float>(Anim.StartPos.X + n * double(Anim.StepX) - s / 2.0),
+                  static_cast<float>(Anim.StartPos.Y + n * double(Anim.StepY) - s / 2.0), s, s};
     pic.Visible = true;
     Host.Invalidate(pic.Bounds);
 }
@@ -72,7 +72,7 @@ void TTorvanelEngine::tMoveTimer() {
 void TTorvanelEngine::EndMove() {
     const int32_t side = State.GameMode;
     const int32_t pawn = State.CurPawn;
-    EndAction({TTurnActionKind::Move, pawn, MoveTo});
+    EndAction({TTurnActionKind::Move, pawn, Anim.MoveTo});
     if (State.GameMode != gmNoGame) {
         HoverAtPointer();
         return;

@@ -19,11 +19,11 @@ void TTorvanelEngine::NewBoard(TBoardNumber number) {
         Host.GameFinished(Session.Record(), TGameEnd::Abandoned, 0);
     }
     Board = number == NoBoardNumber ? DrawBoardNumber(Rng) : number;
-    ++GameNumber;
+    ++GameCount;
     Winner = 0;
-    QueuedKeys.clear();
+    Input.QueuedKeys.clear();
     ClearHint();
-    tComputerWait.Disable();
+    Timers.tComputerWait.Disable();
     DropOpponentAction();
     const int32_t mode = State.GameMode;
     Session.NewBoard(BoardDoors(Board));

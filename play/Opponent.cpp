@@ -43,7 +43,7 @@ bool TTorvanelEngine::OpponentMayPlay(const TTurnAction& a) const {
 }
 
 bool TTorvanelEngine::PlayOpponentAction(const TTurnAction& a) {
-    if (ComputerSide == 0 || Scripted.Active || Animating || PelletInUse() || LMouseIsDown) return false;
+    if (ComputerSide == 0 || Scripted.Active || Animating || PelletInUse() || Input.LMouseIsDown) return false;
     if (!OpponentMayPlay(a)) return false;
     // Whatever was advised to the person is over.
     ClearHint();
@@ -54,7 +54,7 @@ bool TTorvanelEngine::PlayOpponentAction(const TTurnAction& a) {
 }
 
 bool TTorvanelEngine::OpponentSelects(int32_t pawn) {
-    if (ComputerSide == 0 || Scripted.Active || Animating || PelletInUse() || LMouseIsDown) return false;
+    if (ComputerSide == 0 || Scripted.Active || Animating || PelletInUse() || Input.LMouseIsDown) return false;
     if (pawn < 1 || pawn > 4 || SideOfPawn(pawn) != ComputerSide) return false;
     ComputerActing = true;
     const bool selectable = PawnSelectable(pawn);
@@ -80,41 +80,42 @@ void TTorvanelEngine::SelectForOpponent(int32_t pawn) {
 
 void TTorvanelEngine::DropOpponentAction() {
     Scripted.Active = false;
-    tOpponentStep.Disable();
+    Timers.tOpponentStep.Disable();
 }
 
 // The advised action goes on from where the person left it: the pellet
 // taken up already, or its single turns begun, are not played again.
 void TTorvanelEngine::PlayHint() {
-    if (!HintShown() || Hint.Playing || Scripted.Active) return;
-    const TTurnAction a = Hint.Action;
+    if (!HintShown() || Input.Hint.Playing || Scripted.Active) return;
+    const TTurnAction a = Input.Hint.Action;
     int32_t turnsLeft = 0;
-    for (const TGesture& g : Hint.Steps)
+    for (const TGesture& g : Input.Hint.Steps)
         if (g.Kind == TGestureKind::Action) ++turnsLeft;
     const bool inUse = PelletInUse();
     ClearHint();
     Scripted = {true, a, inUse ? int32_t(stPelletTurns) : int32_t(stSelect), inUse ? turnsLeft : std::abs(a.Steps),
                 true};
-    tHintStep.Enable();
+    Timers.tHintStep.Enable();
     tHintStepTimer();
 }
 
 // Without animations the whole action is played at once; with them, each
 // tick after an animation plays the next part.
 void TTorvanelEngine::tHintStepTimer() {
-    while (Scripted.Active && Scripted.ForHint && !Animating && !LMouseIsDown && !KeyHeld && MessagesOpen == 0)
+    while (Scripted.Active && Scripted.ForHint && !Animating && !Input.LMouseIsDown && !Input.KeyHeld &&
+           MessagesOpen == 0)
         PlayOpponentPart();
     if (Scripted.Active && Scripted.ForHint) return;
-    tHintStep.Disable();
+    Timers.tHintStep.Disable();
     PlayQueuedKeys();
 }
 
 void TTorvanelEngine::tOpponentStepTimer() {
-    if (!tOpponentStep.Enabled) return;
+    if (!Timers.tOpponentStep.Enabled) return;
     // The part before still shows, or a message waits for its answer: the
     // next part waits for the next tick.
     if (Animating || MessagesOpen > 0) return;
-    tOpponentStep.Disable();
+    Timers.tOpponentStep.Disable();
     if (Scripted.Active) PlayOpponentPart();
 }
 
@@ -124,7 +125,7 @@ void TTorvanelEngine::PlayOpponentPart() {
     auto next = [&](int32_t stage) {
         s.Stage = stage;
         // The hint's own timer ticks until it has played.
-        if (!s.ForHint) tOpponentStep.Enable();
+        if (!s.ForHint) Timers.tOpponentStep.Enable();
     };
     auto done = [&] {
         s.Active = false;

@@ -30,10 +30,10 @@ void TTorvanelEngine::TakeUpPellet(int32_t k) {
     const TPelletControl& pellet = Controls.ORPellets[k];
     Controls.btnUndoEnabled = false;
     PendingAction.Pellet = 0;
-    faFading.Parent = k;
-    faFading.Tag = pellet.Tag;
-    faFading.Enabled = true;
-    faFading.Start();
+    Timers.faFading.Parent = k;
+    Timers.faFading.Tag = pellet.Tag;
+    Timers.faFading.Enabled = true;
+    Timers.faFading.Start();
     for (int i = 1; i <= 8; ++i)
         if (i != k) Controls.ORPellets[i].Cursor = crDefault;
     MarkRedPellets(false);
@@ -52,13 +52,13 @@ void TTorvanelEngine::TakeUpPellet(int32_t k) {
 // The second click: the single turns shown make one action, applied by the
 // rules, or none when they come to a full turn.
 void TTorvanelEngine::PutDownPellet() {
-    const int32_t k = faFading.Parent;
-    faFading.Enabled = false;
-    faFading.Stop();
-    faFading.Parent = 0;
+    const int32_t k = Timers.faFading.Parent;
+    Timers.faFading.Enabled = false;
+    Timers.faFading.Stop();
+    Timers.faFading.Parent = 0;
     // A held turn's repeat ends with the use: the tick that closes it would
     // otherwise record the turns a second time once no pellet is in use.
-    tRepeat.Disable();
+    Timers.tRepeat.Disable();
     const int32_t steps = PendingAction.Pellet;
     const int32_t n = std::abs(steps) % 6;
     if (n == 0) {
@@ -75,7 +75,7 @@ void TTorvanelEngine::PutDownPellet() {
 
 bool TTorvanelEngine::PelletUsable(int32_t k) const {
     if (k < 1 || k > 8 || !State.ORPellets[k]) return false;
-    if (PelletInUse()) return k == faFading.Parent;
+    if (PelletInUse()) return k == Timers.faFading.Parent;
     const int32_t side = SideOfPellet(k);
     if (side != State.GameMode || State.CurPawn == 0 || SideOfPawn(State.CurPawn) != side ||
         State.Players[side].RemainingActions <= 0)
@@ -111,7 +111,7 @@ TRectF TTorvanelEngine::PelletMarkArea(int32_t k) const {
 
 void TTorvanelEngine::CountPelletRotation() {
     TAction& a = PendingAction;
-    if (a.Pellet == 0 && faFading.Tag == ptOrange) {
+    if (a.Pellet == 0 && Timers.faFading.Tag == ptOrange) {
         // The first step with an orange pellet fixes the cell.
         std::erase_if(ActionRegionList, [&](const TCellActionRegion& e) { return !(e.CellCoord == a.CellCoord); });
     }
@@ -124,7 +124,7 @@ void TTorvanelEngine::pbYPelletClick(int32_t side) {
     // as the selection of a pawn would.
     if (ComputerSide != 0 && side == OtherSide(ComputerSide)) HandOverToPerson();
     if (Animating || PelletInUse() || ComputerBarsSide(side)) return;
-    if (HintTarget({TGestureKind::YellowBox, ActionNone, {}, 0, 0}) && Hint.Side == side) {
+    if (HintTarget({TGestureKind::YellowBox, ActionNone, {}, 0, 0}) && Input.Hint.Side == side) {
         PlayHint();
         return;
     }

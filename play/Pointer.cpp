@@ -123,12 +123,12 @@ void TTorvanelEngine::ShowActionIndicator(int32_t index, int32_t x, int32_t y) {
 
 void TTorvanelEngine::FormMouseMove(TShiftState shift, float x, float y) {
     // A held Enter or Space holds its action as the button does.
-    if (shift != 0 || State.GameMode == gmNoGame || Animating || KeyHeld) return;
+    if (shift != 0 || State.GameMode == gmNoGame || Animating || Input.KeyHeld) return;
     const int32_t px = RoundEven(x), py = RoundEven(y);
     if (HasKeyFocus()) {
         // The pointer takes over once it really moves.
-        if (px == KeyPointerAt.X && py == KeyPointerAt.Y) return;
-        KeyFocus = {};
+        if (px == Input.KeyPointerAt.X && py == Input.KeyPointerAt.Y) return;
+        Input.KeyFocus = {};
     }
     UpdateHover(px, py);
 }
@@ -137,10 +137,10 @@ void TTorvanelEngine::FormMouseMove(TShiftState shift, float x, float y) {
 // a held turn repeats in the direction it was pressed for, and its count
 // must follow the same direction.
 void TTorvanelEngine::PointerLeft() {
-    if (LMouseIsDown) return;
+    if (Input.LMouseIsDown) return;
     if (HasKeyFocus()) {
         // The keyboard keeps its focus; the pointer offers nothing any more.
-        if (State.GameMode != gmNoGame && !Animating && !KeyHeld) ClearPendingAction();
+        if (State.GameMode != gmNoGame && !Animating && !Input.KeyHeld) ClearPendingAction();
         return;
     }
     FormMouseMove(0, -1, -1);
@@ -157,16 +157,16 @@ void TTorvanelEngine::FormMouseDown(TMouseButton button, TShiftState shift, floa
         return;
     }
     CloseWaitingSeries();
-    if (HintShown() && !Hint.Playing && !Animating && HintTargetAt(x, y)) {
+    if (HintShown() && !Input.Hint.Playing && !Animating && HintTargetAt(x, y)) {
         PlayHint();
         return;
     }
     // A click acts where the pointer is, not on the keyboard's focus.
-    if (HasKeyFocus() && !KeyHeld && !Animating) {
-        KeyFocus = {};
+    if (HasKeyFocus() && !Input.KeyHeld && !Animating) {
+        Input.KeyFocus = {};
         UpdateHover(RoundEven(x), RoundEven(y));
     }
-    LMouseIsDown = true;
+    Input.LMouseIsDown = true;
     const bool offered = PendingAction.Action != ActionNone && PendingIsOffered();
     PlayPending(x, y);
     if (!offered) AnswerBarredPawn(x, y);
@@ -177,7 +177,7 @@ void TTorvanelEngine::FormMouseDown(TMouseButton button, TShiftState shift, floa
 // take this press for the old one still held, and turn the old cell with
 // whatever the pointer points at since.
 void TTorvanelEngine::CloseWaitingSeries() {
-    if (tRepeat.Enabled && !LMouseIsDown) tRepeatTimer();
+    if (Timers.tRepeat.Enabled && !Input.LMouseIsDown) tRepeatTimer();
 }
 
 // Carries out the pending action of a press, with the press position.
@@ -223,11 +223,11 @@ int32_t TTorvanelEngine::CandidateSide() const {
     return playing ? State.GameMode : OtherSide(State.GameMode);
 }
 
-void TTorvanelEngine::FormMouseUp() { LMouseIsDown = false; }
+void TTorvanelEngine::FormMouseUp() { Input.LMouseIsDown = false; }
 
 void TTorvanelEngine::PointerReleased() {
-    LMouseIsDown = false;
-    KeyHeld = false;
+    Input.LMouseIsDown = false;
+    Input.KeyHeld = false;
 }
 
 }  // namespace torvanel

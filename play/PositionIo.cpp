@@ -5,8 +5,8 @@ namespace torvanel {
 namespace {
 
 bool AtRest(const TTorvanelEngine& e) {
-    return !e.Animating && !e.PelletInUse() && !e.tMove.Enabled && !e.tRotate.Enabled && !e.aRotate.Running &&
-           !e.tRepeat.Enabled;
+    return !e.Animating && !e.PelletInUse() && !e.Timers.tMove.Enabled && !e.Timers.tRotate.Enabled &&
+           !e.Timers.aRotate.Running && !e.Timers.tRepeat.Enabled;
 }
 
 }  // namespace
@@ -23,7 +23,7 @@ std::optional<TPosition> ReadPosition(const TTorvanelEngine& e, int32_t freshBoa
 
 bool LoadPosition(TTorvanelEngine& e, const TPosition& p, TBoardNumber board) {
     if (!AtRest(e) || !CheckPosition(p)) return false;
-    ++e.GameNumber;
+    e.CountNewGame();
     e.DropOpponentAction();
     e.SetBoardNumber(board);
     e.Session.Load(p);

@@ -6,7 +6,7 @@
 namespace torvanel {
 
 std::string TTorvanelEngine::Prompt() const {
-    if (!KeyAnswer.empty()) return KeyAnswer;
+    if (!Input.KeyAnswer.empty()) return Input.KeyAnswer;
     // The won game stays on show while its end is told.
     if (Winner != 0) return {};
     if (State.GameMode == gmNoGame) return msg::PromptNoBoard;
@@ -29,15 +29,15 @@ bool TTorvanelEngine::PersonTurnIsNews() const {
 }
 
 void TTorvanelEngine::Answer(const char* text) {
-    KeyAnswer = text;
+    Input.KeyAnswer = text;
     // Each answer is shown for the whole delay, a repeated one too.
-    tAnswer.Disable();
-    tAnswer.Enable();
+    Timers.tAnswer.Disable();
+    Timers.tAnswer.Enable();
 }
 
 void TTorvanelEngine::ClearAnswer() {
-    KeyAnswer.clear();
-    tAnswer.Disable();
+    Input.KeyAnswer.clear();
+    Timers.tAnswer.Disable();
 }
 
 void TTorvanelEngine::tAnswerTimer() { ClearAnswer(); }

@@ -49,7 +49,7 @@ bool Holds(TInvariantChecker& checker, const TTorvanelEngine& e, const char* whe
 bool BringToRest(TTorvanelEngine& e) {
     e.PointerReleased();
     // Keys that wait for the end of an action are the hand's, not the rest's.
-    e.QueuedKeys.clear();
+    e.Input.QueuedKeys.clear();
     // A pellet the computer was using is clicked again on its behalf.
     struct TActing {
         TTorvanelEngine& E;
@@ -63,7 +63,7 @@ bool BringToRest(TTorvanelEngine& e) {
     for (int guard = 0; guard < 1000; ++guard) {
         if (clock.Step()) continue;
         if (!e.PelletInUse()) return EngineAtRest(e);
-        e.rPelletClick(e.faFading.Parent);
+        e.rPelletClick(e.Timers.faFading.Parent);
     }
     return false;
 }

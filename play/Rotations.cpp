@@ -9,7 +9,9 @@ void TTorvanelEngine::TurnBranch() {
 }
 
 // Single turns that an undo takes back: the pellet count, at least one.
-int32_t TTorvanelEngine::UndoTurnCount() const { return IsUndo && PendingAction.Pellet > 1 ? PendingAction.Pellet : 1; }
+int32_t TTorvanelEngine::UndoTurnCount() const {
+    return Anim.IsUndo && PendingAction.Pellet > 1 ? PendingAction.Pellet : 1;
+}
 
 // The way the pending turn goes, for the cell and for the pellet's count
 // alike: one rule, so that the board and the count never part.
@@ -19,12 +21,12 @@ bool TTorvanelEngine::TurnsLeft() const { return PendingAction.Action == ActionT
 // press or a hover since may have left the pending action on no turn at
 // all; the series then ends as on a release.
 bool TTorvanelEngine::HeldTurnGoesOn() const {
-    return LMouseIsDown && (PendingAction.Action == ActionTurnLeft || PendingAction.Action == ActionTurnRight);
+    return Input.LMouseIsDown && (PendingAction.Action == ActionTurnLeft || PendingAction.Action == ActionTurnRight);
 }
 
 void TTorvanelEngine::RotateTimes(int32_t k) {
     const bool left = TurnsLeft();
-    for (int32_t i = 0; i < k; ++i) SaveCellDoors = RotateCellDoors(SaveCellDoors, left);
+    for (int32_t i = 0; i < k; ++i) Anim.SaveCellDoors = RotateCellDoors(Anim.SaveCellDoors, left);
 }
 
 TRectF TTorvanelEngine::OverlayArea() const {
@@ -41,8 +43,8 @@ void TTorvanelEngine::PlaceRotateOverlay() {
     const TPointF c = Geometry.CellToPoint(PendingAction.CellCoord);
     ov.Bounds.Left = c.X - ov.Bounds.Width / 2;
     ov.Bounds.Top = c.Y - ov.Bounds.Height / 2;
-    StepX = static_cast<float>(0.58 * Geometry.SideSize);
-    StepY = static_cast<float>(Geometry.SideSize / 12.0);
+    Anim.StepX = static_cast<float>(0.58 * Geometry.SideSize);
+    Anim.StepY = static_cast<float>(Geometry.SideSize / 12.0);
 }
 
 uint8_t TTorvanelEngine::ShownCellDoors(TPoint cell) const {
@@ -64,19 +66,19 @@ TDoorGrid TTorvanelEngine::ShownDoors() const {
 
 void TTorvanelEngine::StartRotation() {
     const TPoint cell = PendingAction.CellCoord;
-    SaveCellDoors = ShownCellDoors(cell);
+    Anim.SaveCellDoors = ShownCellDoors(cell);
     auto& ov = Controls.rCellRotate;
     PlaceRotateOverlay();
     if (Controls.cbAnimationChecked) {
         // A held series turned without animation may still wait for its
         // closing tick; the animation repeats by itself now, and that tick
         // would turn the cell under it.
-        tRepeat.Disable();
+        Timers.tRepeat.Disable();
         Animating = true;
-        StepN = 2;
+        Anim.StepN = 2;
         ov.RotationAngle = 0;
         ov.Visible = true;
-        tRotate.Enable();
+        Timers.tRotate.Enable();
         Host.Invalidate(OverlayArea());
     } else {
         RotateTimes(UndoTurnCount());
@@ -85,29 +87,29 @@ void TTorvanelEngine::StartRotation() {
 }
 
 void TTorvanelEngine::tRotateTimer() {
-    if (!tRotate.Enabled) return;
-    ++StepN;
-    if (StepN == 10) {
-        tRotate.Disable();
+    if (!Timers.tRotate.Enabled) return;
+    ++Anim.StepN;
+    if (Anim.StepN == 10) {
+        Timers.tRotate.Disable();
         Controls.rCellRotate.Visible = false;
         Host.Invalidate(OverlayArea());
         EndRotation();
         Animating = false;
         AnimationEnded();
-    } else if (StepN == 5) {
-        tRotate.Disable();
+    } else if (Anim.StepN == 5) {
+        Timers.tRotate.Disable();
         const float k = float(UndoTurnCount());
         if (PendingAction.Action == ActionTurnLeft) {
-            aRotate.StartValue = -60 * k;
-            aRotate.StopValue = 0;
-            aRotate.Inverse = true;
+            Timers.aRotate.StartValue = -60 * k;
+            Timers.aRotate.StopValue = 0;
+            Timers.aRotate.Inverse = true;
         } else {
-            aRotate.StartValue = 0;
-            aRotate.StopValue = 60 * k;
-            aRotate.Inverse = false;
+            Timers.aRotate.StartValue = 0;
+            Timers.aRotate.StopValue = 60 * k;
+            Timers.aRotate.Inverse = false;
         }
-        Controls.rCellRotate.RotationAngle = aRotate.From();
-        aRotate.Start();
+        Controls.rCellRotate.RotationAngle = Timers.aRotate.From();
+        Timers.aRotate.Start();
         CueTurning();
     } else {
         Host.Invalidate(OverlayArea());
@@ -120,18 +122,18 @@ void TTorvanelEngine::SetRotationAngle(float angle) {
 }
 
 void TTorvanelEngine::aRotateFinish() {
-    if (!aRotate.Running) return;
-    aRotate.Stop();
+    if (!Timers.aRotate.Running) return;
+    Timers.aRotate.Stop();
     RotateTimes(UndoTurnCount());
     Controls.rCellRotate.RotationAngle = 0;
     Host.Invalidate(OverlayArea());
-    if (!IsUndo && PelletInUse() && HeldTurnGoesOn()) {
+    if (!Anim.IsUndo && PelletInUse() && HeldTurnGoesOn()) {
         CountPelletRotation();
-        Controls.rCellRotate.RotationAngle = aRotate.From();
-        aRotate.Start();
+        Controls.rCellRotate.RotationAngle = Timers.aRotate.From();
+        Timers.aRotate.Start();
         CueTurning();
     } else {
-        tRotate.Enable();
+        Timers.tRotate.Enable();
     }
 }
 
@@ -141,14 +143,14 @@ void TTorvanelEngine::EndRotation() {
         Host.Invalidate(OverlayArea());
         CueTurning();
     }
-    if (IsUndo) {
+    if (Anim.IsUndo) {
         EndUndoRotation();
         return;
     }
     if (PelletInUse()) {
         CountPelletRotation();
         if (!Controls.cbAnimationChecked && HeldTurnGoesOn()) {
-            tRepeat.Enable();
+            Timers.tRepeat.Enable();
             return;
         }
     } else {
@@ -159,13 +161,13 @@ void TTorvanelEngine::EndRotation() {
 }
 
 void TTorvanelEngine::tRepeatTimer() {
-    if (!tRepeat.Enabled) return;
+    if (!Timers.tRepeat.Enabled) return;
     if (HeldTurnGoesOn()) {
         FollowHint(PendingGesture());
         RotateTimes(1);
         EndRotation();
     } else {
-        tRepeat.Disable();
+        Timers.tRepeat.Disable();
         HoverAtPointer();
     }
 }

@@ -7,16 +7,16 @@ namespace torvanel {
 // Every read of the engine that a picture needs is here.
 TBoardScene SceneOf(const TTorvanelEngine& e) {
     TBoardScene s{e.State, e.Geometry};
-    s.WonGameShown = e.Winner != 0;
+    s.WonGameShown = e.WinnerShown() != 0;
     const TControls& c = e.Controls;
-    s.MovingPawn = e.tMove.Tag;
+    s.MovingPawn = e.Timers.tMove.Tag;
     s.PawnMove = c.rPawnMove;
     s.Turning = c.rCellRotate;
     if (s.Turning.Visible) {
         s.TurningCell = e.PendingAction.CellCoord;
-        s.TurningDoors = e.SaveCellDoors;
-        s.WallInset = (e.StepN <= 5 ? e.StepN : 10 - e.StepN) * double(e.StepY);
-        s.WallWidth = e.StepX;
+        s.TurningDoors = e.Anim.SaveCellDoors;
+        s.WallInset = (e.Anim.StepN <= 5 ? e.Anim.StepN : 10 - e.Anim.StepN) * double(e.Anim.StepY);
+        s.WallWidth = e.Anim.StepX;
     }
     if (e.PelletInUse() && e.PendingAction.Pellet != 0) {
         s.PelletTurns = true;

@@ -30,7 +30,7 @@ void TTorvanelEngine::CueApplied(const TTransition& t) {
 }
 
 void TTorvanelEngine::CueTurning() {
-    if (!IsUndo) SoundCues.Add(TSoundCue::Turn);
+    if (!Anim.IsUndo) SoundCues.Add(TSoundCue::Turn);
 }
 
 bool TTorvanelEngine::PersonsTurnComes() const {
@@ -42,9 +42,9 @@ std::vector<TSoundCue> TTorvanelEngine::TakeSoundCues() {
     // The person's turn is news when it comes during a game, not when a new
     // or loaded board already stands so.
     const bool comes = PersonsTurnComes();
-    if (comes && !TurnCueHeard && TurnCueGame == GameNumber) SoundCues.Add(TSoundCue::YourTurn);
+    if (comes && !TurnCueHeard && TurnCueGame == GameNumber()) SoundCues.Add(TSoundCue::YourTurn);
     TurnCueHeard = comes;
-    TurnCueGame = GameNumber;
+    TurnCueGame = GameNumber();
     return SoundCues.Take();
 }
 

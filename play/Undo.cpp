@@ -8,7 +8,7 @@ void TTorvanelEngine::btnUndoClick() {
     if (Animating || PelletInUse() || ComputerBarsSide(State.GameMode)) return;
     ClearHint();
     // The computer is no longer to act: it has nothing to wait for.
-    tComputerWait.Disable();
+    Timers.tComputerWait.Disable();
     Controls.btnUndoEnabled = false;
     if (!SidePlays(State.GameMode)) return;
     const int32_t side = State.GameMode;
@@ -19,7 +19,7 @@ void TTorvanelEngine::btnUndoClick() {
     if (entry.Action == ActionTurnLeft || entry.Action == ActionTurnRight) {
         // The cell turns back on the board first; the rules take the turn
         // back when it has (EndUndoRotation).
-        IsUndo = true;
+        Anim.IsUndo = true;
         SetCurPawn(entry.Pawn);
         PendingAction.Action = entry.Action == ActionTurnLeft ? ActionTurnRight : ActionTurnLeft;
         StartRotation();
@@ -31,7 +31,7 @@ void TTorvanelEngine::btnUndoClick() {
     int32_t shown = selected;
     if (entry.Action == ActionMove) {
         // The pawn that moved is selected and goes back to its cell.
-        IsUndo = true;
+        Anim.IsUndo = true;
         shown = entry.Pawn;
         if (selected != entry.Pawn) {
             if (selected != 0) Host.Invalidate(PawnSquare(State.PawnCoord[selected]));

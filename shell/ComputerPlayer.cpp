@@ -55,7 +55,7 @@ void TComputerPlayer::TakeSeat() {
 }
 
 bool TComputerPlayer::AtRest() const {
-    return !Window.InEvent() && EngineAtRest(Eng) && !Eng.LMouseIsDown && !Eng.KeyHeld;
+    return !Window.InEvent() && EngineAtRest(Eng) && !Eng.Input.LMouseIsDown && !Eng.Input.KeyHeld;
 }
 
 // The controls that show the computer's state follow each look at the game,
@@ -80,14 +80,14 @@ void TComputerPlayer::PollNow() {
         // A turn not begun yet is dropped when the person took their last
         // action back meanwhile.
         const bool begun = Eng.State.GameMode == Eng.OpponentSide();
-        if (PlayingGame == Eng.GameNumber && (begun || Eng.ComputerToAct())) return;
+        if (PlayingGame == Eng.GameNumber() && (begun || Eng.ComputerToAct())) return;
         ClearTurn();
     }
     const auto p = AtRest() ? ReadPosition(Eng, Eng.OpponentSide()) : std::nullopt;
     if (!p) {
         // A new board, or a person's action while it thought: what it
         // thought out no longer stands.
-        if (Busy && AskedGame != Eng.GameNumber) StopThinking();
+        if (Busy && AskedGame != Eng.GameNumber()) StopThinking();
         return;
     }
     if (!Eng.ComputerToAct()) {
@@ -98,7 +98,7 @@ void TComputerPlayer::PollNow() {
         return;
     }
     const std::string key = FormatPosition(*p);
-    if (Busy && !AskedHint && key == AskedKey && AskedGame == Eng.GameNumber) return;
+    if (Busy && !AskedHint && key == AskedKey && AskedGame == Eng.GameNumber()) return;
     Ask(*p, LevelOf(Chosen.Opponent), false);
 }
 
@@ -123,7 +123,7 @@ void TComputerPlayer::Ask(const TPosition& p, TAiLevel level, bool hint) {
     Busy = true;
     AskedHint = hint;
     AskedKey = FormatPosition(p);
-    AskedGame = Eng.GameNumber;
+    AskedGame = Eng.GameNumber();
     const uint64_t ticket = ++Ticket;
     Stop = std::make_shared<std::atomic<bool>>(false);
     // The worker reads its own copy; the answer comes back as a queued call
@@ -164,7 +164,7 @@ void TComputerPlayer::Answer(uint64_t ticket, const TTurn& turn) {
     Busy = false;
     Window.ThinkingChanged();
     const auto p = ReadPosition(Eng, AskedHint ? OtherSide(Eng.OpponentSide()) : Eng.OpponentSide());
-    if (!p || FormatPosition(*p) != AskedKey || AskedGame != Eng.GameNumber || !AtRest()) {
+    if (!p || FormatPosition(*p) != AskedKey || AskedGame != Eng.GameNumber() || !AtRest()) {
         Poll();
         return;
     }
@@ -172,7 +172,7 @@ void TComputerPlayer::Answer(uint64_t ticket, const TTurn& turn) {
         if (!turn.empty()) Window.ShowHint(turn.front());
         return;
     }
-    PlayingGame = Eng.GameNumber;
+    PlayingGame = Eng.GameNumber();
     Turn.assign(turn.begin(), turn.end());
     // No action at all: its first selection hands the turn over, and its
     // actions are given up.
@@ -183,14 +183,14 @@ void TComputerPlayer::Answer(uint64_t ticket, const TTurn& turn) {
 }
 
 void TComputerPlayer::Step() {
-    if (PlayingGame != Eng.GameNumber || Eng.OpponentSide() == 0) {
+    if (PlayingGame != Eng.GameNumber() || Eng.OpponentSide() == 0) {
         ClearTurn();
         Poll();
         return;
     }
     // A dialog open, the action before still under way, or the person's
     // moment to take their last action back: the next action waits.
-    if (Window.InEvent() || Eng.OpponentActionUnderway() || Eng.LMouseIsDown || Eng.KeyHeld ||
+    if (Window.InEvent() || Eng.OpponentActionUnderway() || Eng.Input.LMouseIsDown || Eng.Input.KeyHeld ||
         !Eng.ComputerMayBegin()) {
         WaitedForAction = WaitedForAction || Eng.OpponentActionUnderway();
         StepTimer.start(40);

@@ -263,7 +263,7 @@ void TTorvanelMain::GameFinished(const TGameRecord& r, TGameEnd end, int32_t sid
         // Against the computer, a new board is the person's giving up.
         if (end == TGameEnd::Abandoned && side == 0) e.Side = OtherSide(computer);
     }
-    KeepFinished(std::move(e), Eng.GameNumber);
+    KeepFinished(std::move(e), Eng.GameNumber());
 }
 
 void TTorvanelMain::KeepFinished(THistoryEntry e, uint64_t board) {

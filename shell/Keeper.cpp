@@ -49,7 +49,7 @@ void TKeeper::KeepRulesPlace(TRulesForm& rules) {
 
 void TKeeper::RestoreGame() {
     TTorvanelEngine& e = Main.Engine();
-    e.Controls.cbAnimationChecked = Store->Animations();
+    e.SetAnimations(Store->Animations());
     Loaded = Game.Load();
     if (Loaded.Outcome != TSavedGameFile::loGame) return;
     if (!LoadPosition(e, *Loaded.Position)) {

@@ -759,7 +759,7 @@ void TOnlinePlayer::TakeBoard(const TPosition& position, int32_t beginner) {
         loaded = LoadPosition(Eng, position);
         Window.InvalidateBoard();
     });
-    if (loaded) Board = Eng.GameNumber;
+    if (loaded) Board = Eng.GameNumber();
     if (!loaded) {
         Stop(QStringLiteral("le plateau de la partie en ligne n'a pu être posé."));
         return;
@@ -935,8 +935,8 @@ void TOnlinePlayer::Poll() {
     // This side's budget is spent and its moment to take back or to spend a
     // late yellow pellet is over: the turn passes, on this board too.
     if (!Game || !Queue.empty() || Eng.OpponentActionUnderway() || !Game->MayDo()) return;
-    if (Window.InEvent() || !EngineAtRest(Eng) || Eng.LMouseIsDown || Eng.KeyHeld || !Eng.ComputerMayBegin() ||
-        Eng.State.GameMode != Game->Side())
+    if (Window.InEvent() || !EngineAtRest(Eng) || Eng.Input.LMouseIsDown || Eng.Input.KeyHeld ||
+        !Eng.ComputerMayBegin() || Eng.State.GameMode != Game->Side())
         return;
     const auto done = Game->Done();
     if (!done) return;
@@ -960,7 +960,7 @@ void TOnlinePlayer::Poll() {
 
 void TOnlinePlayer::Step() {
     if (!Game) return;
-    if (Window.InEvent() || Eng.OpponentActionUnderway() || Eng.LMouseIsDown || Eng.KeyHeld) {
+    if (Window.InEvent() || Eng.OpponentActionUnderway() || Eng.Input.LMouseIsDown || Eng.Input.KeyHeld) {
         StepTimer.start(40);
         return;
     }

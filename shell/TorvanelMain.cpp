@@ -192,12 +192,12 @@ void TTorvanelMain::BuildControls() {
 
     for (size_t i = 0; i < EngineTimers.size(); ++i) {
         const TEngineTimer& row = EngineTimers[i];
-        Timers[i].setInterval((Eng.*row.State).Interval);
+        Timers[i].setInterval((Eng.Timers.*row.State).Interval);
         Timers[i].setSingleShot(row.Once);
         // The pictures of an action keep their pace.
         if (row.Kind == tkFrame) Timers[i].setTimerType(Qt::PreciseTimer);
     }
-    aRotate.setDuration(Eng.aRotate.DurationMs);
+    aRotate.setDuration(Eng.Timers.aRotate.DurationMs);
 
     FadeIn = new QVariantAnimation(&faFading);
     FadeOut = new QVariantAnimation(&faFading);
@@ -206,7 +206,7 @@ void TTorvanelMain::BuildControls() {
     FadeOut->setStartValue(1.0);
     FadeOut->setEndValue(0.0);
     for (QVariantAnimation* a : {FadeIn, FadeOut}) {
-        a->setDuration(Eng.faFading.DurationMs);
+        a->setDuration(Eng.Timers.faFading.DurationMs);
         faFading.addAnimation(a);
         connect(a, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
             if (FadingPellet) ORPellets[FadingPellet]->SetOpacity(v.toReal());
@@ -231,7 +231,7 @@ void TTorvanelMain::ConnectEvents() {
         Run([&] { Eng.btnPlayClick(); });
     });
     connect(btnUndo, &QPushButton::clicked, this, [this] { Run([&] { Eng.btnUndoClick(); }); });
-    connect(cbAnimation, &QCheckBox::toggled, this, [this](bool on) { Eng.Controls.cbAnimationChecked = on; });
+    connect(cbAnimation, &QCheckBox::toggled, this, [this](bool on) { Eng.SetAnimations(on); });
     connect(btnClose, &QAbstractButton::clicked, this, &QWidget::close);
     connect(btnMinimize, &QAbstractButton::clicked, this, &QWidget::showMinimized);
     connect(btnMaximize, &QAbstractButton::clicked, this, &TTorvanelMain::btnMaximizeClick);
@@ -524,8 +524,9 @@ void TTorvanelMain::SyncTimer(const TTimerState& s, QTimer& t, unsigned& seen) {
 }
 
 void TTorvanelMain::SyncAnimations() {
-    for (size_t i = 0; i < EngineTimers.size(); ++i) SyncTimer(Eng.*EngineTimers[i].State, Timers[i], SeenTimers[i]);
-    const TFloatAnimationState& a = Eng.aRotate;
+    for (size_t i = 0; i < EngineTimers.size(); ++i)
+        SyncTimer(Eng.Timers.*EngineTimers[i].State, Timers[i], SeenTimers[i]);
+    const TFloatAnimationState& a = Eng.Timers.aRotate;
     if (a.Running && a.Generation != SeenARotate) {
         SeenARotate = a.Generation;
         aRotate.stop();
@@ -535,10 +536,10 @@ void TTorvanelMain::SyncAnimations() {
     } else if (!a.Running && aRotate.state() == QAbstractAnimation::Running) {
         aRotate.stop();
     }
-    if (Eng.faFading.Enabled && Eng.faFading.Generation != SeenFading) {
-        SeenFading = Eng.faFading.Generation;
-        StartFading(Eng.faFading.Parent);
-    } else if (!Eng.faFading.Enabled && FadingPellet) {
+    if (Eng.Timers.faFading.Enabled && Eng.Timers.faFading.Generation != SeenFading) {
+        SeenFading = Eng.Timers.faFading.Generation;
+        StartFading(Eng.Timers.faFading.Parent);
+    } else if (!Eng.Timers.faFading.Enabled && FadingPellet) {
         StopFading();
     }
 }

@@ -191,14 +191,14 @@ public:
 
     // The window's timer of each row of EngineTimers, and each by its name.
     std::array<QTimer, EngineTimers.size()> Timers;
-    QTimer& tResize = Timers[TimerRow(&TTorvanelEngine::tResize)];
-    QTimer& tMove = Timers[TimerRow(&TTorvanelEngine::tMove)];
-    QTimer& tRotate = Timers[TimerRow(&TTorvanelEngine::tRotate)];
-    QTimer& tRepeat = Timers[TimerRow(&TTorvanelEngine::tRepeat)];
-    QTimer& tAnswer = Timers[TimerRow(&TTorvanelEngine::tAnswer)];
-    QTimer& tHintStep = Timers[TimerRow(&TTorvanelEngine::tHintStep)];
-    QTimer& tComputerWait = Timers[TimerRow(&TTorvanelEngine::tComputerWait)];
-    QTimer& tOpponentStep = Timers[TimerRow(&TTorvanelEngine::tOpponentStep)];
+    QTimer& tResize = Timers[TimerRow(&TEngineTimers::tResize)];
+    QTimer& tMove = Timers[TimerRow(&TEngineTimers::tMove)];
+    QTimer& tRotate = Timers[TimerRow(&TEngineTimers::tRotate)];
+    QTimer& tRepeat = Timers[TimerRow(&TEngineTimers::tRepeat)];
+    QTimer& tAnswer = Timers[TimerRow(&TEngineTimers::tAnswer)];
+    QTimer& tHintStep = Timers[TimerRow(&TEngineTimers::tHintStep)];
+    QTimer& tComputerWait = Timers[TimerRow(&TEngineTimers::tComputerWait)];
+    QTimer& tOpponentStep = Timers[TimerRow(&TEngineTimers::tOpponentStep)];
     // Milliseconds between the parts of an action of the computer or the
     // friend (the selection, a pellet's single turns).
     void SetOpponentPace(int ms);

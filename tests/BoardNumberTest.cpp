@@ -183,12 +183,12 @@ TEST_F(BoardNumberEngine, JouerDrawsTheNumberThenItsBoard) {
 
 TEST_F(BoardNumberEngine, PlayBoardDealsThatBoardAndDrawsNothing) {
     StartGame(3);
-    const TRandom before = Engine.Rng;
+    const TRandom before = Engine.Random();
     Engine.PlayBoard(482913);
     EXPECT_EQ(Engine.BoardNumber(), 482913u);
     EXPECT_EQ(DoorsText(S.Doors), BoardCases[6].Doors);
     EXPECT_EQ(S.GameMode, gmFreshBoard);
-    TRandom a = before, b = Engine.Rng;
+    TRandom a = before, b = Engine.Random();
     EXPECT_EQ(a.Random(1 << 30), b.Random(1 << 30)) << "the generator drew";
 }
 

@@ -14,7 +14,7 @@ protected:
         OpenEdge({4, 3}, {4, 4});
         SelectPawn(1);
         Click(MovePoint({4, 4}));
-        ASSERT_TRUE(Engine.tMove.Enabled);
+        ASSERT_TRUE(Engine.Timers.tMove.Enabled);
     }
 };
 
@@ -37,7 +37,7 @@ TEST_F(ClockTest, AMoveEndsAtItsEleventhTick) {
         TEngineClock clock(Engine);
         clock.Sync();
         clock.Advance(c.Ms);
-        EXPECT_EQ(Engine.tMove.Enabled, c.Moving);
+        EXPECT_EQ(Engine.Timers.tMove.Enabled, c.Moving);
         EXPECT_EQ(Engine.Animating, c.Moving);
         while (clock.Step()) {
         }
@@ -49,7 +49,7 @@ TEST_F(ClockTest, AMoveEndsAtItsEleventhTick) {
 // computer's pause, begun again as the move ends, runs out in its own time.
 TEST_F(ClockTest, StepsRunTheActionAndLeaveTheWaitsToTheirTime) {
     StartMove();
-    Engine.tComputerWait.Enable();
+    Engine.Timers.tComputerWait.Enable();
     TEngineClock clock(Engine);
     int steps = 0;
     while (clock.Step()) ++steps;
@@ -57,21 +57,21 @@ TEST_F(ClockTest, StepsRunTheActionAndLeaveTheWaitsToTheirTime) {
     EXPECT_FALSE(Engine.Animating);
     EXPECT_EQ(Log(1).size(), 1u);
     EXPECT_EQ(clock.Now, 440u);
-    EXPECT_TRUE(Engine.tComputerWait.Enabled);
+    EXPECT_TRUE(Engine.Timers.tComputerWait.Enabled);
     clock.Advance(999);
-    EXPECT_TRUE(Engine.tComputerWait.Enabled) << "999 ms after the move";
+    EXPECT_TRUE(Engine.Timers.tComputerWait.Enabled) << "999 ms after the move";
     clock.Advance(1);
-    EXPECT_FALSE(Engine.tComputerWait.Enabled) << "1000 ms after the move";
+    EXPECT_FALSE(Engine.Timers.tComputerWait.Enabled) << "1000 ms after the move";
 }
 
 // A clock without the paces (the self-play driver's) leaves them alone.
 TEST_F(ClockTest, AClockWithoutThePacesLeavesThemAlone) {
     StartGame();
-    Engine.tComputerWait.Enable();
+    Engine.Timers.tComputerWait.Enable();
     TEngineClock clock(Engine, {.FrameMs = 16, .Paces = false});
     clock.Sync();
     EXPECT_TRUE(clock.Advance(5000));
-    EXPECT_TRUE(Engine.tComputerWait.Enabled);
+    EXPECT_TRUE(Engine.Timers.tComputerWait.Enabled);
     EXPECT_EQ(clock.Now, 5000u);
 }
 
@@ -87,7 +87,7 @@ TEST_F(ClockTest, TheRunStopsWhenTold) {
     }));
     EXPECT_EQ(ticks, 3);
     EXPECT_EQ(clock.Now, 120u);
-    EXPECT_TRUE(Engine.tMove.Enabled);
+    EXPECT_TRUE(Engine.Timers.tMove.Enabled);
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST_F(ComputerTest, APersonsHeldButtonDoesNotRepeatTheComputersPelletTurns) {
         Engine.FormMouseDown(mbLeft, ssLeft, 10, 10);
         Engine.KeyActivate();
         RunAnimations();
-        if (Engine.tRepeat.Enabled) Engine.tRepeatTimer();
+        if (Engine.Timers.tRepeat.Enabled) Engine.tRepeatTimer();
         RunAnimations();
         Engine.FormMouseUp();
         Engine.KeyRelease();

@@ -231,14 +231,14 @@ TEST_F(GeometryTest, AWindowBelowItsMinimumIsEnlargedBeforeAnyLayout) {
             ASSERT_EQ(host.SetSizeCalls.size(), 1u);
             EXPECT_EQ(host.SetSizeCalls[0], c.Enlarged);
             EXPECT_EQ(engine.Geometry.SideSize, 0) << "no layout until the next tick";
-            EXPECT_FALSE(engine.tResize.Enabled);
+            EXPECT_FALSE(engine.Timers.tResize.Enabled);
             // The enlargement raises a resize event, and its countdown brings the layout.
             engine.FormResize();
-            ASSERT_TRUE(engine.tResize.Enabled);
+            ASSERT_TRUE(engine.Timers.tResize.Enabled);
             engine.tResizeTimer();
             EXPECT_NEAR(engine.Geometry.BoardWidth, float(c.Enlarged.first - 16), Px);
             EXPECT_GT(engine.Geometry.SideSize, 0);
-            EXPECT_FALSE(engine.tResize.Enabled);
+            EXPECT_FALSE(engine.Timers.tResize.Enabled);
         }
         {
             SCOPED_TRACE("during play");
@@ -263,23 +263,23 @@ TEST_F(GeometryTest, AWindowBelowItsMinimumIsEnlargedBeforeAnyLayout) {
 TEST_F(GeometryTest, ABurstOfResizesGivesOneLayout) {
     Engine.FormShow(1);
     const int layouts = Host.BoardInvalidations;
-    const unsigned generation = Engine.tResize.Generation;
+    const unsigned generation = Engine.Timers.tResize.Generation;
     Host.Resize(1000, 700);
     for (int i = 0; i < 10; ++i) {
         Engine.FormResize();
-        EXPECT_TRUE(Engine.tResize.Enabled);
+        EXPECT_TRUE(Engine.Timers.tResize.Enabled);
     }
-    EXPECT_EQ(Engine.tResize.Generation, generation + 10) << "each resize restarts the countdown";
+    EXPECT_EQ(Engine.Timers.tResize.Generation, generation + 10) << "each resize restarts the countdown";
     EXPECT_EQ(Host.BoardInvalidations, layouts) << "nothing before the countdown runs out";
     Engine.tResizeTimer();
-    EXPECT_FALSE(Engine.tResize.Enabled);
+    EXPECT_FALSE(Engine.Timers.tResize.Enabled);
     EXPECT_EQ(Host.BoardInvalidations, layouts + 1);
     EXPECT_NEAR(Engine.Geometry.BoardWidth, 984, Px);
 }
 
 TEST_F(GeometryTest, NoResizeCountsBeforeTheFirstLayout) {
     Engine.FormResize();
-    EXPECT_FALSE(Engine.tResize.Enabled);
+    EXPECT_FALSE(Engine.Timers.tResize.Enabled);
 }
 
 TEST_F(GeometryTest, HitRegionsFollowALayoutDuringAGame) {

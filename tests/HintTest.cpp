@@ -50,12 +50,12 @@ protected:
 
     // Runs the hint's gestures to their end, as the window's ticks would.
     void FinishHint() {
-        for (int guard = 0; guard < 100 && Engine.tHintStep.Enabled; ++guard) {
+        for (int guard = 0; guard < 100 && Engine.Timers.tHintStep.Enabled; ++guard) {
             RunAnimations();
             Engine.tHintStepTimer();
         }
         RunAnimations();
-        EXPECT_FALSE(Engine.tHintStep.Enabled);
+        EXPECT_FALSE(Engine.Timers.tHintStep.Enabled);
     }
 
     // The position the rules give after the action.
@@ -308,19 +308,19 @@ TEST_F(HintTest, TheComputerWaitsAMomentAfterThePersonsLastAction) {
         });
         ASSERT_NE(plain, actions.end());
         if (plain->Pawn != S.CurPawn) SelectPawn(plain->Pawn);
-        EXPECT_FALSE(Engine.tComputerWait.Enabled) << "actions remain";
+        EXPECT_FALSE(Engine.Timers.tComputerWait.Enabled) << "actions remain";
         TurnLeft(plain->Cell);
     }
     ASSERT_EQ(S.Players[1].RemainingActions, 0);
     EXPECT_TRUE(Engine.ComputerToAct());
-    EXPECT_TRUE(Engine.tComputerWait.Enabled);
+    EXPECT_TRUE(Engine.Timers.tComputerWait.Enabled);
     EXPECT_FALSE(Engine.ComputerMayBegin()) << "the person may still take it back";
     EXPECT_TRUE(Engine.UndoOfferedToPerson());
 
     // "Annuler" in that moment: the computer is no longer to act.
     Undo();
     EXPECT_FALSE(Engine.ComputerToAct());
-    EXPECT_FALSE(Engine.tComputerWait.Enabled);
+    EXPECT_FALSE(Engine.Timers.tComputerWait.Enabled);
     EXPECT_EQ(S.Players[1].RemainingActions, 1);
 
     // The action again, then the moment passes.
@@ -333,11 +333,11 @@ TEST_F(HintTest, TheComputerWaitsAMomentAfterThePersonsLastAction) {
     Engine.KeyActivate();
     FinishHint();
     ASSERT_EQ(S.Players[1].RemainingActions, 0);
-    EXPECT_TRUE(Engine.tComputerWait.Enabled);
+    EXPECT_TRUE(Engine.Timers.tComputerWait.Enabled);
     Engine.tComputerWaitTimer();
     EXPECT_TRUE(Engine.ComputerMayBegin());
     EXPECT_TRUE(Engine.PlayComputerStep({TGestureKind::SelectPawn, ActionNone, {}, 3, 0}));
-    EXPECT_FALSE(Engine.tComputerWait.Enabled) << "its own actions start no wait";
+    EXPECT_FALSE(Engine.Timers.tComputerWait.Enabled) << "its own actions start no wait";
 }
 
 TEST_F(HintTest, TheWinnerIsNamedFromThePersonsSeatAgainstTheComputer) {

@@ -43,8 +43,8 @@ protected:
     }
     // Tab until the focus stands on the target.
     void FocusOn(const TGesture& t) {
-        for (size_t i = 0; i <= Engine.KeyTargets().size() && !(Engine.KeyFocus == t); ++i) Engine.KeyFocusNext();
-        ASSERT_EQ(Engine.KeyFocus, t);
+        for (size_t i = 0; i <= Engine.KeyTargets().size() && !(Engine.Input.KeyFocus == t); ++i) Engine.KeyFocusNext();
+        ASSERT_EQ(Engine.Input.KeyFocus, t);
     }
     void SelectByKeys(int pawn) {
         FocusOn(PawnTarget(pawn));
@@ -73,7 +73,7 @@ TEST_F(KeyboardTest, TheKeysGoOverThePawnsThenTheActionsAndWrapAround) {
     const std::vector<TGesture> anyPawn{PawnTarget(1), PawnTarget(2), PawnTarget(3), PawnTarget(4)};
     EXPECT_EQ(Engine.KeyTargets(), anyPawn) << "on a new board any pawn may begin";
     Engine.KeyFocusPrev();
-    EXPECT_EQ(Engine.KeyFocus, PawnTarget(1)) << "the first press shows the first target, whatever its direction";
+    EXPECT_EQ(Engine.Input.KeyFocus, PawnTarget(1)) << "the first press shows the first target, whatever its direction";
 
     Key();
     ASSERT_EQ(S.GameMode, 1);
@@ -81,15 +81,15 @@ TEST_F(KeyboardTest, TheKeysGoOverThePawnsThenTheActionsAndWrapAround) {
     std::vector<TGesture> expected{PawnTarget(2)};
     expected.insert(expected.end(), Pawn1Actions.begin(), Pawn1Actions.end());
     ASSERT_EQ(Engine.KeyTargets(), expected) << "never the selected pawn, never the other side's";
-    EXPECT_EQ(Engine.KeyFocus, Pawn1Actions.front()) << "after a selection, that pawn's first action";
+    EXPECT_EQ(Engine.Input.KeyFocus, Pawn1Actions.front()) << "after a selection, that pawn's first action";
 
     for (size_t i = 1; i <= expected.size(); ++i) {
         Engine.KeyFocusNext();
-        EXPECT_EQ(Engine.KeyFocus, expected[(i + 1) % expected.size()]) << "step " << i;
+        EXPECT_EQ(Engine.Input.KeyFocus, expected[(i + 1) % expected.size()]) << "step " << i;
     }
     FocusOn(PawnTarget(2));
     Engine.KeyFocusPrev();
-    EXPECT_EQ(Engine.KeyFocus, expected.back()) << "backwards from the first target wraps to the last";
+    EXPECT_EQ(Engine.Input.KeyFocus, expected.back()) << "backwards from the first target wraps to the last";
 }
 
 // Enter leaves the game exactly as a click on the same action does.
@@ -133,7 +133,7 @@ TEST_F(KeyboardTest, TheFocusStaysOnAnActionStillOfferedAndOtherwiseGoesToTheFir
     SelectByKeys(1);
     FocusOn(Target(ActionTurnLeft, {3, 4}));
     Key();
-    EXPECT_EQ(Engine.KeyFocus, Target(ActionTurnLeft, {3, 4})) << "one more press turns the cell again";
+    EXPECT_EQ(Engine.Input.KeyFocus, Target(ActionTurnLeft, {3, 4})) << "one more press turns the cell again";
 
     FocusOn(Target(ActionMove, {4, 5}));
     Key();
@@ -143,7 +143,7 @@ TEST_F(KeyboardTest, TheFocusStaysOnAnActionStillOfferedAndOtherwiseGoesToTheFir
     if (Engine.ActionRegionList.empty()) {
         EXPECT_FALSE(Engine.HasKeyFocus()) << "nothing to focus";
     } else {
-        EXPECT_NE(Engine.KeyFocus.Kind, TGestureKind::SelectPawn);
+        EXPECT_NE(Engine.Input.KeyFocus.Kind, TGestureKind::SelectPawn);
     }
 }
 
@@ -158,19 +158,19 @@ TEST_F(KeyboardTest, ThreePressesSpendTheBudgetAndTheNextHandsTheTurnOver) {
     Key();
     Key();
     EXPECT_EQ(S.CurPawn, 2) << "the pawn lock";
-    EXPECT_EQ(Engine.KeyFocus, Target(ActionTurnLeft, {1, 1})) << "pawn 2 may turn the same cell";
+    EXPECT_EQ(Engine.Input.KeyFocus, Target(ActionTurnLeft, {1, 1})) << "pawn 2 may turn the same cell";
     Key();
     ASSERT_EQ(S.CurPawn, 0);
     ASSERT_EQ(Side(1).RemainingActions, 0);
     const std::vector<TGesture> green{PawnTarget(3), PawnTarget(4)};
     EXPECT_EQ(Engine.KeyTargets(), green);
-    EXPECT_EQ(Engine.KeyFocus, PawnTarget(3));
+    EXPECT_EQ(Engine.Input.KeyFocus, PawnTarget(3));
 
     Key();
     EXPECT_EQ(S.GameMode, 2);
     EXPECT_EQ(S.CurPawn, 3);
     EXPECT_EQ(Side(2).RemainingActions, 4);
-    EXPECT_EQ(Engine.KeyFocus, Target(ActionTurnLeft, {8, 8}));
+    EXPECT_EQ(Engine.Input.KeyFocus, Target(ActionTurnLeft, {8, 8}));
 }
 
 TEST_F(KeyboardTest, AHeldKeyKeepsTurningWithAPelletAndItsRepeatsStartNothing) {
@@ -193,23 +193,23 @@ TEST_F(KeyboardTest, AHeldKeyKeepsTurningWithAPelletAndItsRepeatsStartNothing) {
             SelectByKeys(1);
             Engine.KeyPellet(c.Tag);
             ASSERT_TRUE(Engine.PelletInUse());
-            EXPECT_EQ(Engine.faFading.Parent, c.Tag == 0 ? 2 : 4) << "the side's last pellet of that colour";
+            EXPECT_EQ(Engine.Timers.faFading.Parent, c.Tag == 0 ? 2 : 4) << "the side's last pellet of that colour";
             for (const auto& t : Engine.KeyTargets())
                 EXPECT_TRUE(t.Action == ActionTurnLeft || t.Action == ActionTurnRight) << "turns only";
             FocusOn(c.Focus);
 
             Engine.KeyActivate();
             if (animated) {
-                for (int guard = 0; guard < 10 && !Engine.aRotate.Running; ++guard) Engine.tRotateTimer();
+                for (int guard = 0; guard < 10 && !Engine.Timers.aRotate.Running; ++guard) Engine.tRotateTimer();
                 for (int i = 1; i < c.Steps; ++i) {
-                    ASSERT_TRUE(Engine.aRotate.Running);
+                    ASSERT_TRUE(Engine.Timers.aRotate.Running);
                     Engine.KeyActivate();  // the key's own repeat
                     Engine.KeyFocusNext();
                     Engine.aRotateFinish();
                 }
             } else {
                 for (int i = 1; i < c.Steps; ++i) {
-                    ASSERT_TRUE(Engine.tRepeat.Enabled);
+                    ASSERT_TRUE(Engine.Timers.tRepeat.Enabled);
                     Engine.KeyActivate();
                     Engine.KeyFocusNext();
                     Hover({1, 1});  // the pointer does not take a held key's action over
@@ -221,9 +221,9 @@ TEST_F(KeyboardTest, AHeldKeyKeepsTurningWithAPelletAndItsRepeatsStartNothing) {
                 RunAnimations();
             else
                 Engine.tRepeatTimer();
-            EXPECT_FALSE(Engine.tRepeat.Enabled);
+            EXPECT_FALSE(Engine.Timers.tRepeat.Enabled);
             EXPECT_EQ(Engine.PendingAction.Pellet, c.Recorded);
-            EXPECT_EQ(Engine.KeyFocus, c.Focus) << "the focus did not move while the key was held";
+            EXPECT_EQ(Engine.Input.KeyFocus, c.Focus) << "the focus did not move while the key was held";
             Check();
 
             Engine.KeyPellet(1 - c.Tag);
@@ -248,9 +248,9 @@ TEST_F(KeyboardTest, ThePelletKeysUseTheSidesPelletsLikeTheirClicks) {
     SelectByKeys(1);
     S.ORPellets[1] = false;
     Engine.KeyPellet(0);
-    EXPECT_EQ(Engine.faFading.Parent, 2) << "the first usable orange pellet";
+    EXPECT_EQ(Engine.Timers.faFading.Parent, 2) << "the first usable orange pellet";
     Engine.KeyPellet(1);
-    EXPECT_EQ(Engine.faFading.Parent, 2) << "no red pellet during the use";
+    EXPECT_EQ(Engine.Timers.faFading.Parent, 2) << "no red pellet during the use";
     Engine.KeyYPellet();
     Engine.KeyPellet(0);
     EXPECT_FALSE(Engine.PelletInUse()) << "nothing turned: the use ends, nothing recorded";
@@ -273,7 +273,7 @@ TEST_F(KeyboardTest, ThePointerAndTheKeyboardTakeTurns) {
     ASSERT_EQ(Engine.Controls.WindowCursor, crNone);
 
     Engine.KeyFocusNext();
-    EXPECT_EQ(Engine.KeyFocus, PawnTarget(2));
+    EXPECT_EQ(Engine.Input.KeyFocus, PawnTarget(2));
     EXPECT_FALSE(Engine.Controls.rActionIndicator.Visible) << "the keyboard's mark alone";
     EXPECT_EQ(Engine.Controls.WindowCursor, crDefault);
     EXPECT_TRUE(Engine.KeyFocusMark().Visible);
@@ -323,12 +323,12 @@ TEST_F(KeyboardTest, TheMarkShowsTheFocusWhereThePointerWouldShowIt) {
         EXPECT_FLOAT_EQ(mark.Bounds.Width, w);
         const TPointF spot{mark.Bounds.Left + (index == 5 ? w / 4 : w / 2),
                            mark.Bounds.Top + (index == 6 ? w / 2 : w / 4)};
-        const TGesture focus = Engine.KeyFocus;
+        const TGesture focus = Engine.Input.KeyFocus;
         Engine.KeyClearFocus();
         Hover(spot);
         EXPECT_EQ(Engine.PendingAction.Action, t.Action);
         EXPECT_EQ(Engine.PendingAction.CellCoord, t.Cell);
-        Engine.KeyFocus = focus;
+        Engine.Input.KeyFocus = focus;
     }
     FocusOn(PawnTarget(2));
     const TPictureRect ring = Engine.KeyFocusMark();
@@ -344,12 +344,12 @@ TEST_F(KeyboardTest, NoKeyPlaysWhatIsNotOfferedNow) {
     FocusOn(Target(ActionMove, {4, 5}));
     Engine.KeyActivate();
     ASSERT_TRUE(Engine.Animating);
-    const TGesture during = Engine.KeyFocus;
+    const TGesture during = Engine.Input.KeyFocus;
     Engine.KeyRelease();
     Engine.KeyFocusNext();
     Engine.KeyActivate();
     Engine.KeyRelease();
-    EXPECT_EQ(Engine.KeyFocus, during) << "the focus waits for the animation";
+    EXPECT_EQ(Engine.Input.KeyFocus, during) << "the focus waits for the animation";
     EXPECT_FALSE(Engine.KeyFocusMark().Visible) << "and its mark is hidden meanwhile";
     RunAnimations();
     ASSERT_EQ(Log(1).size(), 1u) << "one move, the presses during it did nothing";
@@ -357,10 +357,10 @@ TEST_F(KeyboardTest, NoKeyPlaysWhatIsNotOfferedNow) {
     // A focus on something the rules do not offer, as only a fault could
     // leave it: Enter does nothing.
     const TGameState before = S;
-    Engine.KeyFocus = Target(ActionMove, {5, 5});
+    Engine.Input.KeyFocus = Target(ActionMove, {5, 5});
     Engine.KeyActivate();
     Engine.KeyRelease();
-    Engine.KeyFocus = PawnTarget(S.CurPawn);
+    Engine.Input.KeyFocus = PawnTarget(S.CurPawn);
     Engine.KeyActivate();
     Engine.KeyRelease();
     EXPECT_EQ(S, before);
@@ -407,9 +407,9 @@ TEST_F(KeyboardTest, CtrlZDuringAnAdvisedPelletUseWaitsForItsEnd) {
     Engine.PlayHint();
     ASSERT_TRUE(Engine.Animating) << "the first of its two turns";
     Engine.KeyUndo();
-    for (int guard = 0; guard < 100 && (Engine.Animating || Engine.tHintStep.Enabled); ++guard) {
+    for (int guard = 0; guard < 100 && (Engine.Animating || Engine.Timers.tHintStep.Enabled); ++guard) {
         RunAnimations();
-        if (Engine.tHintStep.Enabled) Engine.tHintStepTimer();
+        if (Engine.Timers.tHintStep.Enabled) Engine.tHintStepTimer();
     }
     EXPECT_FALSE(Engine.PelletInUse());
     EXPECT_TRUE(Log(1).empty()) << "the whole use played, then taken back";

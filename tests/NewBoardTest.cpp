@@ -87,7 +87,7 @@ bool MirrorSetIntact(int x, int y) { return FirstSetIntact(x, y) && !(x == 2 && 
 TEST_F(NewBoardTest, EveryBoardOfASeededSeriesKeepsTheFixedEdgesAndTheRim) {
     Engine.FormShow(1);
     for (uint32_t seed = 1; seed <= Boards; ++seed) {
-        Engine.Rng.Seed(seed);
+        Engine.SeedRandom(seed);
         Engine.btnPlayClick();
         SCOPED_TRACE(::testing::Message() << "seed " << seed);
         ExpectBoardInvariants(S.Doors);
@@ -343,13 +343,13 @@ TEST_F(NewBoardTest, NothingHappensDuringAnAnimationOrAPelletUse) {
         const TGameState before = S;
         Host.Messages.clear();
         Host.Answers = {mrYes};
-        const TRandom rngBefore = Engine.Rng;
+        const TRandom rngBefore = Engine.Random();
 
         Engine.btnPlayClick();
 
         EXPECT_TRUE(Host.Messages.empty()) << "not even the question";
         EXPECT_TRUE(S == before);
-        TRandom a = rngBefore, b = Engine.Rng;
+        TRandom a = rngBefore, b = Engine.Random();
         EXPECT_EQ(a.Random(1 << 30), b.Random(1 << 30)) << "nothing was drawn";
         RunAnimations();
         if (Engine.PelletInUse()) Engine.rPelletClick(1);

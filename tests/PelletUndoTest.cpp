@@ -44,23 +44,23 @@ protected:
         Hover(p);
         Press(p);
         if (Engine.Controls.cbAnimationChecked) {
-            for (int guard = 0; guard < 10 && !Engine.aRotate.Running; ++guard) Engine.tRotateTimer();
-            ASSERT_TRUE(Engine.aRotate.Running);
+            for (int guard = 0; guard < 10 && !Engine.Timers.aRotate.Running; ++guard) Engine.tRotateTimer();
+            ASSERT_TRUE(Engine.Timers.aRotate.Running);
             // Each end of the turning animation with the button still down turns once more.
             for (int i = 1; i < steps; ++i) {
                 Engine.aRotateFinish();
-                ASSERT_TRUE(Engine.aRotate.Running) << "the held button repeats the turn";
+                ASSERT_TRUE(Engine.Timers.aRotate.Running) << "the held button repeats the turn";
             }
             Release();
             RunAnimations();
         } else {
             for (int i = 1; i < steps; ++i) {
-                ASSERT_TRUE(Engine.tRepeat.Enabled);
+                ASSERT_TRUE(Engine.Timers.tRepeat.Enabled);
                 Engine.tRepeatTimer();
             }
             Release();
             Engine.tRepeatTimer();
-            EXPECT_FALSE(Engine.tRepeat.Enabled);
+            EXPECT_FALSE(Engine.Timers.tRepeat.Enabled);
         }
     }
 
@@ -183,7 +183,7 @@ TEST_F(PelletUndoTest, DuringAUseNothingElseResponds) {
 
     Engine.rPelletClick(1);
     // The use takes pellet 2, the last of the pair: every other is unusable.
-    ASSERT_EQ(Engine.faFading.Parent, 2);
+    ASSERT_EQ(Engine.Timers.faFading.Parent, 2);
     for (int k = 1; k <= 8; ++k) EXPECT_EQ(Engine.Controls.ORPellets[k].Cursor, k == 2 ? crHandPoint : crDefault) << k;
     EXPECT_FALSE(Engine.Controls.btnUndoEnabled);
     const TGameState before = S;
@@ -234,7 +234,7 @@ TEST_F(PelletUndoTest, ARepeatTickAfterTheUseHasEndedRecordsNothing) {
 
         Engine.tRepeatTimer();
 
-        EXPECT_FALSE(Engine.tRepeat.Enabled);
+        EXPECT_FALSE(Engine.Timers.tRepeat.Enabled);
         EXPECT_EQ(Side(1), after) << "the late tick recorded an action";
         EXPECT_EQ(S.Doors, turned);
         EXPECT_EQ(Log(1).size(), c.Recorded ? 1u : 0u);
@@ -259,7 +259,7 @@ TEST_F(PelletUndoTest, APointerLeavingDuringAHeldTurnKeepsItsDirection) {
         Hover(TurnLeftPoint({4, 5}));
         Press(TurnLeftPoint({4, 5}));
         if (animated) {
-            for (int guard = 0; guard < 10 && !Engine.aRotate.Running; ++guard) Engine.tRotateTimer();
+            for (int guard = 0; guard < 10 && !Engine.Timers.aRotate.Running; ++guard) Engine.tRotateTimer();
             Engine.PointerLeft();
             Engine.aRotateFinish();  // held: a second step
             Release();
@@ -292,7 +292,7 @@ TEST_F(PelletUndoTest, ALateRepeatTickDoesNotTurnUnderAnAnimatedTurn) {
     Hover(TurnRightPoint({4, 5}));
     Press(TurnRightPoint({4, 5}));
     Release();
-    ASSERT_TRUE(Engine.tRepeat.Enabled);
+    ASSERT_TRUE(Engine.Timers.tRepeat.Enabled);
     SetAnimations(true);
     Hover(TurnRightPoint({4, 5}));
     Press(TurnRightPoint({4, 5}));
@@ -318,7 +318,7 @@ TEST_F(PelletUndoTest, ANewPressElsewhereDoesNotContinueAReleasedSeries) {
     const uint8_t mask = GetCellDoors(S.Doors, {4, 5});
     Engine.rPelletClick(1);
     Click(TurnRightPoint({4, 5}));
-    ASSERT_TRUE(Engine.tRepeat.Enabled);
+    ASSERT_TRUE(Engine.Timers.tRepeat.Enabled);
     const TPointF away{5, 5};  // nothing offered there
     Hover(away);
     Press(away);
@@ -394,11 +394,11 @@ TEST_F(PelletUndoTest, TakingBackAPelletTurnGivesBackWhatItUsedUp) {
             Engine.btnUndoClick();
             if (animated) {
                 ASSERT_TRUE(Engine.Animating);
-                for (int guard = 0; guard < 10 && !Engine.aRotate.Running; ++guard) Engine.tRotateTimer();
-                ASSERT_TRUE(Engine.aRotate.Running);
+                for (int guard = 0; guard < 10 && !Engine.Timers.aRotate.Running; ++guard) Engine.tRotateTimer();
+                ASSERT_TRUE(Engine.Timers.aRotate.Running);
                 // One animation turns the overlay through every single turn taken back.
                 const float angle = 60.0f * c.Steps * (c.Right ? -1 : 1);
-                EXPECT_EQ(Engine.aRotate.To() - Engine.aRotate.From(), angle);
+                EXPECT_EQ(Engine.Timers.aRotate.To() - Engine.Timers.aRotate.From(), angle);
                 RunAnimations();
             }
             EXPECT_EQ(S.Doors, doors);
@@ -852,7 +852,7 @@ TEST_F(PelletUndoTest, AUseTakesTheLastPelletOfThePairWhicheverIsClicked) {
         ApplyTurnAction(replayed, {c.Red ? TTurnActionKind::Red : TTurnActionKind::Orange, 1, cell, 2});
         Engine.rPelletClick(c.Begin);
         ASSERT_TRUE(Engine.PelletInUse());
-        EXPECT_EQ(Engine.faFading.Parent, c.Used) << "the pellet shown in use";
+        EXPECT_EQ(Engine.Timers.faFading.Parent, c.Used) << "the pellet shown in use";
         PelletSteps(cell, true, 2, false);
         Engine.rPelletClick(c.End);
         ASSERT_FALSE(Engine.PelletInUse());

@@ -138,8 +138,8 @@ TEST_F(PlayTest, AnAnimatedMoveIsAppliedWhenItEndsAfterTheEleventhTick) {
 
     EXPECT_EQ(S.PawnCoord[1], (TPoint{4, 3})) << "the rules move the pawn when it arrives";
     EXPECT_TRUE(Engine.Animating);
-    EXPECT_TRUE(Engine.tMove.Enabled);
-    EXPECT_EQ(Engine.tMove.Tag, 1);
+    EXPECT_TRUE(Engine.Timers.tMove.Enabled);
+    EXPECT_EQ(Engine.Timers.tMove.Tag, 1);
     EXPECT_EQ(Engine.Controls.rPawnMove.Tag, 1) << "blue's picture";
     EXPECT_FALSE(Engine.Controls.btnUndoEnabled);
     EXPECT_FALSE(Engine.Controls.rActionIndicator.Visible);
@@ -160,8 +160,8 @@ TEST_F(PlayTest, AnAnimatedMoveIsAppliedWhenItEndsAfterTheEleventhTick) {
     }
     Engine.tMoveTimer();
     EXPECT_FALSE(Engine.Animating);
-    EXPECT_FALSE(Engine.tMove.Enabled);
-    EXPECT_EQ(Engine.tMove.Tag, 0);
+    EXPECT_FALSE(Engine.Timers.tMove.Enabled);
+    EXPECT_EQ(Engine.Timers.tMove.Tag, 0);
     EXPECT_FALSE(Engine.Controls.rPawnMove.Visible);
     EXPECT_EQ(S.YPelletsCoord[3], (TPoint{-4, 4}));
     EXPECT_EQ(S.PawnCoord[1], (TPoint{4, 4}));
@@ -204,7 +204,7 @@ TEST_F(PlayTest, AnimationsFollowALayoutMadeMeanwhile) {
     const TPointF c = Engine.Geometry.CellToPoint({5, 4});
     EXPECT_NEAR(ov.Left + ov.Width / 2, c.X, 1e-3);
     EXPECT_NEAR(ov.Top + ov.Height / 2, c.Y, 1e-3);
-    EXPECT_NEAR(Engine.StepY, 60.0 / 12, 1e-4) << "the walls move in steps of the new size";
+    EXPECT_NEAR(Engine.Anim.StepY, 60.0 / 12, 1e-4) << "the walls move in steps of the new size";
     RunAnimations();
 }
 
@@ -218,7 +218,7 @@ TEST_F(PlayTest, AMoveWithoutAnimationIsDoneWithinTheClick) {
     Click(MovePoint({4, 4}));
 
     EXPECT_FALSE(Engine.Animating);
-    EXPECT_FALSE(Engine.tMove.Enabled);
+    EXPECT_FALSE(Engine.Timers.tMove.Enabled);
     EXPECT_EQ(S.PawnCoord[1], (TPoint{4, 4}));
     EXPECT_EQ(S.YPelletsCoord[3], (TPoint{-4, 4}));
     ASSERT_EQ(Log(1).size(), 1u);
@@ -331,37 +331,37 @@ TEST_F(PlayTest, AnAnimatedTurnGoesThroughItsSteps) {
             EXPECT_TRUE(Engine.Controls.rCellRotate.Visible);
             EXPECT_TRUE(Log(1).empty());
         };
-        EXPECT_EQ(Engine.StepN, 2);
-        EXPECT_EQ(Engine.SaveCellDoors, 32);
+        EXPECT_EQ(Engine.Anim.StepN, 2);
+        EXPECT_EQ(Engine.Anim.SaveCellDoors, 32);
         allDoorsDuring();
         for (int step = 3; step <= 4; ++step) {
             Engine.tRotateTimer();
-            EXPECT_EQ(Engine.StepN, step);
+            EXPECT_EQ(Engine.Anim.StepN, step);
             allDoorsDuring();
         }
         Engine.tRotateTimer();
-        EXPECT_EQ(Engine.StepN, 5);
-        EXPECT_FALSE(Engine.tRotate.Enabled) << "the overlay turns now";
-        ASSERT_TRUE(Engine.aRotate.Running);
-        EXPECT_EQ(Engine.aRotate.From(), c.From);
-        EXPECT_EQ(Engine.aRotate.To(), c.To);
-        EXPECT_EQ(Engine.aRotate.DurationMs, 400);
-        EXPECT_EQ(Engine.aRotate.Inverse, !c.Right);
+        EXPECT_EQ(Engine.Anim.StepN, 5);
+        EXPECT_FALSE(Engine.Timers.tRotate.Enabled) << "the overlay turns now";
+        ASSERT_TRUE(Engine.Timers.aRotate.Running);
+        EXPECT_EQ(Engine.Timers.aRotate.From(), c.From);
+        EXPECT_EQ(Engine.Timers.aRotate.To(), c.To);
+        EXPECT_EQ(Engine.Timers.aRotate.DurationMs, 400);
+        EXPECT_EQ(Engine.Timers.aRotate.Inverse, !c.Right);
         allDoorsDuring();
 
         Engine.aRotateFinish();
-        EXPECT_EQ(Engine.SaveCellDoors, c.After);
+        EXPECT_EQ(Engine.Anim.SaveCellDoors, c.After);
         EXPECT_EQ(Engine.Controls.rCellRotate.RotationAngle, 0);
-        EXPECT_TRUE(Engine.tRotate.Enabled);
+        EXPECT_TRUE(Engine.Timers.tRotate.Enabled);
         for (int step = 6; step <= 9; ++step) {
             Engine.tRotateTimer();
-            EXPECT_EQ(Engine.StepN, step);
+            EXPECT_EQ(Engine.Anim.StepN, step);
             allDoorsDuring();
         }
         Engine.tRotateTimer();
-        EXPECT_EQ(Engine.StepN, 10);
+        EXPECT_EQ(Engine.Anim.StepN, 10);
         EXPECT_FALSE(Engine.Animating);
-        EXPECT_FALSE(Engine.tRotate.Enabled);
+        EXPECT_FALSE(Engine.Timers.tRotate.Enabled);
         EXPECT_FALSE(Engine.Controls.rCellRotate.Visible);
         EXPECT_EQ(GetCellDoors(S.Doors, {1, 1}), c.After);
         // Only the edges of (1,1) changed.
@@ -419,7 +419,7 @@ TEST_F(PlayTest, CellsWithSixDoorsOrNoneTurnIntoThemselves) {
     Click(TurnLeftPoint({4, 4}));
     int ticks = 0;
     while (Engine.Animating && ticks < 100) {
-        if (Engine.aRotate.Running)
+        if (Engine.Timers.aRotate.Running)
             Engine.aRotateFinish();
         else
             Engine.tRotateTimer();
@@ -440,7 +440,7 @@ TEST_F(PlayTest, CellsWithSixDoorsOrNoneTurnIntoThemselves) {
     Engine.StartRotation();
     ticks = 0;
     while (Engine.Animating && ticks < 100) {
-        if (Engine.aRotate.Running)
+        if (Engine.Timers.aRotate.Running)
             Engine.aRotateFinish();
         else
             Engine.tRotateTimer();
@@ -460,8 +460,8 @@ TEST_F(PlayTest, HoldingTheButtonWithoutAPelletMakesOneTurn) {
         Hover(TurnRightPoint({1, 1}));
         Press(TurnRightPoint({1, 1}));
         RunAnimations();
-        EXPECT_TRUE(Engine.LMouseIsDown);
-        EXPECT_FALSE(Engine.tRepeat.Enabled);
+        EXPECT_TRUE(Engine.Input.LMouseIsDown);
+        EXPECT_FALSE(Engine.Timers.tRepeat.Enabled);
         EXPECT_EQ(GetCellDoors(S.Doors, {1, 1}), 16);
         EXPECT_EQ(Log(1).size(), 1u);
         Release();

@@ -213,11 +213,11 @@ TEST_F(PointerTest, StrayInputDoesNothing) {
         c.Setup();
         if (HasFatalFailure()) return;
         const TSnapshot before = Snapshot();
-        const bool held = Engine.LMouseIsDown;
+        const bool held = Engine.Input.LMouseIsDown;
         c.Input();
         ExpectUnchanged(before);
         if (!c.LeftAlone) {
-            EXPECT_EQ(Engine.LMouseIsDown, held) << "the button state must not change";
+            EXPECT_EQ(Engine.Input.LMouseIsDown, held) << "the button state must not change";
         }
         Release();
         RunAnimations();
@@ -227,9 +227,9 @@ TEST_F(PointerTest, StrayInputDoesNothing) {
 TEST_F(PointerTest, AHeldButtonIsForgottenWhenTheWindowLosesIt) {
     StartBlueTurn();
     Press({5, 5});
-    ASSERT_TRUE(Engine.LMouseIsDown);
+    ASSERT_TRUE(Engine.Input.LMouseIsDown);
     Engine.PointerReleased();
-    EXPECT_FALSE(Engine.LMouseIsDown);
+    EXPECT_FALSE(Engine.Input.LMouseIsDown);
 }
 
 TEST_F(PointerTest, HoverOffersSelectablePawns) {

@@ -96,7 +96,7 @@ protected:
             Click(TurnPoint(cell, rng() % 2 == 0));
             RunAnimations();
             // Without animation the released button ends the repeat at its next tick.
-            if (Engine.tRepeat.Enabled) Engine.tRepeatTimer();
+            if (Engine.Timers.tRepeat.Enabled) Engine.tRepeatTimer();
         }
         Engine.rPelletClick(k);
     }

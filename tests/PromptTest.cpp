@@ -101,15 +101,15 @@ TEST_F(PromptTest, APelletKeyWithNothingToUseAnswersUntilTheNextKeyOrTheTimer) {
         Host.Messages.clear();
         c.Press(Engine);
         EXPECT_EQ(Engine.Prompt(), c.Answer);
-        EXPECT_TRUE(Engine.tAnswer.Enabled) << "the answer goes by itself";
+        EXPECT_TRUE(Engine.Timers.tAnswer.Enabled) << "the answer goes by itself";
         EXPECT_TRUE(Host.Messages.empty()) << "no dialog for a short answer";
         Engine.KeyFocusNext();
         EXPECT_EQ(Engine.Prompt(), "") << "the next key takes it away";
-        EXPECT_FALSE(Engine.tAnswer.Enabled);
+        EXPECT_FALSE(Engine.Timers.tAnswer.Enabled);
         c.Press(Engine);
-        const unsigned generation = Engine.tAnswer.Generation;
+        const unsigned generation = Engine.Timers.tAnswer.Generation;
         c.Press(Engine);
-        EXPECT_GT(Engine.tAnswer.Generation, generation) << "a repeated answer is shown for the whole delay";
+        EXPECT_GT(Engine.Timers.tAnswer.Generation, generation) << "a repeated answer is shown for the whole delay";
         Engine.tAnswerTimer();
         EXPECT_EQ(Engine.Prompt(), "");
     }

@@ -220,7 +220,7 @@ protected:
                 for (int i = 0; i < steps; ++i) {
                     Click(TurnPoint(cells[rng() % cells.size()], rng() % 2 == 0));
                     RunAnimations();
-                    if (Engine.tRepeat.Enabled) Engine.tRepeatTimer();
+                    if (Engine.Timers.tRepeat.Enabled) Engine.tRepeatTimer();
                 }
                 Engine.rPelletClick(k);
             }
@@ -356,7 +356,7 @@ TEST_F(CloseMidActionTest, ClosingInTheMiddleOfAnActionKeepsTheStateAfterIt) {
          [&] {
              Click(TurnLeftPoint(b));
              Step(3);
-             ASSERT_TRUE(Engine.aRotate.Running);
+             ASSERT_TRUE(Engine.Timers.aRotate.Running);
          },
          {{ActionTurnLeft, b, 1, 0}},
          0b1111},
@@ -365,7 +365,7 @@ TEST_F(CloseMidActionTest, ClosingInTheMiddleOfAnActionKeepsTheStateAfterIt) {
          [&] {
              Click(TurnLeftPoint(b));
              Step(5);
-             ASSERT_TRUE(Engine.tRotate.Enabled);
+             ASSERT_TRUE(Engine.Timers.tRotate.Enabled);
          },
          {{ActionTurnLeft, b, 1, 0}},
          0b1111},
@@ -376,9 +376,9 @@ TEST_F(CloseMidActionTest, ClosingInTheMiddleOfAnActionKeepsTheStateAfterIt) {
              Engine.rPelletClick(1);
              Hold(TurnRightPoint(b));
              Step(3);
-             ASSERT_TRUE(Engine.aRotate.Running);
+             ASSERT_TRUE(Engine.Timers.aRotate.Running);
              Engine.aRotateFinish();
-             ASSERT_TRUE(Engine.aRotate.Running) << "the held button turns once more";
+             ASSERT_TRUE(Engine.Timers.aRotate.Running) << "the held button turns once more";
          },
          {{ActionTurnRight, b, 1, 2}},
          0b1101},  // the use takes the last pellet of the pair, whichever is clicked
@@ -395,7 +395,7 @@ TEST_F(CloseMidActionTest, ClosingInTheMiddleOfAnActionKeepsTheStateAfterIt) {
          [&] {
              Engine.rPelletClick(3);
              Hold(TurnRightPoint(a));
-             ASSERT_TRUE(Engine.tRepeat.Enabled);
+             ASSERT_TRUE(Engine.Timers.tRepeat.Enabled);
              Engine.tRepeatTimer();
          },
          {{ActionTurnRight, a, 1, 2}},
@@ -425,7 +425,7 @@ TEST_F(CloseMidActionTest, ClosingInTheMiddleOfAnActionKeepsTheStateAfterIt) {
              TurnRight(b);
              Engine.btnUndoClick();
              Step(3);
-             ASSERT_TRUE(Engine.aRotate.Running);
+             ASSERT_TRUE(Engine.Timers.aRotate.Running);
          },
          {},
          0b1111},

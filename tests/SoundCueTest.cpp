@@ -161,19 +161,19 @@ TEST_F(SoundCueTest, AnimatedActionsAreHeardWhenTheBoardShowsThem) {
     StartAt44(true);
     // The pawn lands on the move timer's last tick.
     Click(MovePoint({4, 5}));
-    for (int tick = 0; Engine.tMove.Enabled && tick < 10; ++tick) {
+    for (int tick = 0; Engine.Timers.tMove.Enabled && tick < 10; ++tick) {
         Engine.tMoveTimer();
         EXPECT_EQ(Heard(), "[]") << "tick " << tick + 1 << ": the pawn is still on its way";
     }
-    ASSERT_TRUE(Engine.tMove.Enabled);
+    ASSERT_TRUE(Engine.Timers.tMove.Enabled);
     Engine.tMoveTimer();
     EXPECT_EQ(Heard(), "[move]");
 
     // The cell is heard as it begins to turn, before the turn is complete.
     Click(TurnLeftPoint({4, 4}));
     EXPECT_EQ(Heard(), "[]") << "the walls are lifted first";
-    while (!Engine.aRotate.Running && Engine.tRotate.Enabled) Engine.tRotateTimer();
-    ASSERT_TRUE(Engine.aRotate.Running);
+    while (!Engine.Timers.aRotate.Running && Engine.Timers.tRotate.Enabled) Engine.tRotateTimer();
+    ASSERT_TRUE(Engine.Timers.aRotate.Running);
     EXPECT_EQ(Heard(), "[turn]");
     EXPECT_EQ(Log(1).size(), 1u) << "the turn is not yet done";
     RunAnimations();

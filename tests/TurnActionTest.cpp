@@ -102,7 +102,7 @@ protected:
             for (int i = 0; i < std::abs(a.Steps); ++i) {
                 Click(TurnPoint(a.Cell, a.Steps > 0));
                 RunAnimations();
-                if (Engine.tRepeat.Enabled) Engine.tRepeatTimer();
+                if (Engine.Timers.tRepeat.Enabled) Engine.tRepeatTimer();
             }
             Engine.rPelletClick(a.Pellet);
             break;

@@ -287,8 +287,8 @@ void TDriver::AfterEvent(const char* what, bool check) {
                        << a.Pellet;
         }
         if (Engine.PelletInUse())
-            *Trace << " pellet " << Engine.faFading.Parent << " count " << Engine.PendingAction.Pellet;
-        if (Engine.LMouseIsDown) *Trace << " held";
+            *Trace << " pellet " << Engine.Timers.faFading.Parent << " count " << Engine.PendingAction.Pellet;
+        if (Engine.Input.LMouseIsDown) *Trace << " held";
         if (Engine.Animating) *Trace << " animating";
         *Trace << "]\n";
     }
@@ -423,7 +423,7 @@ void TDriver::MoveTo(float x, float y, uint32_t shift) {
 }
 
 void TDriver::Click(float x, float y, uint32_t hold) {
-    if (Engine.LMouseIsDown) {
+    if (Engine.Input.LMouseIsDown) {
         Engine.FormMouseUp();
         SyncTimers();
         AfterEvent("release");
@@ -440,7 +440,7 @@ void TDriver::Click(float x, float y, uint32_t hold) {
 }
 
 void TDriver::KeyPress(uint32_t hold) {
-    const TGesture focus = Engine.KeyFocus;
+    const TGesture focus = Engine.Input.KeyFocus;
     const TGameState before = Engine.State;
     const int32_t stepsBefore = Engine.PendingAction.Pellet;
     Engine.KeyActivate();
@@ -505,7 +505,7 @@ TEvent TDriver::PurposefulClick() {
     if (Engine.PelletInUse() && Source.Below(LongSeries ? 16 : 3) == 0) {
         // Done turning: the pellet again.
         e.Kind = ekPellet;
-        e.A = Engine.faFading.Parent;
+        e.A = Engine.Timers.faFading.Parent;
         return e;
     }
     std::vector<int> scores;
@@ -636,7 +636,7 @@ void TDriver::Deliver(const TEvent& e) {
     TControls& c = Engine.Controls;
     const bool control =
         e.Kind == ekPellet || e.Kind == ekYBox || e.Kind == ekUndo || e.Kind == ekNewGame || e.Kind == ekAnimations;
-    if (control && Engine.LMouseIsDown) {
+    if (control && Engine.Input.LMouseIsDown) {
         // The board holds the pointer until its button comes up.
         Engine.FormMouseUp();
         SyncTimers();
@@ -648,7 +648,7 @@ void TDriver::Deliver(const TEvent& e) {
         if (e.Hold >= 500 && Engine.PelletInUse()) Count("held pellet turn");
         return;
     case ekHover:
-        MoveTo(e.X, e.Y, e.Shift | (Engine.LMouseIsDown ? uint32_t(ssLeft) : 0));
+        MoveTo(e.X, e.Y, e.Shift | (Engine.Input.LMouseIsDown ? uint32_t(ssLeft) : 0));
         return;
     case ekPress:
         Engine.FormMouseDown(TMouseButton(e.A), e.Shift, Host.Pointer.X, Host.Pointer.Y);
@@ -775,7 +775,7 @@ bool TDriver::PlayGame(uint64_t maxEvents) {
 
 void TDriver::Settle() {
     for (int guard = 0; guard < 10000 && Failures.empty(); ++guard) {
-        if (Engine.LMouseIsDown) {
+        if (Engine.Input.LMouseIsDown) {
             Engine.FormMouseUp();
             SyncTimers();
             AfterEvent("release");
@@ -788,7 +788,7 @@ void TDriver::Settle() {
             continue;
         }
         if (Engine.PelletInUse()) {
-            Engine.rPelletClick(Engine.faFading.Parent);
+            Engine.rPelletClick(Engine.Timers.faFading.Parent);
             SyncTimers();
             AfterEvent("pellet");
             continue;
@@ -806,10 +806,10 @@ void TDriver::SetComputer(int32_t side, bool begins) {
 // The computer acts when its turn is due or under way, the game at rest
 // and its last action played to its end.
 bool TDriver::ComputerWanted() const {
-    if (Engine.OpponentSide() == 0 || Engine.OpponentActionUnderway() || Engine.LMouseIsDown || Engine.KeyHeld ||
-        Engine.PelletInUse())
+    if (Engine.OpponentSide() == 0 || Engine.OpponentActionUnderway() || Engine.Input.LMouseIsDown ||
+        Engine.Input.KeyHeld || Engine.PelletInUse())
         return false;
-    const bool underway = ComputerGame == Engine.GameNumber && (!ComputerTurn.empty() || ComputerGivesUp);
+    const bool underway = ComputerGame == Engine.GameNumber() && (!ComputerTurn.empty() || ComputerGivesUp);
     return underway || (EngineAtRest(Engine) && Engine.ComputerToAct());
 }
 
@@ -819,7 +819,7 @@ void TDriver::PlayComputer() {
     const std::string key = here ? FormatPosition(*here) : std::string();
     // A plan not begun yet is dropped when the person changed the game
     // meanwhile (an undo, a yellow pellet) or a new board came.
-    if (ComputerGame != Engine.GameNumber || (!ComputerStarted && key != ComputerPlannedFor)) {
+    if (ComputerGame != Engine.GameNumber() || (!ComputerStarted && key != ComputerPlannedFor)) {
         ComputerTurn.clear();
         ComputerGivesUp = false;
     }
@@ -830,7 +830,7 @@ void TDriver::PlayComputer() {
             Source.Below(4) == 0 ? ChooseTurn({*here, TAiLevel::Facile, seed, ComputerNodes}) : RandomTurn(*here, seed);
         ComputerTurn.assign(turn.rbegin(), turn.rend());
         ComputerGivesUp = turn.empty();
-        ComputerGame = Engine.GameNumber;
+        ComputerGame = Engine.GameNumber();
         ComputerPlannedFor = key;
         ComputerStarted = false;
         Count("computer turn");

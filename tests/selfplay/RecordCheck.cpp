@@ -20,8 +20,8 @@ void TRecordCheck::Fail(std::string what) { Pending.push_back("record: " + std::
 // A board the follower has not seen yet: a new one, whose first hand-over
 // tells the side that begins, or a loaded position.
 void TRecordCheck::Follow(const TTorvanelEngine& e) {
-    if (e.GameNumber == Game) return;
-    Game = e.GameNumber;
+    if (e.GameNumber() == Game) return;
+    Game = e.GameNumber();
     Changed = true;
     if (e.State.GameMode == 3) {
         Followed.StartFresh(e.State.Doors);
@@ -33,7 +33,7 @@ void TRecordCheck::Follow(const TTorvanelEngine& e) {
 }
 
 void TRecordCheck::Adopt(const TTorvanelEngine& e) {
-    Game = e.GameNumber;
+    Game = e.GameNumber();
     Changed = true;
     if (!Followed.Replay(e.Session.Record())) Fail("the engine's record does not replay");
 }
@@ -65,7 +65,7 @@ void TRecordCheck::ActionTakenBack(const TTorvanelEngine& e, const TTurnAction& 
 }
 
 void TRecordCheck::Check(const TTorvanelEngine& e, std::vector<std::string>& failures) {
-    if (Game != e.GameNumber && EngineAtRest(e)) Follow(e);
+    if (Game != e.GameNumber() && EngineAtRest(e)) Follow(e);
     if (Changed && EngineAtRest(e) && (e.State.GameMode >= 1 && e.State.GameMode <= 3)) {
         Changed = false;
         const auto p = ReadPosition(e, Followed.Position().Side);
@@ -87,7 +87,7 @@ void TRecordCheck::Check(const TTorvanelEngine& e, std::vector<std::string>& fai
 // doors with the use's cell turned by the steps counted so far: what the use
 // records when the pellet is clicked again.
 void TRecordCheck::CheckSeries(const TTorvanelEngine& e) {
-    if (Game != e.GameNumber || !e.PelletInUse() || e.Animating || e.PendingAction.Pellet == 0) return;
+    if (Game != e.GameNumber() || !e.PelletInUse() || e.Animating || e.PendingAction.Pellet == 0) return;
     TDoorGrid expected = Followed.Position().State.Doors;
     const TPoint cell = e.PendingAction.CellCoord;
     StoreCellDoors(expected, cell, TurnedMask(GetCellDoors(expected, cell), e.PendingAction.Pellet));
@@ -99,7 +99,7 @@ void TRecordCheck::CheckSeries(const TTorvanelEngine& e) {
 void TRecordCheck::Finish(const TTorvanelEngine& e, std::vector<std::string>& failures) {
     const TGameRecord& r = Followed.Record();
     // Still on the board (the end of a run): the engine's own record.
-    if (e.GameNumber == Game && !(e.Session.Record() == r)) Fail("the engine keeps another record");
+    if (e.GameNumber() == Game && !(e.Session.Record() == r)) Fail("the engine keeps another record");
     if (!r.Turns.empty()) {
         const std::string text = FormatRecord(r);
         TRecordError error;

@@ -182,7 +182,7 @@ TEST(SelfPlay, TheCheckerReportsCorruptedStates) {
          }},
         {"keyboard focus on the selected pawn",
          [](TTorvanelEngine& e) {
-             e.KeyFocus = {TGestureKind::SelectPawn, ActionNone, {}, e.State.CurPawn, 0};
+             e.Input.KeyFocus = {TGestureKind::SelectPawn, ActionNone, {}, e.State.CurPawn, 0};
          }},
     };
     for (const TCase& c : cases) {

@@ -210,7 +210,7 @@ TEST_F(BoardPaint, TheTurningCellShowsOpenFromTheSceneAlone) {
     // A fixed board, and whichever of blue's pawns is offered a turn: a
     // random board may leave a pawn with no cell to turn beside it.
     Main->Run([&] {
-        E().Rng.Seed(20261217);
+        E().SeedRandom(20261217);
         E().btnPlayClick();
     });
     auto click = [&](TPoint at) {
@@ -234,9 +234,9 @@ TEST_F(BoardPaint, TheTurningCellShowsOpenFromTheSceneAlone) {
         }
     }
     ASSERT_TRUE(started);
-    while (E().tRotate.Enabled) Main->Run([&] { E().tRotateTimer(); });
-    ASSERT_TRUE(E().aRotate.Running);
-    Main->Run([&] { E().SetRotationAngle((E().aRotate.From() + E().aRotate.To()) / 2); });
+    while (E().Timers.tRotate.Enabled) Main->Run([&] { E().tRotateTimer(); });
+    ASSERT_TRUE(E().Timers.aRotate.Running);
+    Main->Run([&] { E().SetRotationAngle((E().Timers.aRotate.From() + E().Timers.aRotate.To()) / 2); });
 
     const TBoardScene now = SceneOf(E());
     ASSERT_TRUE(now.Turning.Visible);
@@ -288,7 +288,7 @@ QImage Painted(const TBoardScene& scene, QSize size) {
 // colour of their own, and none is the yellow of the pellets.
 TEST_F(BoardPaint, EachRingHasAColourOfItsOwn) {
     Main->Run([&] {
-        E().Rng.Seed(7);
+        E().SeedRandom(7);
         E().btnPlayClick();
     });
     const TBoardScene plain{E().State, E().Geometry};
@@ -333,7 +333,7 @@ TEST_F(BoardPaint, EachRingHasAColourOfItsOwn) {
 // The ring of a move onto a yellow pellet is not the pellet's yellow.
 TEST_F(BoardPaint, AMoveRingOverAYellowPelletShowsOnIt) {
     Main->Run([&] {
-        E().Rng.Seed(7);
+        E().SeedRandom(7);
         E().btnPlayClick();
     });
     const TPoint pawn = E().Geometry.CellToPixel(E().State.PawnCoord[1]);

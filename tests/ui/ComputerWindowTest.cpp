@@ -34,7 +34,7 @@ protected:
     }
 
     void SetComputerWait(int ms) {
-        E().tComputerWait.Interval = ms;
+        E().Timers.tComputerWait.Interval = ms;
         Main->tComputerWait.setInterval(ms);
     }
 
@@ -190,9 +190,9 @@ TEST_F(ComputerWindow, AHintIsMarkedOnTheBoardAndEnterPlaysIt) {
     EXPECT_TRUE(E().HintMark().Visible());
 
     TPosition expected = *ReadPosition(E());
-    ApplyTurnAction(expected, E().Hint.Action);
+    ApplyTurnAction(expected, E().Input.Hint.Action);
     QTest::keyClick(Main.get(), Qt::Key_Return);
-    for (int guard = 0; guard < 100 && E().tHintStep.Enabled; ++guard) {
+    for (int guard = 0; guard < 100 && E().Timers.tHintStep.Enabled; ++guard) {
         FinishAnimations();
         Main->Run([&] { E().tHintStepTimer(); });
     }

@@ -25,7 +25,7 @@ protected:
 
     // Steps the move animation as its timer would.
     void FinishAnimations() {
-        while (E().tMove.Enabled) Main->Run([&] { E().tMoveTimer(); });
+        while (E().Timers.tMove.Enabled) Main->Run([&] { E().tMoveTimer(); });
     }
 
     int Remaining(int pawn) {

@@ -32,8 +32,8 @@ protected:
 
     void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(Main.get(), key, mods); }
     void FocusOn(const TGesture& t) {
-        for (size_t i = 0; i <= E().KeyTargets().size() && !(E().KeyFocus == t); ++i) Key(Qt::Key_Tab);
-        ASSERT_EQ(E().KeyFocus, t);
+        for (size_t i = 0; i <= E().KeyTargets().size() && !(E().Input.KeyFocus == t); ++i) Key(Qt::Key_Tab);
+        ASSERT_EQ(E().Input.KeyFocus, t);
     }
     void SelectPawn1() {
         FocusOn({TGestureKind::SelectPawn, ActionNone, {}, 1, 0});
@@ -64,12 +64,12 @@ TEST_F(KeyboardWindow, TheKeysPlayAndTheButtonsTakeNone) {
     Main->cbAnimation->setChecked(false);
 
     Key(Qt::Key_Down);
-    EXPECT_EQ(E().KeyFocus, (TGesture{TGestureKind::SelectPawn, ActionNone, {}, 1, 0}));
+    EXPECT_EQ(E().Input.KeyFocus, (TGesture{TGestureKind::SelectPawn, ActionNone, {}, 1, 0}));
     Key(Qt::Key_Right);
     Key(Qt::Key_Left);
     Key(Qt::Key_Up);
     Key(Qt::Key_Tab, Qt::ShiftModifier);
-    EXPECT_EQ(E().KeyFocus, (TGesture{TGestureKind::SelectPawn, ActionNone, {}, 3, 0}))
+    EXPECT_EQ(E().Input.KeyFocus, (TGesture{TGestureKind::SelectPawn, ActionNone, {}, 3, 0}))
         << "up wrapped to the last pawn, Shift+Tab went back one";
     FocusOn({TGestureKind::SelectPawn, ActionNone, {}, 1, 0});
     Key(Qt::Key_Space);

@@ -63,7 +63,7 @@ protected:
         seat.Main->Run([&] { seat.E().tResizeTimer(); });
         seat.Main->cbAnimation->setChecked(true);
         // The turn passes as soon as its side's last action is complete.
-        seat.E().tComputerWait.Interval = 0;
+        seat.E().Timers.tComputerWait.Interval = 0;
         seat.Main->tComputerWait.setInterval(0);
     }
 

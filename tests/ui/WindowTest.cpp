@@ -135,7 +135,7 @@ TEST_F(MainWindow, EveryTimerOfTheEngineRunsItsWindowTimer) {
     for (size_t i = 0; i < EngineTimers.size(); ++i) {
         const TEngineTimer& row = EngineTimers[i];
         SCOPED_TRACE(row.Name);
-        TTimerState& s = E().*row.State;
+        TTimerState& s = E().Timers.*row.State;
         const QTimer& t = Main->Timers[i];
         EXPECT_EQ(t.interval(), s.Interval);
         EXPECT_EQ(t.isSingleShot(), row.Once);
@@ -273,7 +273,7 @@ TEST_F(MainWindow, PelletUseWithAHeldButtonEndsOnTheSecondPelletClick) {
     Main->Run([&] { E().tRepeatTimer(); });
     QTest::mouseRelease(Main->pbBoard, Qt::LeftButton, {}, turnLeft);
     Main->Run([&] { E().tRepeatTimer(); });
-    EXPECT_FALSE(E().tRepeat.Enabled);
+    EXPECT_FALSE(E().Timers.tRepeat.Enabled);
     EXPECT_EQ(E().PendingAction.Pellet, -2);
 
     // The pointer goes over the pellet and clicks it: the pending turn under
@@ -281,7 +281,7 @@ TEST_F(MainWindow, PelletUseWithAHeldButtonEndsOnTheSecondPelletClick) {
     QTest::mouseMove(Main->ORPellets[1], pelletAt);
     QTest::mouseClick(Main->ORPellets[1], Qt::LeftButton, {}, pelletAt);
     EXPECT_FALSE(E().PelletInUse());
-    EXPECT_FALSE(E().LMouseIsDown);
+    EXPECT_FALSE(E().Input.LMouseIsDown);
     ASSERT_EQ(E().State.Players[1].Actions.size(), 1u);
     EXPECT_EQ(E().State.Players[1].Actions[0].Action, ActionTurnLeft);
     EXPECT_EQ(E().State.Players[1].Actions[0].Pellet, 2);
@@ -292,13 +292,13 @@ TEST_F(MainWindow, PelletUseWithAHeldButtonEndsOnTheSecondPelletClick) {
 
 TEST_F(MainWindow, ReleaseOutsideOrLosingFocusClearsTheHeldButton) {
     QTest::mousePress(Main->pbBoard, Qt::LeftButton, {}, QPoint(600, 300));
-    ASSERT_TRUE(E().LMouseIsDown);
+    ASSERT_TRUE(E().Input.LMouseIsDown);
     QTest::mouseRelease(Main->pbBoard, Qt::LeftButton, {}, QPoint(-50, 2000));
-    EXPECT_FALSE(E().LMouseIsDown) << "released outside the window";
-    E().LMouseIsDown = true;
+    EXPECT_FALSE(E().Input.LMouseIsDown) << "released outside the window";
+    E().Input.LMouseIsDown = true;
     QFocusEvent out(QEvent::FocusOut);
     QApplication::sendEvent(Main.get(), &out);
-    EXPECT_FALSE(E().LMouseIsDown);
+    EXPECT_FALSE(E().Input.LMouseIsDown);
 }
 
 TEST_F(MainWindow, ReportsABrokenInvariantAfterAnEvent) {
