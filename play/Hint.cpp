@@ -27,6 +27,9 @@ bool TTorvanelEngine::ShowHint(const TTurnAction& a, int32_t side) {
 void TTorvanelEngine::ClearHint() {
     Input.Hint = {};
     Timers.tHintStep.Disable();
+    // What is left of the advised action is not played on a game changed
+    // meanwhile ("Annuler", a yellow pellet, a new board).
+    if (Scripted.Active && Scripted.ForHint) Scripted.Active = false;
 }
 
 bool TTorvanelEngine::HintShown() const {

@@ -150,6 +150,13 @@ void TTorvanelEngine::PlayOpponentPart() {
         [[fallthrough]];
     }
     case stAct:
+        // The action's pawn is the one selected, or the game changed under
+        // it: nothing more is played.
+        if (a.Pawn != 0 && State.CurPawn != a.Pawn) {
+            ComputerActing = false;
+            s.Active = false;
+            return;
+        }
         switch (a.Kind) {
         case TTurnActionKind::Move:
         case TTurnActionKind::TurnLeft:
