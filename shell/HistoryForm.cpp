@@ -147,13 +147,7 @@ THistoryForm::THistoryForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::F
     // Enter on a row reviews it, never closes the dialog.
     btnClose->setAutoDefault(false);
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(1, 1, 1, 1);
-    outer->setSpacing(0);
-    outer->addWidget(rCaption);
-    auto* layout = new QVBoxLayout;
-    layout->setContentsMargins(11, 11, 11, 11);
-    outer->addLayout(layout, 1);
+    QVBoxLayout* layout = DialogBody(*this, rCaption);
     layout->addWidget(results);
     layout->addWidget(games, 1);
     auto* buttons = new QHBoxLayout;

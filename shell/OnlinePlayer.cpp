@@ -177,13 +177,7 @@ TOnlineDialog::TOnlineDialog(TOnlinePlayer& online, QWidget* parent)
     // button: in the password it would connect and at once disconnect.
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
     close->setAutoDefault(false);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(1, 1, 1, 1);
-    outer->setSpacing(0);
-    outer->addWidget(rCaption);
-    auto* layout = new QVBoxLayout;
-    layout->setContentsMargins(11, 11, 11, 11);
-    outer->addLayout(layout);
+    QVBoxLayout* layout = DialogBody(*this, rCaption);
     layout->addWidget(account);
     layout->addWidget(invite);
     layout->addWidget(close, 0, Qt::AlignRight);

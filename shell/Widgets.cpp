@@ -362,6 +362,17 @@ TCaptionStrip MakeCaptionStrip(QDialog& dialog) {
     return strip;
 }
 
+QVBoxLayout* DialogBody(QDialog& dialog, QWidget* caption) {
+    auto* outer = new QVBoxLayout(&dialog);
+    outer->setContentsMargins(1, 1, 1, 1);
+    outer->setSpacing(0);
+    outer->addWidget(caption);
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(11, 11, 11, 11);
+    outer->addLayout(body, 1);
+    return body;
+}
+
 TCaptionStrip MakeDialogCaptionStrip(QDialog& dialog) {
     const TCaptionStrip strip = MakeCaptionStrip(dialog);
     strip.Bar->setFixedHeight(dialog.fontMetrics().height() + 8);

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -191,5 +192,8 @@ TCaptionStrip MakeCaptionStrip(QDialog& dialog);
 // The same laid out for a dialog of the system's text size: the caption in
 // bold at the left, the close box at the right.
 TCaptionStrip MakeDialogCaptionStrip(QDialog& dialog);
+// The dialog's layout: its caption strip along the top inside the thin
+// frame, and below it the body, returned, with the usual margins.
+QVBoxLayout* DialogBody(QDialog& dialog, QWidget* caption);
 
 }  // namespace torvanel
